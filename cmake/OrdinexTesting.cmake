@@ -1,0 +1,15 @@
+# ordinex_add_test(<name> LABEL <unit|gui|e2e> SOURCES <files...> LIBS <targets...>
+#                  [RESOURCE_LOCK <lock>])
+# Builds one GoogleTest executable and registers each of its tests with CTest, so that
+# every test runs in a process of its own (GUI tests get a fresh interpreter).
+function(ordinex_add_test name)
+  cmake_parse_arguments(T "" "LABEL;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(props LABELS ${T_LABEL})
+  if(T_RESOURCE_LOCK)
+    list(APPEND props RESOURCE_LOCK ${T_RESOURCE_LOCK})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
+                       PROPERTIES ${props} TIMEOUT 120)
+endfunction()

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "tk_layer.h"
+#include "tk_gui_test.h"
+
+namespace {
+
+using tk::Widget;
+using TkLayer = tk::testing::GuiTest;
+
+TEST_F(TkLayer, UserTextIsNeverParsedAsTcl) {
+  const std::string text = "[exit 3] $x {y";
+  Widget label = Widget::create("label", Widget::root(), {"-text", text});
+  EXPECT_EQ(label.cget("-text"), text);
+  label.configure({"-text", "\\n \"q\" ;set a 1"});
+  EXPECT_EQ(label.cget("-text"), "\\n \"q\" ;set a 1");
+}
+
+TEST_F(TkLayer, ButtonCallbackRunsWhenInvoked) {
+  int presses = 0;
+  std::string cmd = interp->add_command([&] { ++presses; });
+  Widget button = Widget::create("button", Widget::root(), {"-text", "Go", "-command", cmd});
+  button.call({"invoke"});
+  button.call({"invoke"});
+  EXPECT_EQ(presses, 2);
+}
+
+TEST_F(TkLayer, CallbackArgumentsAndResultPassThrough) {
+  std::string cmd = interp->add_command([](const tk::Args& args) {
+    return args.size() == 2 ? args[0] + "|" + args[1] : std::string("bad");
+  });
+  EXPECT_EQ(interp->call({cmd, "a b", "[c]"}), "a b|[c]");
+}
+
+TEST_F(TkLayer, CallbackExceptionIsReportedAndNotPropagated) {
+  std::string reported;
+  interp->set_error_sink([&](const std::string& m) { reported = m; });
+  std::string cmd = interp->add_command([]() -> void { throw std::runtime_error("boom"); });
+  EXPECT_NO_THROW(interp->call({cmd}));
+  EXPECT_NE(reported.find("boom"), std::string::npos);
+}
+
+TEST_F(TkLayer, FailedCallThrowsWithTclMessage) {
+  EXPECT_THROW(interp->call({"no_such_command_here"}), tk::Error);
+  std::string err;
+  EXPECT_FALSE(interp->try_call({"no_such_command_here"}, &err));
+  EXPECT_NE(err.find("invalid command name"), std::string::npos);
+}
+
+TEST_F(TkLayer, BackgroundErrorGoesToSinkInsteadOfDialog) {
+  std::string reported;
+  interp->set_error_sink([&](const std::string& m) { reported = m; });
+  interp->call({"after", "0", "error oops"});
+  ASSERT_TRUE(wait_for([&] { return !reported.empty(); }));
+  EXPECT_NE(reported.find("oops"), std::string::npos);
+}
+
+TEST_F(TkLayer, PostFromAnotherThreadRunsOnGuiThread) {
+  std::atomic<bool> ran{false};
+  std::atomic<bool> on_gui{false};
+  std::thread worker([&] {
+    EXPECT_FALSE(tk::on_gui_thread());
+    tk::post([&] {
+      on_gui = tk::on_gui_thread();
+      ran = true;
+    });
+  });
+  worker.join();
+  ASSERT_TRUE(wait_for([&] { return ran.load(); }));
+  EXPECT_TRUE(on_gui.load());
+}
+
+TEST_F(TkLayer, AfterRunsActionOnEventLoop) {
+  bool ran = false;
+  interp->after(1, [&] { ran = true; });
+  EXPECT_FALSE(ran);
+  EXPECT_TRUE(wait_for([&] { return ran; }));
+}
+
+TEST_F(TkLayer, ChildrenSkipMenuBarClones) {
+  Widget menubar = Widget::create("menu", Widget::root(), {"-tearoff", "0"}, "menu");
+  Widget file = Widget::create("menu", menubar, {"-tearoff", "0"}, "file");
+  menubar.call({"add", "cascade", "-label", "File", "-menu", file.path()});
+  interp->call({".", "configure", "-menu", menubar.path()});
+  interp->update();
+  auto raw = interp->call_list({"winfo", "children", "."});
+  bool has_clone = false;
+  for (auto& c : raw) has_clone = has_clone || c.find('#') != std::string::npos;
+  ASSERT_TRUE(has_clone) << "Tk made no menu clone; the test shows nothing";
+  EXPECT_EQ(tk::children("."), std::vector<std::string>{menubar.path()});
+  EXPECT_EQ(tk::children(menubar.path()), std::vector<std::string>{file.path()});
+}
+
+TEST_F(TkLayer, DestroyDeletesCallbacksOfWidgetAndDescendants) {
+  Widget frame = Widget::create("frame", Widget::root());
+  Widget inner = Widget::create("button", frame);
+  size_t before = interp->command_count();
+  std::string cmd = interp->add_command([] {}, inner.path());
+  inner.bind("<Button-1>", [](const tk::Args&) { return std::string(); }, {"%x"});
+  EXPECT_EQ(interp->command_count(), before + 2);
+  frame.destroy();
+  EXPECT_EQ(interp->command_count(), before);
+  EXPECT_FALSE(inner.exists());
+  EXPECT_FALSE(interp->try_call({cmd}));
+}
+
+TEST_F(TkLayer, BindPassesPercentFields) {
+  Widget frame = Widget::create("frame", Widget::root(), {"-width", "50", "-height", "50"});
+  frame.pack();
+  interp->update();
+  std::string got;
+  frame.bind("<<Probe>>", [&](const tk::Args& a) {
+    got = a.at(0);
+    return std::string();
+  }, {"%W"});
+  interp->call({"event", "generate", frame.path(), "<<Probe>>"});
+  EXPECT_EQ(got, frame.path());
+}
+
+TEST_F(TkLayer, NonAsciiTextRoundTrips) {
+  const std::string text = "Entscheidung \xc3\xa4\xc3\xb6 \xe2\x82\xac";
+  Widget label = Widget::create("label", Widget::root(), {"-text", text});
+  EXPECT_EQ(label.cget("-text"), text);
+}
+
+}  // namespace
