@@ -171,8 +171,9 @@ ServerRunner::Received ServerRunner::_recv() {
     }
     if (count < 0 && errno == EINTR) continue;
     if (count == 0) {
-      // End of stream: the client left without "disconnect"; treated as a disconnect.
-      _log("recv(): connection closed by client");
+      // End of stream: the client left without "disconnect"; treated as a disconnect. When the
+      // server is stopping, the end is its own shut-down, not the client's doing.
+      if (!_done) _log("recv(): connection closed by client");
     } else {
       _log("recv(): socket excp occurred");
       _done = true;
