@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "plain_echo.h"
-#include "tersel_client.h"
-#include "tersel_server.h"
+#include "socket_tersel/tersel_client.h"
+#include "socket_tersel/tersel_server.h"
 
 namespace {
 
