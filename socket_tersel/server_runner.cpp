@@ -89,7 +89,7 @@ void ServerRunner::close_listener() {
 void ServerRunner::send(std::string_view line) {
   auto connection = _connection.load();
   if (!connection) return;
-  _log(fmt::format("tx: {}", line));
+  if (_settings->verbose()) _log(fmt::format("tx: {}", line));
   if (int error = connection->send_line(line); error != 0)
     _log(fmt::format("send(): socket excp occurred: {}", error_text(error)));
 }
