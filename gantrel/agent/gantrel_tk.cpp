@@ -130,8 +130,11 @@ void GantrelTk::set_window(const tk::Widget& window) {
 void GantrelTk::set_menu(const tk::Widget& menu) { _menu = menu; }
 
 void GantrelTk::set_name(const tk::Widget& widget, const std::string& name) {
-  auto [it, added] = _names->insert_or_assign(widget.path(), name);
-  if (!added) return;  // the widget already carries the binding that forgets its name
+  auto known = _names->find(widget.path());
+  if (known != _names->end()) {
+    known->second = name;  // the widget already carries the binding that forgets it
+    return;
+  }
   auto& interp = tk::Interp::get();
   if (_forget_command.empty()) {
     std::weak_ptr<std::unordered_map<std::string, std::string>> names = _names;
@@ -142,8 +145,9 @@ void GantrelTk::set_name(const tk::Widget& widget, const std::string& name) {
   }
   // Appended ("+") so that the widget's own <Destroy> bindings stay. On a toplevel this
   // also fires for every destroyed descendant, with %W naming it: forgetting that name
-  // is just as right.
+  // is just as right. Fails (tk::Error) for a widget that does not exist.
   interp.call({"bind", widget.path(), "<Destroy>", "+" + tk::script({_forget_command, "%W"})});
+  _names->emplace(widget.path(), name);
 }
 
 const std::string& GantrelTk::name_of(const std::string& path) const {

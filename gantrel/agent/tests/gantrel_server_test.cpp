@@ -172,6 +172,18 @@ TEST_F(ServerTest, FailedActionIsLoggedOnceAndNotAnswered) {
   EXPECT_EQ(logged("menu_click failed").size(), 1u);
 }
 
+// Tcl belongs to the GUI thread: even before a window is recorded, commands run there.
+TEST_F(ServerTest, CommandsRunOnTheGuiThreadAlsoBeforeTheWindowIsRecorded) {
+  std::vector<bool> on_gui_thread;
+  start([&](const Json&) -> std::optional<Json> {
+    on_gui_thread.push_back(tk::on_gui_thread());
+    return Json{{"value", "ack"}};
+  }, /*with_window=*/false);
+  client.send_line(R"({"cmd": "early"})");
+  EXPECT_EQ(answer(), R"({"rsp": "early", "value": "ack"})");
+  EXPECT_EQ(on_gui_thread, std::vector<bool>{true});
+}
+
 TEST_F(ServerTest, GetScreenWithoutWindowIsRefused) {
   start(nullptr, /*with_window=*/false);
   client.send_line(R"({"cmd": "get_screen"})");
