@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,11 +70,14 @@ class TerselServer {
   bool _check_settings();
   void _start_runner();
   void _retire_runner();
-  void _wait_for_runner();
+  void _stop_session();
+  void _wait_for_runner(ServerRunner* session);
   void _log(std::string_view message) const;
 
   std::shared_ptr<ServerSettings> _settings;
-  std::shared_ptr<ServerRunner> _session;  // the current runner's state, kept after it ends
+  // The current runner's state, kept after it ends. Atomic because send() may run on any thread
+  // while start() replaces it.
+  std::atomic<std::shared_ptr<ServerRunner>> _session;
   std::thread _runner;
 };
 
