@@ -35,7 +35,7 @@ bool TerselServer::start(std::optional<std::string> ip_address, std::optional<in
 }
 
 void TerselServer::send(const std::string& rsp) {
-  if (auto session = _session.load()) session->send(rsp);
+  if (auto session = _session_now()) session->send(rsp);
 }
 
 void TerselServer::term() {
@@ -46,7 +46,7 @@ void TerselServer::term() {
 // Stops the current runner, waking it from accept or read, waits for it as term() describes,
 // and closes both sockets.
 void TerselServer::_stop_session() {
-  auto session = _session.load();
+  auto session = _session_now();
   if (session) session->request_stop();
   _wait_for_runner(session.get());
   if (session && session->has_connection())
@@ -59,7 +59,7 @@ void TerselServer::_stop_session() {
 }
 
 bool TerselServer::is_running() const {
-  auto session = _session.load();
+  auto session = _session_now();
   return session && _runner.joinable() && !session->is_done() && !session->is_finished();
 }
 
@@ -83,7 +83,10 @@ bool TerselServer::_check_settings() {
 void TerselServer::_start_runner() {
   _retire_runner();
   auto session = std::make_shared<ServerRunner>(_settings);
-  _session.store(session);
+  {
+    std::lock_guard lock(_session_mutex);
+    _session = session;
+  }
   _runner = std::thread([session] { session->run(); });
   // Returning once the runner listens lets a client connect right after start().
   session->wait_until_listening(Constants::start_wait);
@@ -92,7 +95,7 @@ void TerselServer::_start_runner() {
 // A runner from an earlier start() is stopped on its own sockets and flags and not waited for.
 void TerselServer::_retire_runner() {
   if (!_runner.joinable()) return;
-  auto session = _session.load();
+  auto session = _session_now();
   if (session->is_finished()) {
     _runner.join();
     return;
@@ -115,6 +118,11 @@ void TerselServer::_wait_for_runner(ServerRunner* session) {
     _runner.join();
   else
     _runner.detach();
+}
+
+std::shared_ptr<ServerRunner> TerselServer::_session_now() const {
+  std::lock_guard lock(_session_mutex);
+  return _session;
 }
 
 void TerselServer::_log(std::string_view message) const {

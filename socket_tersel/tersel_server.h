@@ -1,7 +1,7 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,9 +75,12 @@ class TerselServer {
   void _log(std::string_view message) const;
 
   std::shared_ptr<ServerSettings> _settings;
-  // The current runner's state, kept after it ends. Atomic because send() may run on any thread
-  // while start() replaces it.
-  std::atomic<std::shared_ptr<ServerRunner>> _session;
+  std::shared_ptr<ServerRunner> _session_now() const;
+
+  // The current runner's state, kept after it ends. Guarded because send() may run on any
+  // thread while start() replaces it.
+  mutable std::mutex _session_mutex;
+  std::shared_ptr<ServerRunner> _session;
   std::thread _runner;
 };
 
