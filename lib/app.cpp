@@ -3,7 +3,7 @@
 #include "common/app_status.h"
 #include "common/cfg.h"
 #include "controller.h"
-#include "logger.h"
+#include "vorlec_logger/logger.h"
 #include "svc.h"
 #include "view.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "logger.h"
+#include "vorlec_logger/logger.h"
 
 namespace ordinex {
 

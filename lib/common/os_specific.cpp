@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "logger.h"
+#include "vorlec_logger/logger.h"
 #include "svc.h"
 
 namespace ordinex {

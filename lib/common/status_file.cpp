@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "json_text.h"
-#include "logger.h"
+#include "vorlec_logger/json_text.h"
+#include "vorlec_logger/logger.h"
 #include "svc.h"
 
 namespace ordinex {

@@ -10,7 +10,7 @@
 #include "common/app_status.h"
 #include "common/cfg.h"
 #include "common/os_specific.h"
-#include "logger.h"
+#include "vorlec_logger/logger.h"
 #include "svc.h"
 
 namespace fs = std::filesystem;
