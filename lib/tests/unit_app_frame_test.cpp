@@ -43,7 +43,7 @@ class InTempDir : public ::testing::Test {
   }
   std::string log_text() {
     std::string all;
-    for (const auto& line : svc::log->ut_lines) all += line + "\n";
+    for (const auto& line : svc::log->ut_lines()) all += line + "\n";
     return all;
   }
   fs::path dir;
@@ -226,8 +226,8 @@ TEST(SvcAbortTest, WritesTheAbrtLineThroughTheLoggerAsRawText) {
     } catch (const AbortIntercepted& e) {
       EXPECT_EQ(e.line, c.line);
     }
-    ASSERT_EQ(svc::log->ut_lines.size(), 1u);
-    EXPECT_EQ(svc::log->ut_lines[0], c.line);
+    ASSERT_EQ(svc::log->ut_lines().size(), 1u);
+    EXPECT_EQ(svc::log->ut_lines()[0], c.line);
     EXPECT_EQ(svc::rc, ++rc);
   }
   svc::abort_hook = nullptr;
