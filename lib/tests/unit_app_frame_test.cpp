@@ -163,7 +163,7 @@ TEST_F(StatusFileTest, DamagedFilesKeepDefaultsWithOneWarning) {
       {"{not json", "is not valid JSON"},
       {"[1, 2]", "does not hold a JSON object"},
       {R"({"recent_files": "a.json", "win_geometry": [10, 20]})", "\"recent_files\" has the wrong type"},
-      {R"({"recent_files": [], "win_geometry": [1.5, 2]})", "\"win_geometry\" has the wrong type"},
+      {R"({"win_geometry": [1.5, 2]})", "\"win_geometry\" has the wrong type"},
       {R"({"win_geometry": ["a", 2]})", "\"win_geometry\" has the wrong type"},
   };
   for (const auto& c : cases) {
@@ -234,6 +234,7 @@ TEST(SvcAbortTest, WritesTheAbrtLineThroughTheLoggerAsRawText) {
 }
 
 TEST(SvcAbortTest, EndsTheProcessWithStatus1) {
+  svc::rc = 0;
   EXPECT_EXIT(svc::abort("x"), ::testing::ExitedWithCode(1), "");
 }
 
