@@ -151,7 +151,7 @@ void ModeNormalFacet::_drain() {
   }
   SigpipeBlock block_sigpipe;
   cfg().flush_all();
-  std::deque<LogEntry> batch;
+  std::vector<LogEntry> batch = std::move(_spare);
   {
     std::lock_guard guard(_queue_mutex);
     batch.swap(_queue);
@@ -165,6 +165,8 @@ void ModeNormalFacet::_drain() {
                   std::make_move_iterator(batch.end()));
   }
   _flush_output();
+  batch.clear();
+  _spare = std::move(batch);
 }
 
 void ModeNormalFacet::_write_entry(const LogEntry& entry) {
