@@ -1,5 +1,6 @@
 #include "gantrel_tk.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
@@ -23,7 +24,9 @@ int int_member(const Json& cmd, const char* key) {
   auto it = cmd.find(key);
   if (it == cmd.end()) throw ActionFailed(std::string("member ") + key + " is missing");
   if (!it->is_number_integer()) throw ActionFailed(std::string("member ") + key + " is not an integer");
-  return it->get<int>();
+  int64_t value = it->get<int64_t>();
+  if (value < INT32_MIN || value > INT32_MAX) throw ActionFailed(std::string("member ") + key + " is out of range");
+  return static_cast<int>(value);
 }
 
 const Json& member(const Json& cmd, const char* key) {
@@ -122,16 +125,16 @@ void GantrelTk::run_callback(const Json& cmd, bool invalid) {
 
 // ---- window, menu bar and names ---------------------------------------------------------
 
-void GantrelTk::set_window(const tk::Widget& window) {
-  _window = window;
-  _has_window = window.valid();
-}
+void GantrelTk::set_window(const tk::Widget& window) { _window = window; }
 
 void GantrelTk::set_menu(const tk::Widget& menu) { _menu = menu; }
 
 void GantrelTk::set_name(const tk::Widget& widget, const std::string& name) {
-  auto [it, added] = _names->insert_or_assign(widget.path(), name);
-  if (!added) return;  // the widget already carries the binding that forgets its name
+  auto known = _names->find(widget.path());
+  if (known != _names->end()) {
+    known->second = name;  // the widget already carries the binding that forgets it
+    return;
+  }
   auto& interp = tk::Interp::get();
   if (_forget_command.empty()) {
     std::weak_ptr<std::unordered_map<std::string, std::string>> names = _names;
@@ -142,8 +145,9 @@ void GantrelTk::set_name(const tk::Widget& widget, const std::string& name) {
   }
   // Appended ("+") so that the widget's own <Destroy> bindings stay. On a toplevel this
   // also fires for every destroyed descendant, with %W naming it: forgetting that name
-  // is just as right.
+  // is just as right. Fails (tk::Error) for a widget that does not exist.
   interp.call({"bind", widget.path(), "<Destroy>", "+" + tk::script({_forget_command, "%W"})});
+  _names->emplace(widget.path(), name);
 }
 
 const std::string& GantrelTk::name_of(const std::string& path) const {

@@ -176,6 +176,11 @@ TEST_F(AgentTest, NameIsForgottenWhenTheWidgetIsDestroyed) {
   EXPECT_EQ(agent.name_of(label.path()), "third");
 }
 
+TEST_F(AgentTest, NamingAWidgetThatDoesNotExistFailsAndKeepsNothing) {
+  EXPECT_THROW(agent.set_name(Widget(".nowhere"), "ghost"), tk::Error);
+  EXPECT_EQ(agent.name_of(".nowhere"), "<unknown>");
+}
+
 TEST_F(AgentTest, DestroyingAChildKeepsTheRootName) {
   Widget label = Widget::create("label", Widget::root());
   agent.set_name(label, "x");
