@@ -2,7 +2,8 @@
 // 300 x 20): load_data + check_and_fix + every task's overall and per-criterion score +
 // save_data, against nlohmann::json reading, parsing, dumping and writing the same file.
 // Each measurement runs in a child process of its own, so that its peak memory (maximum
-// resident set) can be reported; the time is the median of several runs.
+// resident set) can be reported; the time is the median of several runs. The model's save
+// flushes the file to disk (fsync) and the reference's does not.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,11 +136,16 @@ Measure median_of(int runs, const std::function<void()>& work) {
 
 }  // namespace
 
-int main() {
+// Usage: model_bench [directory]. The files go to a new folder in directory (default: the
+// system's temporary directory); a directory on tmpfs (/dev/shm) shows the cost of the work
+// without the disk flush that every save makes.
+int main(int argc, char** argv) {
   svc::log = new vorlec::VorlecLogger(std::nullopt, 10, 0.25, std::string("null"));
   svc::model = new ordinex::Model();
   svc::ctlr = new ordinex::Controller();
-  const auto dir = std::filesystem::temp_directory_path() / ("ordinex_model_bench_" + std::to_string(getpid()));
+  const std::filesystem::path base =
+      argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
+  const auto dir = base / ("ordinex_model_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string in_path = (dir / "doc.json").string();
   const std::string out_path = (dir / "out.json").string();
