@@ -1,6 +1,7 @@
 #include "gantrel_tk.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -243,12 +244,16 @@ void GantrelTk::_add_value_and_state(const std::string& path, const std::string&
   node["state"] = interp.call({path, "cget", "-state"});
 }
 
+// "winfo geometry" gives width and height in one query ("{w}x{h}+{x}+{y}", the same
+// values as "winfo width" and "winfo height"); the report asks this of every widget.
 Json GantrelTk::_get_coordinates(const std::string& path) {
   auto& interp = tk::Interp::get();
   int x = std::stoi(interp.call({"winfo", "rootx", path}));
   int y = std::stoi(interp.call({"winfo", "rooty", path}));
-  int width = std::stoi(interp.call({"winfo", "width", path}));
-  int height = std::stoi(interp.call({"winfo", "height", path}));
+  std::string geometry = interp.call({"winfo", "geometry", path});
+  int width = 0, height = 0;
+  if (std::sscanf(geometry.c_str(), "%dx%d", &width, &height) != 2)
+    throw tk::Error("unexpected geometry \"" + geometry + "\" of " + path);
   return Json{{"x1", x}, {"y1", y}, {"x2", x + width}, {"y2", y + height}};
 }
 
