@@ -59,7 +59,8 @@ ModeNormalFacet::ModeNormalFacet() {
   if (path) {
     _fp = std::fopen(path->c_str(), "w");
     if (!_fp) {
-      throw std::system_error(errno, std::generic_category(),
+      const int reason = errno;
+      throw std::system_error(reason, std::generic_category(),
                               "cannot open log file \"" + *path + "\"");
     }
     _owns_file = true;
