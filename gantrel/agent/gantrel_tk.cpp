@@ -1,5 +1,6 @@
 #include "gantrel_tk.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
@@ -23,7 +24,9 @@ int int_member(const Json& cmd, const char* key) {
   auto it = cmd.find(key);
   if (it == cmd.end()) throw ActionFailed(std::string("member ") + key + " is missing");
   if (!it->is_number_integer()) throw ActionFailed(std::string("member ") + key + " is not an integer");
-  return it->get<int>();
+  int64_t value = it->get<int64_t>();
+  if (value < INT32_MIN || value > INT32_MAX) throw ActionFailed(std::string("member ") + key + " is out of range");
+  return static_cast<int>(value);
 }
 
 const Json& member(const Json& cmd, const char* key) {
@@ -122,10 +125,7 @@ void GantrelTk::run_callback(const Json& cmd, bool invalid) {
 
 // ---- window, menu bar and names ---------------------------------------------------------
 
-void GantrelTk::set_window(const tk::Widget& window) {
-  _window = window;
-  _has_window = window.valid();
-}
+void GantrelTk::set_window(const tk::Widget& window) { _window = window; }
 
 void GantrelTk::set_menu(const tk::Widget& menu) { _menu = menu; }
 
