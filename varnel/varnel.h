@@ -8,14 +8,41 @@
 // (ut_info, set_debug, set_ut_mode, ut_curr_dir) are for set-up and take no lock.
 // An OS the layer does not support ends the process through abort().
 
+#include <chrono>
+#include <concepts>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "process.h"
+#include "process_tree.h"
+#include "shared_container.h"
 #include "system_probe.h"
 
 namespace varnel {
+
+// Called with (line number, line) for every saved output line.
+using PrintCb = std::function<void(int line_number, const std::string& line)>;
+
+// The optional arguments of run_cmd and run_cmd_timeout, with their defaults.
+struct RunCmdOptions {
+  std::string working_dir = ".";
+  bool use_raw_log = false;  // echo and log the lines without the "  -- " prefix
+  std::optional<std::string> log_file;  // written (created or truncated) when given
+  PrintCb print_cb;
+  std::optional<Environment> env;  // nullopt: the current environment
+  bool quiet = false;              // no echo on standard output
+};
+
+// rc: the number of exception and deprecation detections plus the exit status;
+// lines: the saved lines as read (without the echo prefix).
+struct RunCmdResult {
+  int rc = 0;
+  std::vector<std::string> lines;
+};
 
 class Varnel {
  public:
@@ -62,10 +89,64 @@ class Varnel {
   // streams and ends the process with status 1 (exit hooks run).
   [[noreturn]] void abort(const std::string& msg = "abort occurred, exiting") const;
 
+  // Runs `cmd` (program first, no shell; on "msys2" through the MSYS2 shell), reads
+  // its merged output line by line, echoes, logs and counts the lines, and returns
+  // the count plus the exit status with the saved lines. Runs in the caller's thread.
+  // A command that cannot start gives the single line "EXCP varnel.run_cmd: ...".
+  // An exception thrown by print_cb propagates to the caller.
+  RunCmdResult run_cmd(const std::vector<std::string>& cmd, const RunCmdOptions& options = {},
+                       SharedContainer* shared_container = nullptr) const;
+  // A command is an argument vector; one text is never split into one.
+  template <class Text>
+    requires std::convertible_to<Text, std::string_view>
+  RunCmdResult run_cmd(const Text& cmd, const RunCmdOptions& options = {},
+                       SharedContainer* shared_container = nullptr) const = delete;
+
+  // run_cmd on a worker thread under a limit of `timeout` whole seconds; at the limit
+  // the command's process tree is terminated, then killed. Returns the exit status of
+  // the started process, 0 after a time-out, -1 when the command could not start.
+  int run_cmd_timeout(int timeout, const std::vector<std::string>& cmd, const RunCmdOptions& options = {},
+                      const std::string& msys_tag = "NOTEPAD") const;
+  template <std::floating_point Seconds>
+  int run_cmd_timeout(Seconds timeout, const std::vector<std::string>& cmd,
+                      const RunCmdOptions& options = {}, const std::string& msys_tag = "NOTEPAD") const = delete;
+  template <class Text>
+    requires std::convertible_to<Text, std::string_view>
+  int run_cmd_timeout(int timeout, const Text& cmd, const RunCmdOptions& options = {},
+                      const std::string& msys_tag = "NOTEPAD") const = delete;
+
+  // The MSYS2 watch: scans the process list for command lines holding `msys_tag`
+  // (case-insensitive), appends their ids to the container's pids, moves its state
+  // and answers with that state.
+  std::string msys_watch(const std::string& msys_tag, SharedContainer& container) const;
+  // Replaces the process listing the MSYS2 watch uses (for tests).
+  void set_process_lister(std::function<std::vector<ProcInfo>()> lister) { _process_lister = std::move(lister); }
+
+  // Path translations; nullopt for an empty path. A leading "~" or "~user" is
+  // expanded first. With `force` or on "msys2", "/c/rest" <-> "C:/rest".
+  std::optional<std::string> xlat_to_win(const std::string& path, bool force = false) const;
+  std::optional<std::string> xlat_to_posix(const std::string& path, bool force = false) const;
+  // xlat_to_posix without force, with the home directory written as "~".
+  std::optional<std::string> xlat_dir_to_relative(const std::string& path) const;
+  // ut_curr_dir when set, else the working directory with "/" separators.
+  std::string curr_repo_dir() const;
+  // The last component of the real working directory, normalised.
+  std::string curr_repo_name() const;
+
   // When set, reported as the current directory by curr_repo_dir().
   std::optional<std::string> ut_curr_dir;
 
  private:
+  friend struct VarnelTestAccess;
+
+  std::string check_timer(std::chrono::steady_clock::time_point start, int timeout, bool worker_ended,
+                          const std::string& msys_tag, SharedContainer& container) const;
+  void terminate_process_tree(int timeout, SharedContainer& container) const;
+  std::optional<int> kill_process_tree(SharedContainer& container, const std::string& action) const;
+  int kill_msys2_process_tree(const SharedContainer& container) const;
+  std::optional<int> kill_posix_process_tree(const SharedContainer& container, const std::string& action) const;
+  std::string expand_user(const std::string& path) const;
+
   std::string detect_os() const;
   std::optional<std::string> set_all_data();
   std::string ubuntu_version() const;
@@ -83,6 +164,7 @@ class Varnel {
   std::vector<std::string> _os_valid;
   std::set<std::string> _debug;
   bool _ut_mode = false;
+  std::function<std::vector<ProcInfo>()> _process_lister = list_processes_with_cmdline;
 };
 
 // Parses the output of "lsb_release -a" into "Ubuntu {release} {codename}", with
