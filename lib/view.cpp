@@ -13,7 +13,7 @@
 #include "mvc_view/dlgbox_wrapper.h"
 #include "mvc_view/frame_main.h"
 #include "svc.h"
-#include "logger.h"
+#include "vorlec_logger/logger.h"
 
 namespace fs = std::filesystem;
 
@@ -336,7 +336,7 @@ void View::_take_down_compare() {
 
 void View::_save_document() {
   if (svc::cfg->dev_mode) {
-    svc::log->dbg("view: dev_mode: saving file ", dev_mode_file);
+    svc::log->dbg(std::string("view: dev_mode: saving file ") + dev_mode_file);
     _save_to(dev_mode_file);
   } else if (svc::model->curr_file) {
     _save_to(*svc::model->curr_file);

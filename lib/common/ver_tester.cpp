@@ -4,7 +4,7 @@
 #include "gantrel_tk.h"
 #include "model.h"
 #include "svc.h"
-#include "logger.h"
+#include "vorlec_logger/logger.h"
 
 namespace ordinex {
 
@@ -28,7 +28,7 @@ std::optional<VerTester::Json> VerTester::tk_callback(const Json& cmd) {
   if (name == "save_data") return _save_data(cmd);
   if (name == "dlgbox_queue_add") return _dlgbox_queue_add(cmd);
   if (name == "dlgbox_queue_get") return _dlgbox_queue_get();
-  svc::log->bug("gantrel_callback: unknown cmd=", name);
+  svc::log->bug("gantrel_callback: unknown cmd=" + name);
   return _nak(name, "cb: unknown command");
 }
 

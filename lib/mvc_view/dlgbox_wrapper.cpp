@@ -8,7 +8,7 @@
 #include "model.h"
 #include "svc.h"
 #include "view.h"
-#include "logger.h"
+#include "vorlec_logger/logger.h"
 
 namespace ordinex {
 namespace {
@@ -61,7 +61,7 @@ std::string DlgboxWrapper::file_save_untitled(const tk::Widget& parent) {
   const Json answer = _queued_answer(parent, operation, true, "showwarning");
   const Json button = answer.value("dlgbox_btn", Json());
   if (button == "ok") return "ok";
-  svc::log->bug(operation, ": unknown dlgbox_btn: ", button_text(button));
+  svc::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
   return "unknown";
 }
 
@@ -142,7 +142,7 @@ bool DlgboxWrapper::_ask(const tk::Widget& parent, const std::string& operation,
                           .value("dlgbox_btn", Json());
   const std::string no_button = type == "yesno" ? "no" : "cancel";
   if (button == yes_button) return true;
-  if (button != no_button) svc::log->bug(operation, ": unknown dlgbox_btn: ", button_text(button));
+  if (button != no_button) svc::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
   return false;
 }
 
@@ -151,10 +151,12 @@ std::string DlgboxWrapper::_ask_file(const tk::Widget& parent, const std::string
   if (!svc::ver || !svc::ver->dlgbox_in_state) return tk::Interp::get().call(words);
   const Json button = _queued_answer(parent, operation, true, dlgbox_type)
                           .value("dlgbox_btn", Json());
-  if ((button.is_string() || button.is_array()) && button.empty()) return "";
+  const bool cancelled = (button.is_string() && button.get<std::string>().empty()) ||
+                         (button.is_array() && button.empty());
+  if (cancelled) return "";
   if (!button.is_string()) {
     // Neither a path nor a cancel: treated as a cancelled dialog.
-    svc::log->bug(operation, ": unknown dlgbox_btn: ", button_text(button));
+    svc::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
     return "";
   }
   return std::filesystem::absolute(button.get<std::string>()).lexically_normal().string();

@@ -11,9 +11,10 @@
 #include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/dlgbox_wrapper.h"
+#include "mvc_view/frame_main.h"
 #include "support/app_fixture.h"
 #include "svc.h"
-#include "tersel_client.h"
+#include "socket_tersel/tersel_client.h"
 #include "view.h"
 
 namespace ordinex {
@@ -116,7 +117,9 @@ TEST_F(VerTesterTest, QueuedAnswersAreInterpretedByEachDialog) {
   for (const auto& c : cases) {
     queue_answer(c.button, true);
     EXPECT_EQ(c.ask(), c.expected) << c.button << " " << c.bug;
-    if (!c.bug.empty()) EXPECT_TRUE(logged(c.bug)) << c.bug;
+    if (!c.bug.empty()) {
+      EXPECT_TRUE(logged(c.bug)) << c.bug;
+    }
   }
   queue_answer("ok", true);
   EXPECT_EQ(DlgboxWrapper::file_save_untitled(root), "ok");

@@ -17,7 +17,7 @@
 #include "mvc_view/dlgbox_wrapper.h"
 #include "svc.h"
 #include "view.h"
-#include "logger.h"
+#include "vorlec_logger/logger.h"
 
 namespace fs = std::filesystem;
 
@@ -98,19 +98,17 @@ AppFixture::Json AppFixture::screen() {
 const AppFixture::Json* AppFixture::find(const Json& node, const std::vector<std::string>& names) {
   const Json* current = &node;
   for (const auto& name : names) {
+    if (!current->contains("children")) return nullptr;
+    const Json& children = (*current)["children"];
     const Json* next = nullptr;
-    for (const auto& child : current->value("children", Json::array())) {
+    for (const auto& child : children) {
       if (child.value("name", "") == name) {
         next = &child;
         break;
       }
     }
-    if (!next) {
-      // Not a direct child: look further down (unnamed frames sit in between).
-      for (const auto& child : (*current)["children"]) {
-        if ((next = find(child, {name}))) break;
-      }
-    }
+    // Not a direct child: look further down (unnamed frames may sit in between).
+    for (auto it = children.begin(); !next && it != children.end(); ++it) next = find(*it, {name});
     if (!next) return nullptr;
     current = next;
   }
@@ -119,7 +117,8 @@ const AppFixture::Json* AppFixture::find(const Json& node, const std::vector<std
 
 const AppFixture::Json* AppFixture::find_value(const Json& node, const std::string& value) {
   if (node.contains("value") && node["value"].is_string() && node["value"] == value) return &node;
-  for (const auto& child : node.value("children", Json::array()))
+  if (!node.contains("children")) return nullptr;
+  for (const auto& child : node["children"])
     if (const Json* found = find_value(child, value)) return found;
   return nullptr;
 }
@@ -172,21 +171,26 @@ AppFixture::Json AppFixture::dialog_events() {
 }
 
 std::string AppFixture::curr_file_text() {
-  const Json* label = find(screen(), {"main", "curr_file"});
+  const Json report = screen();
+  const Json* label = find(report, {"main", "curr_file"});
   return label ? (*label)["value"].get<std::string>() : "<missing>";
 }
 
 std::string AppFixture::warning_text() {
-  const Json* main = find(screen(), {"main"});
+  const Json report = screen();
+  const Json* main = find(report, {"main"});
   return main ? (*main)["children"][0]["value"].get<std::string>() : "<missing>";
 }
 
 std::vector<std::string> AppFixture::log_lines() const { return svc::log->ut_lines(); }
 
-bool AppFixture::logged(const std::string& line_part) const {
-  for (const auto& line : log_lines())
-    if (line.find(line_part) != std::string::npos) return true;
-  return false;
+::testing::AssertionResult AppFixture::logged(const std::string& line_part) const {
+  const auto lines = log_lines();
+  for (const auto& line : lines)
+    if (line.find(line_part) != std::string::npos) return ::testing::AssertionSuccess();
+  auto failure = ::testing::AssertionFailure() << "no log line holds \"" << line_part << "\"; lines:";
+  for (const auto& line : lines) failure << "\n  " << line;
+  return failure;
 }
 
 int AppFixture::free_port() {

@@ -59,7 +59,7 @@ class AppFixture : public tk::testing::GuiTest {
 
   // The lines written through the application logger so far.
   std::vector<std::string> log_lines() const;
-  bool logged(const std::string& line_part) const;
+  ::testing::AssertionResult logged(const std::string& line_part) const;
 
   // A TCP port on 127.0.0.1 that nothing listens on right now.
   static int free_port();
