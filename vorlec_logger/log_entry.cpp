@@ -26,7 +26,7 @@ struct PartText {
   }
 };
 
-bool has_one_null_part(const std::vector<MsgPart>& msgs) {
+bool has_one_null_part(const PartList& msgs) {
   return msgs.size() == 1 && std::holds_alternative<std::monostate>(msgs.front());
 }
 

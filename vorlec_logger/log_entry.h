@@ -16,18 +16,17 @@
 
 #include <nlohmann/json.hpp>
 
-namespace vorlec {
+#include "msg_part.h"
+#include "part_list.h"
 
-// std::monostate is the null part that marks the date-time and dot entries.
-using MsgPart = std::variant<std::monostate, std::string, bool, std::int64_t, std::uint64_t,
-                             double, nlohmann::ordered_json>;
+namespace vorlec {
 
 struct LogEntry {
   bool always = false;
   bool verbose = true;
   double dts = 0.0;
   std::optional<std::string> prefix;
-  std::vector<MsgPart> msgs;
+  PartList msgs;
   std::optional<std::string> user_pfx;
   std::optional<std::string> color;
 

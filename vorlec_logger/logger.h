@@ -147,7 +147,6 @@ class VorlecLogger {
   template <class... P>
   LogEntry _entry(const char* prefix, bool always, P&&... p) {
     LogEntry entry = _new_entry(prefix, always);
-    entry.msgs.reserve(sizeof...(P));
     (_add(entry, std::forward<P>(p)), ...);
     return entry;
   }

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <stdio_ext.h>
 
 #include <cerrno>
 #include <chrono>
@@ -148,13 +149,13 @@ void ModeNormalFacet::_drain() {
     _finished = true;
     return;
   }
+  SigpipeBlock block_sigpipe;
   cfg().flush_all();
-  std::deque<LogEntry> batch;
+  std::vector<LogEntry> batch = std::move(_spare);
   {
     std::lock_guard guard(_queue_mutex);
     batch.swap(_queue);
   }
-  SigpipeBlock block_sigpipe;
   auto next = batch.begin();
   for (; next != batch.end() && !_broken; ++next) _write_entry(*next);
   if (next != batch.end()) {
@@ -164,6 +165,8 @@ void ModeNormalFacet::_drain() {
                   std::make_move_iterator(batch.end()));
   }
   _flush_output();
+  batch.clear();
+  _spare = std::move(batch);
 }
 
 void ModeNormalFacet::_write_entry(const LogEntry& entry) {
@@ -224,6 +227,9 @@ void ModeNormalFacet::_flush_output() {
   if (!_broken && std::fflush(_fp) != 0 && errno == EPIPE) _broken = true;
   std::clearerr(_fp);
   if (!_broken) return;
+  // Drop the bytes still buffered: flushing them later (at exit) would meet the same
+  // broken pipe outside this drain's protection.
+  __fpurge(_fp);
   if (_owns_file) std::fclose(_fp);
   _fp = nullptr;
   _closed = true;

@@ -9,10 +9,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "mode_base_facet.h"
 
@@ -51,7 +51,10 @@ class ModeNormalFacet : public ModeBaseFacet {
   std::atomic<bool> _closed{false};
 
   std::mutex _queue_mutex;
-  std::deque<LogEntry> _queue;
+  std::vector<LogEntry> _queue;
+  // The last drained batch, emptied but keeping its capacity; it becomes the next queue,
+  // so that queueing seldom allocates. Guarded by _lock.
+  std::vector<LogEntry> _spare;
 
   std::atomic<bool> _finished{false};
   std::mutex _wake_mutex;

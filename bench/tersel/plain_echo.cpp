@@ -71,7 +71,8 @@ void PlainEchoServer::_serve() {
     for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
       bool big = pending.compare(0, end, "big") == 0;
       pending.erase(0, end + 1);
-      write_all(fd, big ? _big_line : std::string("pong\n"));
+      static const std::string pong = "pong\n";
+      write_all(fd, big ? _big_line : pong);
     }
   }
   ::close(fd);
