@@ -262,7 +262,8 @@ TEST_F(ViewTest, CloseOfAnUntitledDocumentAlwaysAsksAndCancelKeepsEverything) {
   EXPECT_EQ(svc::view->state(), "modified");
   EXPECT_EQ(curr_file_text(), "*untitled.json");
   EXPECT_TRUE(svc::model->needs_save());
-  EXPECT_EQ(dialog_events().size(), 1u);
+  EXPECT_EQ(dialog_events(), Json::parse(R"([{"dlgbox_type": "askokcancel", "dlgbox_btn": "ok"},
+                                              {"dlgbox_type": "askokcancel", "dlgbox_btn": "cancel"}])"));
 }
 
 TEST_F(ViewTest, CloseWithUnsavedChangesYesSavesAndClearsTheScreen) {
