@@ -1,0 +1,329 @@
+#include "gantrel_tk.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "constants.h"
+#include "svc.h"
+
+namespace gantrel {
+namespace {
+
+using Json = GantrelTk::Json;
+
+// Why an action could not be carried out; caught by _run_action, which logs it.
+class ActionFailed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+int int_member(const Json& cmd, const char* key) {
+  auto it = cmd.find(key);
+  if (it == cmd.end()) throw ActionFailed(std::string("member ") + key + " is missing");
+  if (!it->is_number_integer()) throw ActionFailed(std::string("member ") + key + " is not an integer");
+  return it->get<int>();
+}
+
+const Json& member(const Json& cmd, const char* key) {
+  auto it = cmd.find(key);
+  if (it == cmd.end()) throw ActionFailed(std::string("member ") + key + " is missing");
+  return *it;
+}
+
+// Splits UTF-8 text into characters (one code point each, as its bytes). An invalid
+// sequence yields its bytes one at a time; Tk rejects them as keys later.
+std::vector<std::string> utf8_chars(const std::string& text) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < text.size();) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    if (i + len > text.size()) len = 1;
+    out.push_back(text.substr(i, len));
+    i += len;
+  }
+  return out;
+}
+
+// The key event that types ch, following the agent's key table.
+std::string key_event_for(const std::string& ch) {
+  if (ch.size() == 1) {
+    switch (ch[0]) {
+      case '\n': return "<KeyPress-Return>";
+      case '\x01': return "<Left>";
+      case '\x02': return "<Right>";
+      case '\x08': return "<BackSpace>";
+      case ' ': return "<space>";
+      case '<': return "<less>";
+      // Tk accepts these in an event pattern but generates a key without a keysym, which
+      // types nothing: they name no key, like any other character Tk refuses.
+      case '-': case '\t': case '\v': case '\f': case '\r':
+        throw ActionFailed("character " + Json(ch).dump() + " names no key");
+      default: break;
+    }
+  }
+  return "<KeyPress-" + ch + ">";
+}
+
+}  // namespace
+
+GantrelTk::GantrelTk()
+    : _names(std::make_shared<std::unordered_map<std::string, std::string>>()) {
+  svc::gantrel = this;
+}
+
+GantrelTk::~GantrelTk() {
+  if (svc::gantrel == this) svc::gantrel = nullptr;
+  if (svc::cfg == _cfg.get()) svc::cfg = nullptr;
+}
+
+// ---- window, menu bar and names ---------------------------------------------------------
+
+void GantrelTk::set_window(const tk::Widget& window) {
+  _window = window;
+  _has_window = window.valid();
+}
+
+void GantrelTk::set_menu(const tk::Widget& menu) { _menu = menu; }
+
+void GantrelTk::set_name(const tk::Widget& widget, const std::string& name) {
+  auto [it, added] = _names->insert_or_assign(widget.path(), name);
+  if (!added) return;  // the widget already carries the binding that forgets its name
+  auto& interp = tk::Interp::get();
+  if (_forget_command.empty()) {
+    std::weak_ptr<std::unordered_map<std::string, std::string>> names = _names;
+    _forget_command = interp.add_command([names](const tk::Args& args) {
+      if (auto table = names.lock(); table && !args.empty()) table->erase(args[0]);
+      return std::string();
+    });
+  }
+  // Appended ("+") so that the widget's own <Destroy> bindings stay. On a toplevel this
+  // also fires for every destroyed descendant, with %W naming it: forgetting that name
+  // is just as right.
+  interp.call({"bind", widget.path(), "<Destroy>", "+" + tk::script({_forget_command, "%W"})});
+}
+
+const std::string& GantrelTk::name_of(const std::string& path) const {
+  static const std::string unknown = Constants::unknown_name;
+  auto it = _names->find(path);
+  return it == _names->end() ? unknown : it->second;
+}
+
+// ---- the screen report ------------------------------------------------------------------
+
+std::optional<Json> GantrelTk::get_screen() {
+  if (!_window.valid()) {
+    _log("_report_window: wgt is None");
+    return std::nullopt;
+  }
+  return _report_window(_window);
+}
+
+Json GantrelTk::_report_window(const tk::Widget& window) {
+  auto& interp = tk::Interp::get();
+  const std::string& path = window.path();
+  Json node = Json::object();
+  node["class"] = interp.call({"winfo", "class", path});
+  node["name"] = name_of(path);
+  node["title"] = interp.call({"wm", "title", path});
+  node["geometry"] = interp.call({"wm", "geometry", path});
+  node["coordinates"] = _get_coordinates(path);
+  node["children"] = _report_children(path);
+  return node;
+}
+
+Json GantrelTk::_report_children(const std::string& path) {
+  Json children = Json::array();
+  for (const auto& child : tk::children(path)) children.push_back(_report_child(child));
+  return children;
+}
+
+Json GantrelTk::_report_child(const std::string& path) {
+  std::string cls = tk::Interp::get().call({"winfo", "class", path});
+  Json node = Json::object();
+  node["class"] = cls;
+  node["name"] = name_of(path);
+  if (cls == "Menu") {
+    node["menu"] = Json::array();
+    std::string last = tk::Interp::get().call({path, "index", "end"});
+    if (last == "none") {
+      _log("wgt.index is None, class:" + cls);
+      return node;
+    }
+    _report_menu(path, std::stoi(last), node);
+  } else {
+    _add_value_and_state(path, cls, node);
+  }
+  node["coordinates"] = _get_coordinates(path);
+  node["children"] = _report_children(path);
+  return node;
+}
+
+// Reports every command and cascade entry with a fresh handle; other entries (tear-off,
+// separators, check and radio entries) are skipped but keep their index.
+void GantrelTk::_report_menu(const std::string& path, int last, Json& node) {
+  auto& interp = tk::Interp::get();
+  for (int index = 0; index <= last; ++index) {
+    std::string idx = std::to_string(index);
+    std::string type = interp.call({path, "type", idx});
+    if (type != "command" && type != "cascade") continue;
+    Json entry = Json::object();
+    entry["index"] = index;
+    entry["type"] = type;
+    entry["label"] = interp.call({path, "entrycget", idx, "-label"});
+    entry["state"] = interp.call({path, "entrycget", idx, "-state"});
+    entry["wgt_hash"] = _menu_hash_key;
+    _menu_hash[_menu_hash_key++] = MenuEntryRef{path, index};
+    node["menu"].push_back(std::move(entry));
+  }
+}
+
+void GantrelTk::_add_value_and_state(const std::string& path, const std::string& cls, Json& node) {
+  auto& interp = tk::Interp::get();
+  if (cls == "Label" || cls == "Button" || cls == "Radiobutton") {
+    node["value"] = interp.call({path, "cget", "-text"});
+  } else if (cls == "Listbox") {
+    node["value"] = interp.call_list({path, "get", "0", "end"});
+  } else if (cls == "Entry" || cls == "TCombobox") {
+    node["value"] = interp.call({path, "get"});
+  } else if (cls == "Text") {
+    node["value"] = interp.call({path, "get", "1.0", "end"});
+  } else {
+    node["value"] = Constants::unknown_name;
+    node["state"] = Constants::unknown_name;
+    return;
+  }
+  node["state"] = interp.call({path, "cget", "-state"});
+}
+
+Json GantrelTk::_get_coordinates(const std::string& path) {
+  auto& interp = tk::Interp::get();
+  int x = std::stoi(interp.call({"winfo", "rootx", path}));
+  int y = std::stoi(interp.call({"winfo", "rooty", path}));
+  int width = std::stoi(interp.call({"winfo", "width", path}));
+  int height = std::stoi(interp.call({"winfo", "height", path}));
+  return Json{{"x1", x}, {"y1", y}, {"x2", x + width}, {"y2", y + height}};
+}
+
+// ---- actions ----------------------------------------------------------------------------
+
+std::optional<Json> GantrelTk::click_left(const Json& cmd) {
+  return _run_action(cmd, "click_left", &GantrelTk::_do_click_left);
+}
+std::optional<Json> GantrelTk::set_text(const Json& cmd) {
+  return _run_action(cmd, "set_text", &GantrelTk::_do_set_text);
+}
+std::optional<Json> GantrelTk::lbox_select(const Json& cmd) {
+  return _run_action(cmd, "lbox_select", &GantrelTk::_do_lbox_select);
+}
+std::optional<Json> GantrelTk::combobox_set(const Json& cmd) {
+  return _run_action(cmd, "combobox_set", &GantrelTk::_do_combobox_set);
+}
+std::optional<Json> GantrelTk::menu_invoke(const Json& cmd) {
+  return _run_action(cmd, "menu_invoke", &GantrelTk::_do_menu_invoke);
+}
+
+// Runs one action; a failure of any kind (bad member, no widget, a Tk error such as an
+// operation the widget's class lacks) ends it with one log line and no answer.
+std::optional<Json> GantrelTk::_run_action(const Json& cmd, const char* name,
+                                           void (GantrelTk::*action)(const Json&)) {
+  std::string rsp = cmd.is_object() && cmd.contains("cmd") && cmd["cmd"].is_string()
+                        ? cmd["cmd"].get<std::string>()
+                        : std::string(name);
+  try {
+    if (!cmd.is_object()) throw ActionFailed("command is not an object");
+    (this->*action)(cmd);
+  } catch (const std::exception& e) {
+    _log(rsp + " failed: " + e.what());
+    return std::nullopt;
+  }
+  return Json{{"rsp", rsp}, {"value", "ack"}};
+}
+
+// The program's widget that holds the command's screen point.
+std::string GantrelTk::_widget_at(const Json& cmd) const {
+  int x = int_member(cmd, "x");
+  int y = int_member(cmd, "y");
+  tk::Args words{"winfo", "containing"};
+  if (_window.valid()) words.insert(words.end(), {"-displayof", _window.path()});
+  words.insert(words.end(), {std::to_string(x), std::to_string(y)});
+  std::string path = tk::Interp::get().call(words);
+  if (path.empty())
+    throw ActionFailed("no widget at " + std::to_string(x) + "," + std::to_string(y));
+  return path;
+}
+
+// The widget's bindings see the pointer where the driver aimed: window-relative x and y
+// for the widget, the screen point as root x and y.
+void GantrelTk::_do_click_left(const Json& cmd) {
+  std::string path = _widget_at(cmd);
+  auto& interp = tk::Interp::get();
+  std::string x = std::to_string(int_member(cmd, "x") - std::stoi(interp.call({"winfo", "rootx", path})));
+  std::string y = std::to_string(int_member(cmd, "y") - std::stoi(interp.call({"winfo", "rooty", path})));
+  std::string root_x = std::to_string(int_member(cmd, "x"));
+  std::string root_y = std::to_string(int_member(cmd, "y"));
+  for (const char* event : {"<Enter>", "<Button-1>", "<ButtonRelease-1>"}) {
+    if (!tk::Widget(path).exists()) break;  // an earlier event's handler destroyed it
+    interp.call({"event", "generate", path, event, "-x", x, "-y", y, "-rootx", root_x, "-rooty", root_y});
+  }
+}
+
+void GantrelTk::_do_set_text(const Json& cmd) {
+  std::string path = _widget_at(cmd);
+  const Json& msg = member(cmd, "msg");
+  if (!msg.is_string()) throw ActionFailed("member msg is not a text");
+  auto& interp = tk::Interp::get();
+  interp.call({"focus", "-force", path});
+  interp.update();
+  std::string cls = interp.call({"winfo", "class", path});
+  interp.call({path, "delete", cls == "Text" ? "1.0" : "0", "end"});
+  for (const auto& ch : utf8_chars(msg.get<std::string>())) _type_char(path, ch);
+  interp.update();
+}
+
+void GantrelTk::_type_char(const std::string& path, const std::string& ch) {
+  std::string event = key_event_for(ch);
+  std::string error;
+  if (!tk::Interp::get().try_call({"event", "generate", path, event}, &error))
+    throw ActionFailed("character " + Json(ch).dump() + " names no key (" + error + ")");
+}
+
+void GantrelTk::_do_lbox_select(const Json& cmd) {
+  std::string path = _widget_at(cmd);
+  const Json& opt_id = member(cmd, "opt_id");
+  if (!opt_id.is_array()) throw ActionFailed("member opt_id is not an array");
+  for (const auto& index : opt_id)
+    if (!index.is_number_integer()) throw ActionFailed("member opt_id holds a non-integer index");
+  auto& interp = tk::Interp::get();
+  interp.call({path, "selection", "clear", "0", "end"});
+  for (const auto& index : opt_id)
+    interp.call({path, "selection", "set", std::to_string(index.get<int64_t>())});
+  interp.call({"event", "generate", path, "<<ListboxSelect>>"});
+}
+
+void GantrelTk::_do_combobox_set(const Json& cmd) {
+  std::string path = _widget_at(cmd);
+  const Json& opt_id = member(cmd, "opt_id");
+  if (!opt_id.is_string()) throw ActionFailed("member opt_id is not a text");
+  auto& interp = tk::Interp::get();
+  interp.call({path, "set", opt_id.get<std::string>()});
+  interp.call({"event", "generate", path, "<<ComboboxSelected>>"});
+}
+
+void GantrelTk::_do_menu_invoke(const Json& cmd) {
+  const Json& hash = member(cmd, "wgt_hash");
+  if (!hash.is_number_integer()) throw ActionFailed("member wgt_hash is not an integer");
+  auto it = _menu_hash.find(hash.get<int64_t>());
+  if (it == _menu_hash.end()) throw ActionFailed("unknown wgt_hash " + hash.dump());
+  // Copied: the entry's command may run a report that grows the table.
+  MenuEntryRef entry = it->second;
+  tk::Interp::get().call({entry.menu, "invoke", std::to_string(entry.index)});
+}
+
+// ---- logging ----------------------------------------------------------------------------
+
+void GantrelTk::_log(const std::string& text) const {
+  // Interim: the package logger arrives with the logging package.
+  tk::Interp::exists() ? tk::Interp::get().report_error("gantrel: " + text) : void();
+}
+
+}  // namespace gantrel

@@ -1,0 +1,128 @@
+// The automation agent embedded in the program: it keeps the root window, lets every
+// screen attach a name to its widgets, reports the whole widget tree (the screen report)
+// and carries out the five widget actions a test driver sends.
+//
+// One agent per process, created in every mode so that screens can always name their
+// widgets; init (verification mode only) starts the command server. Everything except
+// run_callback runs on the GUI thread. The agent registers itself and its command server
+// in the package registry svc for its lifetime.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "cfg.h"
+#include "tk_layer.h"
+
+namespace vorlec {
+class VorlecLogger;
+}
+
+namespace gantrel {
+
+class GantrelServer;
+
+class GantrelTk {
+ public:
+  using Json = nlohmann::ordered_json;
+
+  // Empty fields; registers itself as svc::gantrel and creates the command server as
+  // svc::server. Nothing listens and no Tk call is made yet.
+  GantrelTk();
+  // Stops the command server and leaves the registry if it still points here.
+  ~GantrelTk();
+  GantrelTk(const GantrelTk&) = delete;
+  GantrelTk& operator=(const GantrelTk&) = delete;
+
+  // Fresh package settings as svc::cfg; the given logger (else a logger that writes
+  // nothing) as svc::logger; each given setting replaces the default; starts the command
+  // server. Then forgets the window and menu bar and sets the handle counter back to 0
+  // (handles already given stay valid). Comes before set_window.
+  void init(std::optional<std::string> ip_address = std::nullopt,
+            std::optional<int> ip_port = std::nullopt, vorlec::VorlecLogger* logger = nullptr,
+            std::optional<bool> verbose = std::nullopt, AppCallback callback = nullptr);
+
+  // The root window: where reports start and on whose event loop commands run.
+  void set_window(const tk::Widget& window);
+  // The menu bar widget; recorded for reference only.
+  void set_menu(const tk::Widget& menu);
+  // Attaches name to widget, replacing an earlier one. The name is forgotten when the
+  // widget is destroyed, so a later widget with the same path starts unnamed.
+  void set_name(const tk::Widget& widget, const std::string& name);
+
+  const tk::Widget& window() const { return _window; }
+  const tk::Widget& menu() const { return _menu; }
+  // The name attached to the widget at path, or "<unknown>".
+  const std::string& name_of(const std::string& path) const;
+
+  // Called on the line server's thread: hands the command to the command server's
+  // tk_callback on the GUI thread through a 1 ms timer. Only when no Tk interpreter
+  // exists at all is tk_callback run at once on the calling thread.
+  void run_callback(const Json& cmd, bool invalid);
+
+  // The screen report of the window, or nothing when no window is recorded.
+  std::optional<Json> get_screen();
+
+  // The five actions. Each carries out one command object and returns the answer
+  // {"rsp": name, "value": "ack"}; when the action cannot be carried out it stops where
+  // it failed, writes one info line naming the command and the reason, and returns
+  // nothing (no answer is sent).
+  std::optional<Json> click_left(const Json& cmd);
+  std::optional<Json> set_text(const Json& cmd);
+  std::optional<Json> lbox_select(const Json& cmd);
+  std::optional<Json> combobox_set(const Json& cmd);
+  std::optional<Json> menu_invoke(const Json& cmd);
+
+  // The number of menu entry handles given out so far (the next handle).
+  int64_t menu_hash_key() const { return _menu_hash_key; }
+
+ private:
+  struct MenuEntryRef {
+    std::string menu;  // path of the Menu widget
+    int index = 0;
+  };
+
+  Json _report_window(const tk::Widget& window);
+  Json _report_child(const std::string& path);
+  void _report_menu(const std::string& path, int last, Json& node);
+  static void _add_value_and_state(const std::string& path, const std::string& cls, Json& node);
+  static Json _get_coordinates(const std::string& path);
+  Json _report_children(const std::string& path);
+
+  std::string _widget_at(const Json& cmd) const;
+  void _type_char(const std::string& path, const std::string& ch);
+  std::optional<Json> _run_action(const Json& cmd, const char* name,
+                                  void (GantrelTk::*action)(const Json&));
+  void _do_click_left(const Json& cmd);
+  void _do_set_text(const Json& cmd);
+  void _do_lbox_select(const Json& cmd);
+  void _do_combobox_set(const Json& cmd);
+  void _do_menu_invoke(const Json& cmd);
+
+  void _log(const std::string& text) const;
+
+  tk::Widget _window;
+  tk::Widget _menu;
+  std::atomic<bool> _has_window{false};
+  std::unordered_map<int64_t, MenuEntryRef> _menu_hash;
+  int64_t _menu_hash_key = 0;
+
+  // Widget names by path. Shared with the Tcl command that forgets a name when its
+  // widget is destroyed, which may outlive the agent.
+  std::shared_ptr<std::unordered_map<std::string, std::string>> _names;
+  std::string _forget_command;
+
+  std::unique_ptr<Cfg> _cfg;
+  // Owned here, reached through the registry; shared_ptr so that the header needs only
+  // their declarations.
+  std::shared_ptr<vorlec::VorlecLogger> _null_logger;
+  std::shared_ptr<GantrelServer> _server;
+};
+
+}  // namespace gantrel

@@ -1,0 +1,7 @@
+#include "cfg.h"
+
+namespace gantrel {
+
+void Cfg::init() {}
+
+}  // namespace gantrel

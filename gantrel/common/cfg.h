@@ -1,0 +1,33 @@
+// Settings of the automation package (distinct from the application's own settings).
+// A fresh Cfg is created by the agent's init in the program and by the harness's init in
+// a test driver; both register it as svc::cfg.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "constants.h"
+
+namespace gantrel {
+
+// The application's handler for command names the command server does not know itself.
+// Runs on the GUI thread. No value means: send no answer.
+using AppCallback =
+    std::function<std::optional<nlohmann::ordered_json>(const nlohmann::ordered_json& cmd)>;
+
+class Cfg {
+ public:
+  std::string ip_address = Constants::default_ip_address;
+  int ip_port = Constants::default_ip_port;
+  // Passed to the line server and client; turns their log lines on.
+  bool verbose = false;
+  AppCallback callback;
+
+  // Nothing to prepare: the defaults above are complete settings.
+  void init();
+};
+
+}  // namespace gantrel

@@ -1,0 +1,74 @@
+// The one open document: its criteria, tasks and comparison outcomes, the next free
+// identifier numbers, the path of its file and the mark that it has unsaved changes.
+// Reads and writes the document file and repairs a document after loading it. Every
+// operation runs on the GUI thread; the collections report each change through the
+// controller, and states that must not occur end the program through svc::abort.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "mvc_model/model_comparisons.h"
+#include "mvc_model/model_criteria.h"
+#include "mvc_model/model_tasks.h"
+
+namespace ordinex {
+
+class Model {
+ public:
+  Model();
+  Model(const Model&) = delete;
+  Model& operator=(const Model&) = delete;
+
+  void init() {}
+
+  // Back to no document: mark false, no file, next numbers 1, empty collections. The
+  // controller is not told.
+  void clear();
+
+  bool needs_save() const { return _needs_save; }
+  void set_needs_save() { _needs_save = true; }
+  void clear_needs_save() { _needs_save = false; }
+
+  // Starts a new document: reports a change first, then resets the next numbers and
+  // empties the collections. curr_file is set by the caller.
+  void load_new();
+
+  // Reads the document at path. Answers false without a log line when path is not an
+  // existing regular file; answers false with two error lines when the file is not a
+  // valid document (the model is then unchanged). Does not touch the mark or curr_file.
+  bool load_data(const std::string& path);
+
+  // Writes the document to path through a temporary file in the same directory that is
+  // flushed to disk and renamed over path, then clears the mark through the controller.
+  // On failure the old file stays intact, the mark stays set, one error line names the
+  // path and the reason, and the answer is false.
+  bool save_data(const std::string& path);
+
+  int64_t next_crit_id() const { return _next_crit_id; }
+  int64_t next_task_id() const { return _next_task_id; }
+  void inc_crit_id();
+  void inc_task_id();
+
+  // Checks and repairs a loaded document: criteria, then tasks, then comparisons (these
+  // against the criteria and tasks as repaired). Aborts when no document was loaded, no
+  // path is set, or a next number is below 1.
+  void check_and_fix();
+
+  // The document's file as the program names it (relative path or an untitled name).
+  std::optional<std::string> curr_file;
+
+  ModelCriteria crits;
+  ModelTasks tasks;
+  ModelComparisons comps;
+
+ private:
+  bool _needs_save = false;
+  int64_t _next_task_id = 1;
+  int64_t _next_crit_id = 1;
+  // True after a successful load_data: only check_and_fix reads it.
+  bool _data_loaded = false;
+};
+
+}  // namespace ordinex

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+namespace tersel {
+
+// Timings and sizes of the line protocol, shared by the server and the client.
+struct Constants {
+  // The runner waits for a client in slices of this length, so it notices a stop request.
+  static constexpr std::chrono::milliseconds accept_timeout{1000};
+  // term() waits for the runner in this many slices of this length before leaving it behind.
+  static constexpr std::chrono::milliseconds term_poll{500};
+  static constexpr int term_polls = 3;
+  // term() gives an open connection this long before closing it.
+  static constexpr std::chrono::milliseconds term_close_delay{100};
+  // start() waits at most this long for the runner to be listening (or to have failed).
+  static constexpr std::chrono::milliseconds start_wait{1000};
+  // A listen backlog of 0: one client at a time, the next one waits in the queue.
+  static constexpr int listen_backlog = 0;
+
+  // Each single send or receive of the client waits at most this long.
+  static constexpr std::chrono::milliseconds client_io_timeout{500};
+  // Default time-out of TerselClient::recv, in seconds.
+  static constexpr double client_recv_timeout_s = 3.0;
+  // The client reads the socket in chunks of this size.
+  static constexpr std::size_t client_read_chunk = 64 * 1024;
+};
+
+}  // namespace tersel

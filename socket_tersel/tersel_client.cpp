@@ -1,0 +1,214 @@
+#include "tersel_client.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "constants_version.h"
+#include "socket_handle.h"
+#include "tersel_log.h"
+#include "utf8_text.h"
+
+namespace tersel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string_view send_error_text(int error) {
+  switch (error) {
+    case ECONNRESET: return "ConnectionResetError";
+    case ECONNABORTED: return "ConnectionAbortedError";
+    case EPIPE: return "BrokenPipeError";
+    default: return {};
+  }
+}
+
+// Milliseconds to wait for one read: what is left of the call, at most the single-read time-out.
+int read_wait_ms(Clock::duration remaining) {
+  auto wait = std::min<Clock::duration>(remaining, Constants::client_io_timeout);
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
+}
+
+}  // namespace
+
+TerselClient::TerselClient() = default;
+TerselClient::~TerselClient() = default;
+
+std::string_view TerselClient::version() {
+  return ConstantsVersion::version;
+}
+
+bool TerselClient::init(std::optional<std::string> ip_address, std::optional<int> ip_port,
+                        std::optional<vorlec::VorlecLogger*> logger,
+                        std::optional<bool> verbose) {
+  if (ip_address) _ip_address = std::move(ip_address);
+  if (ip_port) _ip_port = ip_port;
+  if (logger) _logger = *logger;
+  if (verbose) _verbose = *verbose;
+  if (!_ip_address) _log("ERR  ip address is not set");
+  if (!_ip_port) _log("ERR  ip port is not set");
+  return _ip_address && _ip_port;
+}
+
+bool TerselClient::connect() {
+  if (_socket) disconnect();
+  if (_open_socket()) send("ping");
+  if (!_socket) {
+    _log(fmt::format("ERR connection failed on {}", _where()));
+    return false;
+  }
+  // A server that answers anything else leaves the socket open and connected() false.
+  if (recv() == "pong") {
+    _connected = true;
+    _log(fmt::format("connected on {}", _where()));
+  }
+  return _connected;
+}
+
+void TerselClient::send(const std::string& cmd) {
+  if (!_socket) return;
+  int error = _socket->send_line(cmd);
+  if (error == 0) return;
+  auto name = send_error_text(error);
+  if (!name.empty())
+    _log(fmt::format("send(): {} occurred", name));
+  else
+    _log(fmt::format("send(): socket exception occurred: {}", error_text(error)));
+  // The line may be half written: the connection can no longer be trusted.
+  _drop_connection();
+}
+
+std::optional<std::string> TerselClient::recv(double timeout) {
+  if (!(timeout > 0)) timeout = 0;
+  auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(timeout));
+  for (;;) {
+    if (auto line = _take_buffered_line()) return line;
+    if (!_socket) {
+      _log("recv(): socket is None");
+      break;
+    }
+    auto remaining = deadline - Clock::now();
+    if (remaining <= Clock::duration::zero()) break;
+    auto result = _read_some(read_wait_ms(remaining));
+    if (result == ReadResult::ended || result == ReadResult::failed) break;
+  }
+  return _take_rest();
+}
+
+void TerselClient::disconnect() {
+  send("disconnect");
+  _disconnect_from_server();
+}
+
+void TerselClient::shutdown() {
+  send("shutdown");
+  _disconnect_from_server();
+}
+
+void TerselClient::term() {
+  _disconnect_from_server();
+}
+
+bool TerselClient::connected() const {
+  return _socket && _connected;
+}
+
+bool TerselClient::_open_socket() {
+  _drop_connection();
+  auto address = ipv4_address(_ip_address.value_or(""), _ip_port.value_or(-1));
+  if (!address) return false;
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  auto socket = std::make_unique<SocketHandle>(fd);
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
+    return false;
+  if (set_io_timeout(fd, Constants::client_io_timeout) != 0) return false;
+  set_no_delay(fd);
+  _socket = std::move(socket);
+  return true;
+}
+
+// The next complete line from the buffer, if one is there.
+std::optional<std::string> TerselClient::_take_buffered_line() {
+  auto end = _rx_buffer.find('\n', std::max(_rx_start, _rx_scanned));
+  if (end == std::string::npos) {
+    _rx_scanned = _rx_buffer.size();
+    return std::nullopt;
+  }
+  std::string line = _rx_buffer.substr(_rx_start, end - _rx_start);
+  _rx_start = _rx_scanned = end + 1;
+  return clean_text(std::move(line));
+}
+
+// Whatever part of a line has come, or none when nothing has.
+std::optional<std::string> TerselClient::_take_rest() {
+  if (_rx_start >= _rx_buffer.size()) {
+    _rx_buffer.clear();
+    _rx_start = _rx_scanned = 0;
+    return std::nullopt;
+  }
+  std::string rest = _rx_buffer.substr(_rx_start);
+  _rx_buffer.clear();
+  _rx_start = _rx_scanned = 0;
+  return clean_text(std::move(rest));
+}
+
+TerselClient::ReadResult TerselClient::_read_some(int wait_ms) {
+  pollfd waiting{_socket->fd(), POLLIN, 0};
+  int ready = ::poll(&waiting, 1, wait_ms);
+  if (ready == 0 || (ready < 0 && errno == EINTR)) return ReadResult::time_out;
+  if (_rx_start > 0) {
+    _rx_buffer.erase(0, _rx_start);
+    _rx_scanned -= _rx_start;
+    _rx_start = 0;
+  }
+  std::size_t kept = _rx_buffer.size();
+  _rx_buffer.resize(kept + Constants::client_read_chunk);
+  ssize_t count = ready < 0 ? -1 : ::recv(_socket->fd(), _rx_buffer.data() + kept,
+                                          Constants::client_read_chunk, 0);
+  int error = errno;
+  _rx_buffer.resize(kept + static_cast<std::size_t>(count > 0 ? count : 0));
+  if (count > 0) return ReadResult::data;
+  if (count == 0) {
+    _log("recv(): connection closed by server");
+    return ReadResult::ended;
+  }
+  if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR) return ReadResult::time_out;
+  _log(fmt::format("recv(): socket exception occurred: {}", error_text(error)));
+  return ReadResult::failed;
+}
+
+void TerselClient::_drop_connection() {
+  _socket.reset();
+  _connected = false;
+  _rx_buffer.clear();
+  _rx_start = _rx_scanned = 0;
+}
+
+void TerselClient::_disconnect_from_server() {
+  if (!_socket) {
+    _log("already disconnected from server");
+  } else {
+    if (_connected) _socket->shutdown_both();
+    _socket.reset();
+    _log("disconnected from server");
+  }
+  _drop_connection();
+}
+
+void TerselClient::_log(std::string_view message) const {
+  write_log(_logger, _verbose, "tersel clnt: ", message);
+}
+
+std::string TerselClient::_where() const {
+  return fmt::format("{}:{}", _ip_address.value_or(""),
+                     _ip_port ? std::to_string(*_ip_port) : std::string());
+}
+
+}  // namespace tersel

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "server_settings.h"
+
+namespace vorlec {
+class VorlecLogger;
+}
+
+namespace tersel {
+
+class ServerRunner;
+
+// A TCP server that exchanges lines (text plus one line feed) with one client at a time.
+// A background runner thread accepts, reads byte by byte, answers "ping" with "pong", ends the
+// connection on "disconnect", stops serving on "shutdown", and hands every other line to the
+// callback on the runner thread. Answers are written with send() from any thread. Settings may
+// be read and changed from any thread. Log lines ("tersel srvr: ...") are written only when
+// verbose, to the logger's info() or, without a logger, to standard output.
+class TerselServer {
+ public:
+  using Callback = LineCallback;
+
+  TerselServer();
+  // Stops a running server without logging (as term(), but quietly).
+  ~TerselServer();
+  TerselServer(const TerselServer&) = delete;
+  TerselServer& operator=(const TerselServer&) = delete;
+
+  static std::string_view version();
+
+  // Replaces each setting given, checks that address, port and callback are set (logging
+  // "ERR  ... is not set" for each that is not) and starts the runner. True means only that the
+  // runner was started: a failure to bind shows in the log and in is_running().
+  bool start(std::optional<std::string> ip_address = std::nullopt,
+             std::optional<int> ip_port = std::nullopt,
+             std::optional<Callback> callback = std::nullopt,
+             std::optional<vorlec::VorlecLogger*> logger = std::nullopt,
+             std::optional<bool> verbose = std::nullopt);
+
+  // Writes `rsp` as one line to the connected client; without a client it does nothing.
+  void send(const std::string& rsp);
+
+  // Stops the runner and closes both sockets. Returns within about 1.6 s even when the runner
+  // is stuck in the callback; such a runner is left behind and ends on its own.
+  void term();
+
+  // True while the runner is alive and has not been told to stop.
+  bool is_running() const;
+
+  std::optional<std::string> ip_address() const;
+  void ip_address(std::optional<std::string> value);
+  std::optional<int> ip_port() const;
+  void ip_port(std::optional<int> value);
+  // An empty function when unset.
+  Callback callback() const;
+  void callback(Callback value);
+  vorlec::VorlecLogger* logger() const;
+  void logger(vorlec::VorlecLogger* value);
+  bool verbose() const;
+  void verbose(bool value);
+
+ private:
+  bool _check_settings();
+  void _start_runner();
+  void _retire_runner();
+  void _wait_for_runner();
+  void _log(std::string_view message) const;
+
+  std::shared_ptr<ServerSettings> _settings;
+  std::shared_ptr<ServerRunner> _session;  // the current runner's state, kept after it ends
+  std::thread _runner;
+};
+
+}  // namespace tersel

@@ -1,0 +1,78 @@
+#include "utf8_text.h"
+
+#include <string_view>
+
+namespace tersel {
+namespace {
+
+constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
+
+bool is_continuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+// Length of the valid UTF-8 sequence at `at`; when it is not valid, 0, and `invalid_length`
+// tells how many bytes form the broken start (at least 1) to be replaced together.
+std::size_t sequence_length(std::string_view text, std::size_t at, std::size_t& invalid_length) {
+  auto lead = static_cast<unsigned char>(text[at]);
+  invalid_length = 1;
+  if (lead < 0x80) return 1;
+  std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2
+                       : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                      : 0;
+  if (length == 0) return 0;
+  // The second byte's range is narrower after some leads (no overlong forms, no surrogates,
+  // nothing above U+10FFFF).
+  unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  for (std::size_t i = 1; i < length; ++i) {
+    if (at + i >= text.size()) return 0;
+    auto byte = static_cast<unsigned char>(text[at + i]);
+    bool fits = i == 1 ? byte >= low && byte <= high : is_continuation(byte);
+    if (!fits) return 0;
+    invalid_length = i + 1;
+  }
+  return length;
+}
+
+bool is_valid_utf8(std::string_view text) {
+  std::size_t invalid_length = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t length = sequence_length(text, at, invalid_length);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+std::string repaired_utf8(std::string_view text) {
+  std::string repaired;
+  repaired.reserve(text.size() + 8);
+  std::size_t invalid_length = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t length = sequence_length(text, at, invalid_length);
+    if (length == 0) {
+      repaired.append(replacement_character);
+      at += invalid_length;
+    } else {
+      repaired.append(text.substr(at, length));
+      at += length;
+    }
+  }
+  return repaired;
+}
+
+}  // namespace
+
+std::string clean_text(std::string bytes) {
+  constexpr std::string_view blanks = " \t\n\r\v\f";
+  auto last = bytes.find_last_not_of(blanks);
+  if (last == std::string::npos) return {};
+  bytes.erase(last + 1);
+  bytes.erase(0, bytes.find_first_not_of(blanks));
+  if (is_valid_utf8(bytes)) return bytes;
+  return repaired_utf8(bytes);
+}
+
+}  // namespace tersel

@@ -1,0 +1,177 @@
+// Varnel::run_cmd: running one command and handling its output lines.
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "console.h"
+#include "line_text.h"
+#include "varnel.h"
+
+extern char** environ;
+
+namespace varnel {
+namespace {
+
+const char* const kExcpKeywords[] = {"Traceback (most recent call last):", "Error:", "Permission denied",
+                                     "command not found"};
+constexpr std::string_view kExceptionMarker = "@@>>@@ Exception detected";
+constexpr std::string_view kDeprecationMarker = "@@>>@@ Deprecation detected";
+constexpr std::string_view kDeprecateKeyword = "!DEPRECATE!";
+constexpr std::size_t kReadPiece = 256;
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+  for (auto pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size())) {
+    text.replace(pos, from.size(), to);
+  }
+  return text;
+}
+
+Environment current_environment() {
+  Environment env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string_view text = *entry;
+    auto equals = text.find('=');
+    if (equals != std::string_view::npos) env.emplace(text.substr(0, equals), text.substr(equals + 1));
+  }
+  return env;
+}
+
+// The state of one run: counts, saved lines, the log file, and the handling of each
+// output line.
+class CommandRun {
+ public:
+  CommandRun(const Varnel& varnel, const RunCmdOptions& options) : _varnel(varnel), _options(options) {}
+
+  // Opens the log file when one is given; a failure is reported as the run's line.
+  bool open_log() {
+    if (!_options.log_file) return true;
+    _log.open(*_options.log_file, std::ios::binary | std::ios::trunc);
+    if (_log) return true;
+    int err = errno;
+    const char* kind = strerrorname_np(err);
+    save_line(0, std::string("EXCP varnel.run_cmd: ") + (kind != nullptr ? kind : "OSError") + ": " +
+                     std::strerror(err) + ": '" + *_options.log_file + "'");
+    return false;
+  }
+
+  void read_output(Process& process) {
+    std::string buffer;
+    char piece[kReadPiece];
+    while (std::size_t got = process.read_some(piece, kReadPiece)) {
+      for (std::size_t k = 0; k < got; ++k) {
+        if (piece[k] != '\r') buffer += piece[k];
+      }
+      auto last_end = buffer.rfind('\n');
+      if (last_end == std::string::npos) continue;
+      std::size_t start = 0;
+      for (auto end = buffer.find('\n'); start <= last_end; end = buffer.find('\n', start)) {
+        handle_line(std::string_view(buffer).substr(start, end - start));
+        start = end + 1;
+      }
+      buffer.erase(0, last_end + 1);
+    }
+    // Output that did not end with a line end is saved as it is, without the checks.
+    if (!buffer.empty()) save_line(++_line_number, decode_utf8_lossy(buffer));
+  }
+
+  void save_line(int line_number, const std::string& line) {
+    if (line.empty()) return;
+    _lines.push_back(line);
+    std::string written = _options.use_raw_log ? line : replace_all("  -- " + line, "\u2190", "\x1b");
+    if (!_options.quiet) {
+      write_stdout(written + "\n");
+      _varnel.stdout_flush();
+    }
+    if (_log.is_open()) _log << written << '\n';
+    if (_options.print_cb) _options.print_cb(line_number, line);
+  }
+
+  void close_log() {
+    if (_log.is_open()) _log.close();
+  }
+  void add_to_rc(int value) { _rc += value; }
+  RunCmdResult result() { return {_rc, std::move(_lines)}; }
+
+ private:
+  void handle_line(std::string_view raw) {
+    std::string line = decode_utf8_lossy(raw);
+    if (_varnel.debug("run") && has_unprintable(line)) announce("has hex: " + escaped_quoted(line) + "\n");
+    if (holds_exception_keyword(line)) {
+      ++_rc;
+      if (contains(line, kExceptionMarker)) return;  // a nested run's announcement
+      announce("  -- @@>>@@ Exception detected: \"" + line + "\"\n");
+    }
+    if (contains(line, kDeprecateKeyword)) {
+      ++_rc;
+      if (contains(line, kDeprecationMarker)) return;
+      announce("  -- @@>>@@ Deprecation detected " + std::to_string(_rc) + ": \"" + line + "\"\n");
+    }
+    if (is_noise_line(line)) {
+      announce("@@>>@@ line skipped: " + byte_literal(line) + "\n");
+      return;
+    }
+    save_line(++_line_number, line);
+  }
+
+  static bool holds_exception_keyword(std::string_view line) {
+    for (const char* keyword : kExcpKeywords) {
+      if (contains(line, keyword)) return true;
+    }
+    return false;
+  }
+
+  void announce(const std::string& message) {
+    write_stdout(message);
+    _varnel.stdout_flush();
+  }
+
+  const Varnel& _varnel;
+  const RunCmdOptions& _options;
+  std::ofstream _log;
+  int _rc = 0;
+  int _line_number = 0;
+  std::vector<std::string> _lines;
+};
+
+std::string join(const std::vector<std::string>& parts, const std::string& separator) {
+  std::string joined;
+  for (std::size_t k = 0; k < parts.size(); ++k) joined += (k == 0 ? "" : separator) + parts[k];
+  return joined;
+}
+
+}  // namespace
+
+RunCmdResult Varnel::run_cmd(const std::vector<std::string>& cmd, const RunCmdOptions& options,
+                             SharedContainer* shared_container) const {
+  std::vector<std::string> argv = cmd;
+  std::optional<Environment> env = options.env;
+  if (_os_name == "msys2") {
+    // Programs run from the MSYS2 shell, which finds them and their DLLs.
+    argv = {"c:/msys64/usr/bin/bash", "-c", join(cmd, " ")};
+    if (!env) env = current_environment();
+  }
+  CommandRun run(*this, options);
+  if (!run.open_log()) return run.result();
+  stdout_flush();  // earlier output comes before the command's
+  auto started = Process::start(argv, options.working_dir, env);
+  if (auto* error = std::get_if<StartError>(&started)) {
+    run.save_line(0, "EXCP varnel.run_cmd: " + error->kind + ": " + error->text);
+    run.close_log();
+    RunCmdResult result = run.result();
+    result.rc = 0;
+    return result;
+  }
+  auto process = std::get<std::shared_ptr<Process>>(started);
+  if (shared_container != nullptr) shared_container->fill(process, argv);
+  run.read_output(*process);
+  run.close_log();
+  run.add_to_rc(process->wait());
+  stdout_flush();
+  stderr_flush();
+  process->close_output();
+  return run.result();
+}
+
+}  // namespace varnel

@@ -1,0 +1,46 @@
+// The project's one JSON text module: every JSON the system writes or reads goes through
+// here (documents, status file, logger dumps, automation messages).
+//
+// Writers produce ASCII-only text: every non-ASCII character becomes \uXXXX with lower-case
+// hex digits (a surrogate pair beyond the basic plane), control characters are escaped,
+// members keep their stored order, and doubles follow format_double(). A string holding
+// invalid UTF-8 makes a writer throw JsonError; nothing is written half.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace vorlec {
+
+// Raised for text that is not valid JSON (invalid UTF-8 included), for input nested too
+// deeply, and for values that cannot be written as JSON text.
+class JsonError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Pretty form: indent 2, every member and element on its own line, "{}" and "[]" for empty
+// containers, ": " after keys, no final line end.
+std::string json_pretty(const nlohmann::ordered_json& value);
+
+// One line: ", " between members and elements, ": " after keys.
+std::string json_line(const nlohmann::ordered_json& value);
+
+// One line without any blanks: "," and ":" as separators.
+std::string json_compact(const nlohmann::ordered_json& value);
+
+// Parses text as one JSON value. Throws JsonError for invalid JSON (invalid UTF-8
+// included) and for arrays or objects nested deeper than max_depth: deep values parse
+// but later overflow the stack of recursive code such as copies and writers.
+nlohmann::ordered_json json_parse(std::string_view text, int max_depth = 256);
+
+// The shortest digits that read back as the same double; fixed notation with at least one
+// fractional digit when 1e-4 <= |x| < 1e16 or x is zero ("1.0", "0.33", "-0.0"), otherwise
+// mantissa, 'e', sign and at least two exponent digits ("1e-07", "1e+16"). Not-a-number
+// and infinities, which JSON cannot hold, give "null".
+std::string format_double(double x);
+
+}  // namespace vorlec
