@@ -64,6 +64,10 @@ class Model {
   ModelComparisons comps;
 
  private:
+  friend class ModelCriteria;
+  friend class ModelTasks;
+  friend class DocumentLoan;
+
   bool _needs_save = false;
   int64_t _next_task_id = 1;
   int64_t _next_crit_id = 1;

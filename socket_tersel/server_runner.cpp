@@ -89,7 +89,7 @@ void ServerRunner::close_listener() {
 void ServerRunner::send(std::string_view line) {
   auto connection = _connection.load();
   if (!connection) return;
-  _log(fmt::format("tx: {}", line));
+  if (_settings->verbose()) _log(fmt::format("tx: {}", line));
   if (int error = connection->send_line(line); error != 0)
     _log(fmt::format("send(): socket excp occurred: {}", error_text(error)));
 }
@@ -171,8 +171,9 @@ ServerRunner::Received ServerRunner::_recv() {
     }
     if (count < 0 && errno == EINTR) continue;
     if (count == 0) {
-      // End of stream: the client left without "disconnect"; treated as a disconnect.
-      _log("recv(): connection closed by client");
+      // End of stream: the client left without "disconnect"; treated as a disconnect. When the
+      // server is stopping, the end is its own shut-down, not the client's doing.
+      if (!_done) _log("recv(): connection closed by client");
     } else {
       _log("recv(): socket excp occurred");
       _done = true;

@@ -11,6 +11,7 @@
 
 #include "server_settings.h"
 #include "socket_handle.h"
+#include "socket_slot.h"
 
 namespace tersel {
 
@@ -35,7 +36,7 @@ class ServerRunner {
 
   bool is_done() const { return _done.load(); }
   bool is_finished() const { return _finished.load(); }
-  bool has_connection() const { return _connection.load() != nullptr; }
+  bool has_connection() const { return !_connection.empty(); }
 
   // Sets the done flag, clears the connected flag and shuts both sockets down, which wakes the
   // thread if it is blocked accepting or reading.
@@ -66,8 +67,8 @@ class ServerRunner {
   void _log(std::string_view message) const { _settings->log(message); }
 
   std::shared_ptr<ServerSettings> _settings;
-  std::atomic<std::shared_ptr<SocketHandle>> _listener;
-  std::atomic<std::shared_ptr<SocketHandle>> _connection;
+  SocketSlot _listener;
+  SocketSlot _connection;
   std::atomic<bool> _done{false};
   std::atomic<bool> _connected{false};
   std::atomic<bool> _finished{false};

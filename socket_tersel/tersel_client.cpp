@@ -160,9 +160,13 @@ std::optional<std::string> TerselClient::_take_rest() {
 }
 
 TerselClient::ReadResult TerselClient::_read_some(int wait_ms) {
-  pollfd waiting{_socket->fd(), POLLIN, 0};
-  int ready = ::poll(&waiting, 1, wait_ms);
-  if (ready == 0 || (ready < 0 && errno == EINTR)) return ReadResult::time_out;
+  int ready = 1;
+  // A wait as long as the socket's own receive time-out needs no poll: the read itself waits.
+  if (wait_ms < Constants::client_io_timeout.count()) {
+    pollfd waiting{_socket->fd(), POLLIN, 0};
+    ready = ::poll(&waiting, 1, wait_ms);
+    if (ready == 0 || (ready < 0 && errno == EINTR)) return ReadResult::time_out;
+  }
   if (_rx_start > 0) {
     _rx_buffer.erase(0, _rx_start);
     _rx_scanned -= _rx_start;

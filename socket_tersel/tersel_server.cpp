@@ -12,12 +12,7 @@ TerselServer::~TerselServer() {
   // The owner may destroy its logger next: a runner left behind must not write to it.
   _settings->verbose(false);
   _settings->logger(nullptr);
-  if (_session) _session->request_stop();
-  _wait_for_runner();
-  if (_session) {
-    _session->close_connection();
-    _session->close_listener();
-  }
+  _stop_session();
 }
 
 std::string_view TerselServer::version() {
@@ -40,24 +35,32 @@ bool TerselServer::start(std::optional<std::string> ip_address, std::optional<in
 }
 
 void TerselServer::send(const std::string& rsp) {
-  if (_session) _session->send(rsp);
+  if (auto session = _session_now()) session->send(rsp);
 }
 
 void TerselServer::term() {
   _log("terminate");
-  if (_session) _session->request_stop();
-  _wait_for_runner();
-  if (_session && _session->has_connection())
+  _stop_session();
+}
+
+// Stops the current runner, waking it from accept or read, waits for it as term() describes,
+// and closes both sockets.
+void TerselServer::_stop_session() {
+  auto session = _session_now();
+  if (session) session->request_stop();
+  _wait_for_runner(session.get());
+  if (session && session->has_connection())
     std::this_thread::sleep_for(Constants::term_close_delay);
   _log("disconnecting");
-  if (_session) {
-    _session->close_connection();
-    _session->close_listener();
+  if (session) {
+    session->close_connection();
+    session->close_listener();
   }
 }
 
 bool TerselServer::is_running() const {
-  return _session && _runner.joinable() && !_session->is_done() && !_session->is_finished();
+  auto session = _session_now();
+  return session && _runner.joinable() && !session->is_done() && !session->is_finished();
 }
 
 bool TerselServer::_check_settings() {
@@ -79,37 +82,47 @@ bool TerselServer::_check_settings() {
 
 void TerselServer::_start_runner() {
   _retire_runner();
-  _session = std::make_shared<ServerRunner>(_settings);
-  _runner = std::thread([session = _session] { session->run(); });
+  auto session = std::make_shared<ServerRunner>(_settings);
+  {
+    std::lock_guard lock(_session_mutex);
+    _session = session;
+  }
+  _runner = std::thread([session] { session->run(); });
   // Returning once the runner listens lets a client connect right after start().
-  _session->wait_until_listening(Constants::start_wait);
+  session->wait_until_listening(Constants::start_wait);
 }
 
 // A runner from an earlier start() is stopped on its own sockets and flags and not waited for.
 void TerselServer::_retire_runner() {
   if (!_runner.joinable()) return;
-  if (_session->is_finished()) {
+  auto session = _session_now();
+  if (session->is_finished()) {
     _runner.join();
     return;
   }
   _log("thread already running");
-  _session->request_stop();
-  _session->close_connection();
-  _session->close_listener();
+  session->request_stop();
+  session->close_connection();
+  session->close_listener();
   _runner.detach();
 }
 
 // Waits for a stopped runner, looking every half second, three times at most; a runner that is
 // still busy then (in the callback) is left behind. It holds its own state and ends by itself.
-void TerselServer::_wait_for_runner() {
-  if (!_runner.joinable()) return;
+void TerselServer::_wait_for_runner(ServerRunner* session) {
+  if (!_runner.joinable() || session == nullptr) return;
   bool ended = false;
   for (int look = 0; look < Constants::term_polls && !ended; ++look)
-    ended = _session->wait_until_finished(Constants::term_poll);
+    ended = session->wait_until_finished(Constants::term_poll);
   if (ended)
     _runner.join();
   else
     _runner.detach();
+}
+
+std::shared_ptr<ServerRunner> TerselServer::_session_now() const {
+  std::lock_guard lock(_session_mutex);
+  return _session;
 }
 
 void TerselServer::_log(std::string_view message) const {

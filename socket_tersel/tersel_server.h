@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,11 +70,17 @@ class TerselServer {
   bool _check_settings();
   void _start_runner();
   void _retire_runner();
-  void _wait_for_runner();
+  void _stop_session();
+  void _wait_for_runner(ServerRunner* session);
   void _log(std::string_view message) const;
 
   std::shared_ptr<ServerSettings> _settings;
-  std::shared_ptr<ServerRunner> _session;  // the current runner's state, kept after it ends
+  std::shared_ptr<ServerRunner> _session_now() const;
+
+  // The current runner's state, kept after it ends. Guarded because send() may run on any
+  // thread while start() replaces it.
+  mutable std::mutex _session_mutex;
+  std::shared_ptr<ServerRunner> _session;
   std::thread _runner;
 };
 

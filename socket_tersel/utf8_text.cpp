@@ -1,5 +1,7 @@
 #include "utf8_text.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace tersel {
@@ -34,6 +36,20 @@ std::size_t sequence_length(std::string_view text, std::size_t at, std::size_t& 
     invalid_length = i + 1;
   }
   return length;
+}
+
+// Nearly every line is plain ASCII: looking at eight bytes at a time settles that quickly.
+bool is_ascii(std::string_view text) {
+  constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+  std::size_t at = 0;
+  std::uint64_t seen = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    seen |= word;
+  }
+  for (; at < text.size(); ++at) seen |= static_cast<unsigned char>(text[at]);
+  return (seen & high_bits) == 0;
 }
 
 bool is_valid_utf8(std::string_view text) {
@@ -71,7 +87,7 @@ std::string clean_text(std::string bytes) {
   if (last == std::string::npos) return {};
   bytes.erase(last + 1);
   bytes.erase(0, bytes.find_first_not_of(blanks));
-  if (is_valid_utf8(bytes)) return bytes;
+  if (is_ascii(bytes) || is_valid_utf8(bytes)) return bytes;
   return repaired_utf8(bytes);
 }
 

@@ -27,6 +27,7 @@ struct State {
   unsigned long command_counter = 0;
   unsigned long path_counter = 0;
   std::mutex post_mutex;  // guards interp/gui_thread reads from other threads
+  std::string program_path;
 };
 
 State& state() {
@@ -141,7 +142,8 @@ bool is_same_or_descendant(const std::string& path, const std::string& ancestor)
 // ---- Interp -----------------------------------------------------------------------------
 
 Interp::Interp(const char* argv0) {
-  Tcl_FindExecutable(argv0);
+  const std::string& remembered = state().program_path;
+  Tcl_FindExecutable(argv0 ? argv0 : (remembered.empty() ? nullptr : remembered.c_str()));
   _interp = Tcl_CreateInterp();
   if (Tcl_Init(_interp) != TCL_OK || Tk_Init(_interp) != TCL_OK) {
     std::string msg = obj_text(Tcl_GetObjResult(_interp));
@@ -266,6 +268,8 @@ std::string Interp::new_path(const std::string& parent, const std::string& prefi
 }
 
 // ---- free functions ---------------------------------------------------------------------
+
+void set_program_path(const char* argv0) { state().program_path = argv0 ? argv0 : ""; }
 
 void post(std::function<void()> fn) {
   auto& s = state();

@@ -79,6 +79,10 @@ class Interp {
   Tcl_Interp* _interp = nullptr;
 };
 
+// Remembers the program's argv[0] for the interpreter that Interp::create makes later
+// (Tcl needs it to find its encodings). Call it first thing in main.
+void set_program_path(const char* argv0);
+
 // Runs fn on the GUI thread, from any thread. Posted work also runs inside nested event
 // loops (modal dialogs, update). Does nothing when no interpreter exists.
 void post(std::function<void()> fn);

@@ -76,16 +76,19 @@ class CommandRun {
     if (!buffer.empty()) save_line(++_line_number, decode_utf8_lossy(buffer));
   }
 
-  void save_line(int line_number, const std::string& line) {
+  void save_line(int line_number, std::string line) {
     if (line.empty()) return;
-    _lines.push_back(line);
-    std::string written = _options.use_raw_log ? line : replace_all("  -- " + line, "\u2190", "\x1b");
-    if (!_options.quiet) {
-      write_stdout(written + "\n");
-      _varnel.stdout_flush();
+    _lines.push_back(std::move(line));
+    const std::string& saved = _lines.back();
+    if (!_options.quiet || _log.is_open()) {
+      std::string written = _options.use_raw_log ? saved : replace_all("  -- " + saved, "\u2190", "\x1b");
+      if (!_options.quiet) {
+        write_stdout(written + "\n");
+        _varnel.stdout_flush();
+      }
+      if (_log.is_open()) _log << written << '\n';
     }
-    if (_log.is_open()) _log << written << '\n';
-    if (_options.print_cb) _options.print_cb(line_number, line);
+    if (_options.print_cb) _options.print_cb(line_number, saved);
   }
 
   void close_log() {
@@ -112,7 +115,7 @@ class CommandRun {
       announce("@@>>@@ line skipped: " + byte_literal(line) + "\n");
       return;
     }
-    save_line(++_line_number, line);
+    save_line(++_line_number, std::move(line));
   }
 
   static bool holds_exception_keyword(std::string_view line) {

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "constants.h"
+#include "gantrel_server.h"
 #include "svc.h"
+#include "vorlec_logger/logger.h"
 
 namespace gantrel {
 namespace {
@@ -64,16 +66,58 @@ std::string key_event_for(const std::string& ch) {
   return "<KeyPress-" + ch + ">";
 }
 
+// The logger that writes nothing, for an agent started without one. Loggers are never
+// deleted, so one serves the whole process.
+vorlec::VorlecLogger* null_logger() {
+  static vorlec::VorlecLogger* logger = new vorlec::VorlecLogger(std::nullopt, 10, 0.25, "null");
+  return logger;
+}
+
 }  // namespace
 
 GantrelTk::GantrelTk()
-    : _names(std::make_shared<std::unordered_map<std::string, std::string>>()) {
+    : _names(std::make_shared<std::unordered_map<std::string, std::string>>()),
+      _server(std::make_shared<GantrelServer>()) {
   svc::gantrel = this;
+  svc::server = _server.get();
 }
 
 GantrelTk::~GantrelTk() {
+  _server->term();  // no command reaches this agent any more
   if (svc::gantrel == this) svc::gantrel = nullptr;
-  if (svc::cfg == _cfg.get()) svc::cfg = nullptr;
+  if (svc::server == _server.get()) svc::server = nullptr;
+  if (svc::cfg != nullptr && svc::cfg == _cfg.get()) svc::cfg = nullptr;
+}
+
+void GantrelTk::init(std::optional<std::string> ip_address, std::optional<int> ip_port,
+                     vorlec::VorlecLogger* logger, std::optional<bool> verbose, AppCallback callback) {
+  auto cfg = std::make_unique<Cfg>();
+  if (ip_address) cfg->ip_address = *ip_address;
+  if (ip_port) cfg->ip_port = *ip_port;
+  if (verbose) cfg->verbose = *verbose;
+  if (callback) cfg->callback = std::move(callback);
+  cfg->init();
+  svc::cfg = cfg.get();
+  _cfg = std::move(cfg);
+  svc::logger = logger != nullptr ? logger : null_logger();
+  _server->init();
+  set_window(tk::Widget());
+  _menu = tk::Widget();
+  _menu_hash_key = 0;
+}
+
+// Tcl belongs to the GUI thread, so whenever an interpreter exists the command is posted
+// there (even before the window is recorded: it then runs once the event loop turns).
+void GantrelTk::run_callback(const Json& cmd, bool invalid) {
+  if (!tk::Interp::exists()) {
+    if (svc::server) svc::server->tk_callback(cmd, invalid);
+    return;
+  }
+  tk::post([cmd, invalid] {
+    tk::Interp::get().after(1, [cmd, invalid] {
+      if (svc::server) svc::server->tk_callback(cmd, invalid);
+    });
+  });
 }
 
 // ---- window, menu bar and names ---------------------------------------------------------
@@ -86,8 +130,11 @@ void GantrelTk::set_window(const tk::Widget& window) {
 void GantrelTk::set_menu(const tk::Widget& menu) { _menu = menu; }
 
 void GantrelTk::set_name(const tk::Widget& widget, const std::string& name) {
-  auto [it, added] = _names->insert_or_assign(widget.path(), name);
-  if (!added) return;  // the widget already carries the binding that forgets its name
+  auto known = _names->find(widget.path());
+  if (known != _names->end()) {
+    known->second = name;  // the widget already carries the binding that forgets it
+    return;
+  }
   auto& interp = tk::Interp::get();
   if (_forget_command.empty()) {
     std::weak_ptr<std::unordered_map<std::string, std::string>> names = _names;
@@ -98,8 +145,9 @@ void GantrelTk::set_name(const tk::Widget& widget, const std::string& name) {
   }
   // Appended ("+") so that the widget's own <Destroy> bindings stay. On a toplevel this
   // also fires for every destroyed descendant, with %W naming it: forgetting that name
-  // is just as right.
+  // is just as right. Fails (tk::Error) for a widget that does not exist.
   interp.call({"bind", widget.path(), "<Destroy>", "+" + tk::script({_forget_command, "%W"})});
+  _names->emplace(widget.path(), name);
 }
 
 const std::string& GantrelTk::name_of(const std::string& path) const {
@@ -256,14 +304,16 @@ std::string GantrelTk::_widget_at(const Json& cmd) const {
 // for the widget, the screen point as root x and y.
 void GantrelTk::_do_click_left(const Json& cmd) {
   std::string path = _widget_at(cmd);
-  auto& interp = tk::Interp::get();
-  std::string x = std::to_string(int_member(cmd, "x") - std::stoi(interp.call({"winfo", "rootx", path})));
-  std::string y = std::to_string(int_member(cmd, "y") - std::stoi(interp.call({"winfo", "rooty", path})));
-  std::string root_x = std::to_string(int_member(cmd, "x"));
-  std::string root_y = std::to_string(int_member(cmd, "y"));
+  tk::Widget widget(path);
+  int root_x = int_member(cmd, "x"), root_y = int_member(cmd, "y");
+  tk::Args fields{"-x", std::to_string(root_x - widget.winfo_int("rootx")),
+                  "-y", std::to_string(root_y - widget.winfo_int("rooty")),
+                  "-rootx", std::to_string(root_x), "-rooty", std::to_string(root_y)};
   for (const char* event : {"<Enter>", "<Button-1>", "<ButtonRelease-1>"}) {
-    if (!tk::Widget(path).exists()) break;  // an earlier event's handler destroyed it
-    interp.call({"event", "generate", path, event, "-x", x, "-y", y, "-rootx", root_x, "-rooty", root_y});
+    if (!widget.exists()) break;  // an earlier event's handler destroyed it
+    tk::Args words{"event", "generate", path, event};
+    words.insert(words.end(), fields.begin(), fields.end());
+    tk::Interp::get().call(words);
   }
 }
 
@@ -322,8 +372,7 @@ void GantrelTk::_do_menu_invoke(const Json& cmd) {
 // ---- logging ----------------------------------------------------------------------------
 
 void GantrelTk::_log(const std::string& text) const {
-  // Interim: the package logger arrives with the logging package.
-  tk::Interp::exists() ? tk::Interp::get().report_error("gantrel: " + text) : void();
+  if (svc::logger) svc::logger->info(text);
 }
 
 }  // namespace gantrel

@@ -120,8 +120,7 @@ class GantrelTk {
 
   std::unique_ptr<Cfg> _cfg;
   // Owned here, reached through the registry; shared_ptr so that the header needs only
-  // their declarations.
-  std::shared_ptr<vorlec::VorlecLogger> _null_logger;
+  // the class's declaration.
   std::shared_ptr<GantrelServer> _server;
 };
 

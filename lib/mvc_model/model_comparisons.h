@@ -58,6 +58,9 @@ class ModelComparisons {
   void check_and_fix();
 
  private:
+  // The model lends the map into the document object that it writes, then takes it back.
+  friend class DocumentLoan;
+
   // Per criterion, built on first use and dropped when the maps change shape: the
   // position of each comparison in its map, and each task's wins.
   struct CritCache {

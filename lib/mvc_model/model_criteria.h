@@ -59,6 +59,9 @@ class ModelCriteria {
   void check_and_fix();
 
  private:
+  // The model lends the map into the document object that it writes, then takes it back.
+  friend class DocumentLoan;
+
   Json* _find(const std::string& critid);
   const Json* _find(const std::string& critid) const;
   void _fix_next_id();

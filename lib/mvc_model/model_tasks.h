@@ -54,6 +54,9 @@ class ModelTasks {
   void check_and_fix();
 
  private:
+  // The model lends the map into the document object that it writes, then takes it back.
+  friend class DocumentLoan;
+
   Json* _find(const std::string& taskid);
   const Json* _find(const std::string& taskid) const;
   void _fix_next_id();

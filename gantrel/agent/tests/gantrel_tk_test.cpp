@@ -7,6 +7,7 @@
 #include "gantrel_tk.h"
 #include "svc.h"
 #include "tk_gui_test.h"
+#include "vorlec_logger/logger.h"
 
 namespace {
 
@@ -173,6 +174,11 @@ TEST_F(AgentTest, NameIsForgottenWhenTheWidgetIsDestroyed) {
   EXPECT_EQ(agent.name_of(label.path()), "<unknown>");
   agent.set_name(label, "third");
   EXPECT_EQ(agent.name_of(label.path()), "third");
+}
+
+TEST_F(AgentTest, NamingAWidgetThatDoesNotExistFailsAndKeepsNothing) {
+  EXPECT_THROW(agent.set_name(Widget(".nowhere"), "ghost"), tk::Error);
+  EXPECT_EQ(agent.name_of(".nowhere"), "<unknown>");
 }
 
 TEST_F(AgentTest, DestroyingAChildKeepsTheRootName) {
@@ -343,8 +349,8 @@ TEST_F(AgentTest, ComboboxSetTakesAnyTextAndRaisesTheEvent) {
 
 // Every action that cannot be carried out gives no answer and leaves the agent usable.
 TEST_F(AgentTest, FailedActionsGiveNoAnswer) {
-  std::vector<std::string> logged;
-  interp->set_error_sink([&](const std::string& m) { logged.push_back(m); });
+  auto* log = new vorlec::VorlecLogger(std::nullopt, 10, 0.25, "ut");  // never deleted
+  gantrel::svc::logger = log;
   Widget label = Widget::create("label", Widget::root(), {"-text", "L"});
   Widget entry = Widget::create("entry", Widget::root());
   label.pack();
@@ -368,10 +374,13 @@ TEST_F(AgentTest, FailedActionsGiveNoAnswer) {
       {"missing handle", &GantrelTk::menu_invoke, Json{{"cmd", "menu_click"}}},
   };
   for (const auto& c : cases) {
-    logged.clear();
+    log->ut_clear();
     EXPECT_FALSE((agent.*c.action)(c.cmd)) << c.what;
-    EXPECT_EQ(logged.size(), 1u) << c.what;
+    auto lines = log->ut_lines();
+    ASSERT_EQ(lines.size(), 1u) << c.what;
+    EXPECT_NE(lines[0].find(c.cmd["cmd"].get<std::string>() + " failed: "), std::string::npos) << lines[0];
   }
+  gantrel::svc::logger = nullptr;
 }
 
 TEST_F(AgentTest, SetTextStopsAtACharacterThatNamesNoKey) {

@@ -1,0 +1,70 @@
+// The command server: owns the line server, turns each received line into a command
+// object, has the agent carry it out on the GUI thread and writes the answer back as one
+// JSON line. Every command gets at most one answer.
+//
+// Created by the agent (svc::gantrel) and registered as svc::server. _callback runs on
+// the line server's thread; tk_callback and the application callback on the GUI thread.
+// send may be called from either.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace tersel {
+class TerselServer;
+}
+
+namespace gantrel {
+
+class GantrelServer {
+ public:
+  using Json = nlohmann::ordered_json;
+
+  // Creates the line server object; nothing is opened.
+  GantrelServer();
+  // Stops the line server if it still runs.
+  ~GantrelServer();
+  GantrelServer(const GantrelServer&) = delete;
+  GantrelServer& operator=(const GantrelServer&) = delete;
+
+  // Gives the line server the address, port and verbose flag of svc::cfg, the logger
+  // svc::logger and _callback, and starts it. When it cannot start, logs
+  // "ERR failed to set params" and the program runs on without automation.
+  void init();
+  // Stops the line server and drops it; later sends do nothing.
+  void term();
+  // True while the line server runs.
+  bool is_running() const;
+
+  // Writes msg as one JSON line to the connected driver, if any. A value that cannot be
+  // written as JSON text is answered with "nak" instead.
+  void send(const Json& msg);
+  void send_ack(const std::string& cmd);
+  void send_nak(const std::string& cmd, const std::string& reason);
+
+  // The line server's callback (its thread). Invalid lines are dropped unanswered; a line
+  // that is not a JSON object with a text member "cmd" is answered "nak" at once; every
+  // other command goes to the agent's run_callback.
+  void _callback(const std::string& line, bool invalid);
+  // The dispatcher (GUI thread): get_screen, the five actions, then the application
+  // callback, else "nak" with "unknown command".
+  void tk_callback(const Json& cmd, bool invalid);
+
+ private:
+  static std::optional<std::string> _command_fault(const Json& cmd);
+  static std::string _rsp_of(const Json& cmd);
+  void _send_screen();
+  bool _run_action(const std::string& name, const Json& cmd);
+  void _run_app_callback(const std::string& name, const Json& cmd);
+  void _send_line(const std::string& line);
+  static void _log(const std::string& text);
+
+  mutable std::mutex _mutex;  // guards _tersel: term may run while the runner answers
+  std::shared_ptr<tersel::TerselServer> _tersel;
+};
+
+}  // namespace gantrel

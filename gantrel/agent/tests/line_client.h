@@ -1,0 +1,107 @@
+// A bare TCP line client for the command server's tests: it writes raw bytes (so tests
+// can send what a well-behaved driver never would) and collects every received line on a
+// reader thread, so the test's thread stays free to run the Tk event loop.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace gantrel::testing {
+
+// A port that was free a moment ago on 127.0.0.1.
+inline int free_port() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(fd);
+  return ntohs(addr.sin_port);
+}
+
+class LineClient {
+ public:
+  ~LineClient() { close(); }
+
+  // Tries for about two seconds; true once connected.
+  bool connect(int port) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      _fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in addr{};
+      addr.sin_family = AF_INET;
+      addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      addr.sin_port = htons(static_cast<uint16_t>(port));
+      if (::connect(_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        _reader = std::thread([this] { _read_lines(); });
+        return true;
+      }
+      ::close(_fd);
+      _fd = -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  // Writes text followed by a line feed.
+  void send_line(const std::string& text) {
+    std::string data = text + "\n";
+    ::send(_fd, data.data(), data.size(), MSG_NOSIGNAL);
+  }
+
+  // The oldest line not yet taken, if one has arrived.
+  std::optional<std::string> take() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_lines.empty()) return std::nullopt;
+    std::string line = std::move(_lines.front());
+    _lines.pop_front();
+    return line;
+  }
+
+  void close() {
+    if (_fd >= 0) {
+      send_line("disconnect");
+      ::shutdown(_fd, SHUT_RDWR);
+    }
+    if (_reader.joinable()) _reader.join();
+    if (_fd >= 0) ::close(_fd);
+    _fd = -1;
+  }
+
+ private:
+  void _read_lines() {
+    std::string line;
+    char buffer[65536];
+    ssize_t count;
+    while ((count = ::recv(_fd, buffer, sizeof buffer, 0)) > 0) {
+      for (ssize_t i = 0; i < count; ++i) {
+        if (buffer[i] != '\n') {
+          line.push_back(buffer[i]);
+          continue;
+        }
+        std::lock_guard<std::mutex> lock(_mutex);
+        _lines.push_back(std::move(line));
+        line.clear();
+      }
+    }
+  }
+
+  int _fd = -1;
+  std::thread _reader;
+  std::mutex _mutex;
+  std::deque<std::string> _lines;
+};
+
+}  // namespace gantrel::testing

@@ -1,0 +1,58 @@
+// The harness's command client: one command object per call, sent as one JSON line over
+// a line client, and the program's answer read back within 10 s. A missing answer comes
+// back as {"rsp": <cmd>, "value": "ack", "reason": "response is empty"}; an answer that is
+// not a JSON object as "nak" with a reason. Never throws on bad input or a bad peer.
+// Reads address, port and logger from the package registry (svc) when it is initialised.
+#pragma once
+
+#include "ack_nak.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace tersel {
+class TerselClient;
+}
+
+namespace gantrel {
+
+class Client {
+ public:
+  // How long an answer may take before it counts as missing.
+  static constexpr std::chrono::seconds answer_timeout{10};
+
+  Client();
+  ~Client();
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  // Configures the line client from svc and connects it (proven with "ping").
+  void init();
+  // Sends "disconnect" and drops the line client.
+  void term();
+  // Whether the program answers "ping" with "pong" on the current connection.
+  bool is_connected();
+
+  Json get_screen();
+  Json click_left(const Json& x, const Json& y);
+  Json menu_click(const NamePath& menu_path, const Json& wgt_hash);
+  Json set_text(const Json& x, const Json& y, const std::string& text);
+  Json lbox_select(const Json& x, const Json& y, const Json& opt_id);
+  Json combobox_set(const Json& x, const Json& y, const std::string& opt_id);
+
+  // Sends the command object and returns the program's answer object.
+  Json send_recv(const Json& cmd);
+  // Sends the command object without reading an answer. False when it could not be sent.
+  bool send(const Json& cmd);
+
+ private:
+  Json _recv(const std::string& cmd_name);
+  static Json _failure(const std::string& cmd_name, const std::string& value,
+                       const std::string& reason);
+  void _log(const std::string& text) const;
+
+  std::unique_ptr<tersel::TerselClient> _tersel;
+};
+
+}  // namespace gantrel

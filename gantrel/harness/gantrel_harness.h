@@ -1,0 +1,103 @@
+// The test driver's entry to a program running in verification mode. It connects through
+// its Client, fetches the screen report and keeps the last one as its content, finds
+// widgets in it by paths of names and menu entries by paths of labels, and drives widgets
+// by name path, by report node or by screen point. Driving operations never throw: they
+// return an AckNak whose reason says what went wrong. The content changes only with the
+// next get_screen, so a test fetches the screen again after anything that changes the
+// window. One thread drives one harness.
+#pragma once
+
+#include "ack_nak.h"
+#include "client.h"
+#include "menu_paths.h"
+#include "node_result.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorlec {
+class VorlecLogger;
+}
+
+namespace gantrel {
+
+class Cfg;
+
+class GantrelHarness {
+ public:
+  GantrelHarness();
+  ~GantrelHarness();
+  GantrelHarness(const GantrelHarness&) = delete;
+  GantrelHarness& operator=(const GantrelHarness&) = delete;
+
+  // Fresh settings (registered as svc::cfg), the given logger or a silent one (registered
+  // as svc::logger), and a client. Nothing is connected. The logger, when given, must
+  // outlive the harness.
+  void init(vorlec::VorlecLogger* logger = nullptr);
+  // Disconnects ("disconnect") and drops the client; the program goes on serving.
+  void term();
+  static std::string version();
+
+  // Starts the client. False when already connected or not initialised; true means a
+  // connection was tried: check is_connected().
+  bool connect();
+  bool is_connected();
+
+  // Sends a command object (for instance the application's own commands) and returns the
+  // program's answer object, or a failure object when none came.
+  Json send_recv(const Json& cmd);
+  void send(const Json& cmd);
+
+  // Fetches the screen report and keeps it as the content; returns the content (an array
+  // holding the report), or, when the answer is not a screen report, drops the content
+  // and the menu paths and returns the failure.
+  NodeResult get_screen();
+  const std::optional<Json>& content() const { return _content; }
+  const MenuPaths& menu_paths() const { return _menu_paths; }
+
+  bool exists(const NamePath& search_path) const;
+  NodeResult search(const NamePath& search_path) const;
+
+  AckNak menu_click(const NamePath& menu_path);
+  // Every menu path of the content in the order found; none (and a log line) without one.
+  std::optional<std::vector<NamePath>> menu_report();
+  NodeResult menu_item(const NamePath& menu_path) const;
+
+  AckNak click_left_at(const Json& x, const Json& y);
+  AckNak click_left_on(const Json& item);
+  AckNak click_left(const NamePath& click_path);
+
+  AckNak set_text_at(const Json& x, const Json& y, const std::optional<std::string>& msg);
+  AckNak set_text_on(const Json& item, const std::optional<std::string>& msg);
+  AckNak set_text(const NamePath& set_path, const std::optional<std::string>& msg);
+
+  // `opt_ids`: a single index or an array of indexes.
+  AckNak lbox_select_at(const Json& x, const Json& y, const Json& opt_ids);
+  AckNak lbox_select_on(const Json& item, const Json& opt_ids);
+  AckNak lbox_select(const NamePath& set_path, const Json& opt_ids);
+
+  AckNak combobox_set_at(const Json& x, const Json& y, const std::optional<std::string>& opt_id);
+  AckNak combobox_set_on(const Json& item, const std::optional<std::string>& opt_id);
+  AckNak combobox_set(const NamePath& set_path, const std::optional<std::string>& opt_id);
+
+  // The settings `connect` reads; a test may change address and port after init.
+  std::unique_ptr<Cfg> cfg;
+  // The harness's log (svc::logger); none until init.
+  vorlec::VorlecLogger* logger = nullptr;
+
+ private:
+  void _log(const std::string& text) const;
+  AckNak _no_client(const std::string& tag) const;
+  void _drop_content();
+
+  // Loggers are never deleted (their exit hooks run at process end); the silent one made
+  // by init is made once per harness.
+  vorlec::VorlecLogger* _own_logger = nullptr;
+  std::unique_ptr<Client> _client;
+  std::optional<Json> _content;
+  MenuPaths _menu_paths;
+};
+
+}  // namespace gantrel

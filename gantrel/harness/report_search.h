@@ -1,0 +1,19 @@
+// Finding a widget's node in a screen report by a path of names, one name per level from
+// the root window down ("<unknown>" stands for an unnamed widget).
+#pragma once
+
+#include "ack_nak.h"
+
+#include <cstddef>
+
+namespace gantrel {
+
+// Searches the nodes of `content` (an array of report nodes) for `path`, starting at the
+// place `index` of the path. Depth first, in report order; when an earlier node of the
+// right name does not lead to the rest of the path, later siblings of the same name are
+// tried, so the first match in report order wins. Returns the node inside `content`, or
+// nullptr when nothing is found (also for an empty path or a content that is not an
+// array). Malformed nodes are skipped, never trusted.
+const Json* search_content(const Json& content, const NamePath& path, std::size_t index = 0);
+
+}  // namespace gantrel

@@ -1,0 +1,50 @@
+#include "widget_base.h"
+
+#include "gantrel_harness.h"
+
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace gantrel {
+
+namespace {
+
+Json half_sum(const Json& coordinates, const char* low_key, const char* high_key) {
+  if (!coordinates.is_object()) return nullptr;
+  auto low = coordinates.find(low_key);
+  auto high = coordinates.find(high_key);
+  if (low == coordinates.end() || high == coordinates.end()) return nullptr;
+  if (low->is_number_integer() && high->is_number_integer())
+    return (low->get<std::int64_t>() + high->get<std::int64_t>()) / 2;  // truncates toward 0
+  if (low->is_number() && high->is_number())
+    return static_cast<std::int64_t>(std::trunc((low->get<double>() + high->get<double>()) / 2));
+  return nullptr;
+}
+
+}  // namespace
+
+Json centre_x(const Json& coordinates) { return half_sum(coordinates, "x1", "x2"); }
+Json centre_y(const Json& coordinates) { return half_sum(coordinates, "y1", "y2"); }
+
+WidgetBase::WidgetBase(GantrelHarness& harness, Client& client, std::string prefix)
+    : _harness(harness), _client(client), _prefix(std::move(prefix)) {}
+
+AckNak WidgetBase::_by_path(Response& response, const NamePath& path, const PointStep& at) {
+  if (response.check_is_set(Json(path), _prefix + " path")) return response.ack_nak();
+  NodeResult found = _harness.search(path);
+  if (!found) return response.take_failure(found.failure());
+  return _by_node(response, found.node(), at);
+}
+
+AckNak WidgetBase::_by_node(Response& response, const Json& item, const PointStep& at) {
+  if (response.check_coordinates_set(item, _prefix + " item")) return response.ack_nak();
+  const Json& coordinates = item["coordinates"];
+  return at(response, centre_x(coordinates), centre_y(coordinates));
+}
+
+bool WidgetBase::_coordinates_fail(Response& response, const Json& x, const Json& y) {
+  return response.check_coordinate_values(x, y, _prefix);
+}
+
+}  // namespace gantrel

@@ -1,0 +1,46 @@
+// Common steps of the widget operations. Every operation enters one of three steps with a
+// Response tagged with the operation's name: the path step finds the widget's node in the
+// harness's last screen report, the node step aims at the centre of the node's screen
+// rectangle, and the point step (in each widget class) checks its arguments and sends its
+// command. A check that fails sends nothing. The harness and client must outlive the object.
+#pragma once
+
+#include "ack_nak.h"
+#include "response.h"
+
+#include <functional>
+#include <string>
+
+namespace gantrel {
+
+class Client;
+class GantrelHarness;
+
+class WidgetBase {
+ public:
+  WidgetBase(GantrelHarness& harness, Client& client, std::string prefix);
+  virtual ~WidgetBase() = default;
+
+ protected:
+  // The point step of a widget class: checks, sends and makes the result.
+  using PointStep = std::function<AckNak(Response&, const Json& x, const Json& y)>;
+
+  // Path step: "{p} path" checks, search, then the node step.
+  AckNak _by_path(Response& response, const NamePath& path, const PointStep& at);
+  // Node step: "{p} item" checks, then the point step at the centre of the node.
+  AckNak _by_node(Response& response, const Json& item, const PointStep& at);
+  // The coordinate checks of the point step, with the prefix itself.
+  bool _coordinates_fail(Response& response, const Json& x, const Json& y);
+
+  GantrelHarness& _harness;
+  Client& _client;
+  std::string _prefix;  // "click", "set text", "lbox select", "combobox set"
+};
+
+// The centre of a node's "coordinates": the halves of x1 + x2 and of y1 + y2, rounded
+// toward zero. A value that cannot be computed (a member missing or not a number) is null,
+// which the point step then refuses as not an integer.
+Json centre_x(const Json& coordinates);
+Json centre_y(const Json& coordinates);
+
+}  // namespace gantrel

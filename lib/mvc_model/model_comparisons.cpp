@@ -1,0 +1,236 @@
+#include "mvc_model/model_comparisons.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_set>
+
+#include "controller.h"
+#include "model.h"
+#include "mvc_model/model_support.h"
+#include "svc.h"
+#include "vorlec_logger/json_text.h"
+#include "vorlec_logger/logger.h"
+
+namespace ordinex {
+
+namespace {
+
+void report_change() { svc::ctlr->set_needs_save(); }
+
+std::string quoted_id(const std::string& id) { return "\"" + id + "\""; }
+
+using Json = nlohmann::ordered_json;
+
+std::vector<std::string> keys_of(const Json& object) {
+  std::vector<std::string> keys;
+  for (const auto& member : object.items()) keys.push_back(member.key());
+  return keys;
+}
+
+// Brings one criterion's comparison map to exactly the expected pairs: missing ones are
+// appended undecided in expected order, then extra ones deleted in plain character order.
+// Outcomes of the pairs that stay are kept. Answers whether the map changed.
+bool fix_pairs(Json& map, const std::vector<std::string>& expected,
+               const std::unordered_set<std::string_view>& expected_set, bool warn) {
+  auto& members = map.get_ref<Json::object_t&>();
+  std::vector<std::string> extras;
+  for (const auto& member : members) {
+    if (expected_set.count(member.first) == 0) extras.push_back(member.first);
+  }
+  std::vector<const std::string*> missing;
+  if (members.size() - extras.size() != expected.size()) {
+    std::unordered_set<std::string_view> present;
+    present.reserve(members.size());
+    for (const auto& member : members) present.insert(member.first);
+    for (const std::string& compid : expected) {
+      if (present.count(compid) == 0) missing.push_back(&compid);
+    }
+  }
+  if (missing.empty() && extras.empty()) return false;
+  // One report per map: the mark and the main window end the same as with one per pair,
+  // without refreshing the window thousands of times when a task joins a large document.
+  report_change();
+  members.reserve(members.size() + missing.size());
+  for (const std::string* compid : missing) {
+    if (warn) svc::log->warn("comps.fix_compids: compid " + quoted_id(*compid) + " missing, adding");
+    model_support::append_member(map, *compid, Json(nullptr));
+  }
+  std::sort(extras.begin(), extras.end());
+  for (const std::string& compid : extras) {
+    if (warn) {
+      svc::log->warn("comps.fix_compids: extra compid " + quoted_id(compid) + " found, deleting");
+    }
+  }
+  if (!extras.empty()) {
+    model_support::erase_members(
+        map, [&](const std::string& key) { return expected_set.count(key) == 0; });
+  }
+  return true;
+}
+
+}  // namespace
+
+ModelComparisons::ModelComparisons(Model& model) : _model(model) {}
+
+void ModelComparisons::new_() {
+  _data = Json::object();
+  _cache.clear();
+}
+
+void ModelComparisons::set(Json data) {
+  _data = std::move(data);
+  _cache.clear();
+}
+
+std::pair<std::string, std::string> ModelComparisons::taskids_for(const std::string& compid) {
+  std::size_t left_len = 0;
+  if (!model_support::split_compid(compid, left_len)) {
+    svc::abort("taskids_for(): regex failed: " + compid);
+  }
+  return {compid.substr(0, left_len), compid.substr(left_len + 1)};
+}
+
+void ModelComparisons::add_crit() {
+  _fix_critids(false);
+  _fix_compids(false);
+}
+
+void ModelComparisons::remove_crit() {
+  _fix_critids(false);
+  _fix_compids(false);
+}
+
+void ModelComparisons::add_task() { _fix_compids(false); }
+
+void ModelComparisons::remove_task() { _fix_compids(false); }
+
+ModelComparisons::Json* ModelComparisons::_find_map(const std::string& critid) {
+  if (!_data.is_object()) return nullptr;
+  auto found = _data.find(critid);
+  return found == _data.end() ? nullptr : &*found;
+}
+
+const ModelComparisons::Json* ModelComparisons::_find_map(const std::string& critid) const {
+  return const_cast<ModelComparisons*>(this)->_find_map(critid);
+}
+
+ModelComparisons::CritCache& ModelComparisons::_cache_for(const std::string& critid) const {
+  return _cache[critid];
+}
+
+const ModelComparisons::Json& ModelComparisons::comps_for_crit(const std::string& critid) const {
+  const Json* map = _find_map(critid);
+  if (!map) svc::abort("comps_for_crit: critid not found: " + quoted_id(critid));
+  return *map;
+}
+
+std::pair<int, int> ModelComparisons::comps_are_done(const std::string& critid) const {
+  const Json* map = _find_map(critid);
+  if (!map) svc::abort("comps_are_done: critid is not found: " + quoted_id(critid));
+  int undecided = 0;
+  int decided = 0;
+  for (const auto& member : map->items()) {
+    if (member.value().is_null()) {
+      ++undecided;
+    } else {
+      ++decided;
+    }
+  }
+  return {undecided, decided};
+}
+
+int ModelComparisons::rank_count(const std::string& critid, const std::string& taskid) const {
+  const Json& map = comps_for_crit(critid);
+  CritCache& cache = _cache_for(critid);
+  if (!cache.wins) {
+    // Every task's wins in one pass, kept until the criterion's map changes.
+    cache.wins.emplace();
+    for (const auto& member : map.items()) {
+      if (member.value().is_null()) continue;
+      const auto [left, right] = taskids_for(member.key());
+      const int result = member.value().get<int>();
+      (*cache.wins)[left] += result;
+      if (result == 0) (*cache.wins)[right] += 1;
+    }
+  }
+  const auto found = cache.wins->find(taskid);
+  return found == cache.wins->end() ? 0 : found->second;
+}
+
+void ModelComparisons::compare(const std::string& critid, const std::string& leftid,
+                               const std::string& rightid, std::optional<int> result) {
+  Json* map = _find_map(critid);
+  if (!map) svc::abort("compare: critid is not found: " + quoted_id(critid));
+  if (result && *result != 0 && *result != 1) {
+    svc::abort("compare: result must be 0, 1 or None: " + std::to_string(*result));
+  }
+  CritCache& cache = _cache_for(critid);
+  if (!cache.positions) {
+    cache.positions.emplace();
+    std::size_t position = 0;
+    for (const auto& member : map->items()) cache.positions->emplace(member.key(), position++);
+  }
+  auto entry = cache.positions->find(leftid + "-" + rightid);
+  std::optional<int> stored = result;
+  if (entry == cache.positions->end()) {
+    entry = cache.positions->find(rightid + "-" + leftid);
+    if (result) stored = 1 - *result;
+  }
+  if (entry == cache.positions->end()) {
+    svc::abort("compare: compid \"" + leftid + "-" + rightid + "\" not found in crit:" +
+               quoted_id(critid) + ": " + vorlec::json_compact(*map));
+  }
+  report_change();
+  auto& members = map->get_ref<Json::object_t&>();
+  Json& value = (members.begin() + static_cast<std::ptrdiff_t>(entry->second))->second;
+  value = stored ? Json(*stored) : Json(nullptr);
+  cache.wins.reset();
+}
+
+void ModelComparisons::check_and_fix() {
+  if (_data.is_null()) svc::abort("comps.check_and_fix: _data is None");
+  _fix_critids(true);
+  _fix_compids(true);
+}
+
+void ModelComparisons::_fix_critids(bool warn) {
+  const std::vector<std::string> critids = _model.crits.ids();
+  std::unordered_set<std::string> present;
+  for (const auto& member : _data.items()) present.insert(member.key());
+  for (const std::string& critid : critids) {
+    if (present.count(critid) > 0) continue;
+    if (warn) {
+      svc::log->warn("comps.fix_critids: critid " + quoted_id(critid) + " not present, adding");
+    }
+    report_change();
+    model_support::append_member(_data, critid, Json::object());
+    present.insert(critid);
+    _cache.clear();
+  }
+  const std::unordered_set<std::string> wanted(critids.begin(), critids.end());
+  bool extra_found = false;
+  for (const std::string& critid : keys_of(_data)) {
+    if (wanted.count(critid) > 0) continue;
+    if (warn) {
+      svc::log->warn("comps.fix_critids: extra critid " + quoted_id(critid) + " found, deleting");
+    }
+    report_change();
+    extra_found = true;
+  }
+  if (extra_found) {
+    model_support::erase_members(_data, [&](const std::string& key) { return wanted.count(key) == 0; });
+    _cache.clear();
+  }
+}
+
+void ModelComparisons::_fix_compids(bool warn) {
+  const std::vector<std::string> expected = model_support::expected_compids(_model.tasks.ids());
+  const std::unordered_set<std::string_view> expected_set(expected.begin(), expected.end());
+  bool changed = false;
+  for (auto& member : _data.items()) {
+    changed = fix_pairs(member.value(), expected, expected_set, warn) || changed;
+  }
+  if (changed) _cache.clear();
+}
+
+}  // namespace ordinex

@@ -1,0 +1,150 @@
+#include "mvc_model/ordered_json_reader.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "vorlec_logger/json_text.h"
+
+namespace ordinex {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Objects up to this size find a repeated key by a linear search; larger ones get an index.
+constexpr std::size_t kLinearKeySearch = 16;
+
+// One open array or object. Pointers stay valid: a container only grows while it is the
+// innermost open one, and a value is never added to a container behind an open child.
+struct OpenValue {
+  Json* value;
+  std::unique_ptr<std::unordered_map<std::string, std::size_t>> key_positions;
+};
+
+class OrderedDomBuilder : public nlohmann::json_sax<Json> {
+ public:
+  explicit OrderedDomBuilder(int max_depth) : _max_depth(max_depth) {}
+
+  Json& root() { return _root; }
+  const std::string& error() const { return _error; }
+
+  bool null() override { return add(Json(nullptr)) != nullptr; }
+  bool boolean(bool val) override { return add(Json(val)) != nullptr; }
+  bool number_integer(number_integer_t val) override { return add(Json(val)) != nullptr; }
+  bool number_unsigned(number_unsigned_t val) override { return add(Json(val)) != nullptr; }
+  bool number_float(number_float_t val, const string_t& text) override {
+    // JSON text cannot hold infinities: a number beyond the range of a double would be
+    // written back as null.
+    if (!std::isfinite(val)) {
+      _error = "number out of range: " + text;
+      return false;
+    }
+    return add(Json(val)) != nullptr;
+  }
+  bool string(string_t& val) override { return add(Json(std::move(val))) != nullptr; }
+  bool binary(binary_t& val) override {
+    return add(Json::binary(std::move(val))) != nullptr;
+  }
+
+  bool start_object(std::size_t) override { return open(Json::object()); }
+  bool start_array(std::size_t) override { return open(Json::array()); }
+  bool end_object() override { return close(); }
+  bool end_array() override { return close(); }
+
+  bool key(string_t& val) override {
+    _member = &member_slot(_open.back(), std::move(val));
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&,
+                   const nlohmann::detail::exception& ex) override {
+    _error = without_exception_id(ex.what());
+    return false;
+  }
+
+ private:
+  static std::string without_exception_id(const std::string& what) {
+    if (what.empty() || what.front() != '[') return what;
+    const auto end = what.find("] ");
+    return end == std::string::npos ? what : what.substr(end + 2);
+  }
+
+  Json* add(Json&& value) {
+    if (_open.empty()) {
+      _root = std::move(value);
+      return &_root;
+    }
+    Json& container = *_open.back().value;
+    if (container.is_array()) {
+      auto& elements = container.get_ref<Json::array_t&>();
+      elements.push_back(std::move(value));
+      return &elements.back();
+    }
+    *_member = std::move(value);
+    return _member;
+  }
+
+  bool open(Json&& empty) {
+    if (static_cast<int>(_open.size()) >= _max_depth) {
+      _error = "nested deeper than " + std::to_string(_max_depth) + " levels";
+      return false;
+    }
+    Json* value = add(std::move(empty));
+    _open.push_back(OpenValue{value, nullptr});
+    return true;
+  }
+
+  bool close() {
+    _open.pop_back();
+    return true;
+  }
+
+  // The value slot of key in the innermost open object: the existing one for a repeated
+  // key, else a new member appended at the end.
+  Json& member_slot(OpenValue& object, std::string&& key) {
+    auto& members = object.value->get_ref<Json::object_t&>();
+    if (object.key_positions) {
+      auto found = object.key_positions->find(key);
+      if (found != object.key_positions->end()) {
+        return (members.begin() + static_cast<std::ptrdiff_t>(found->second))->second;
+      }
+      object.key_positions->emplace(key, members.size());
+    } else {
+      for (auto& member : members) {
+        if (member.first == key) return member.second;
+      }
+      if (members.size() + 1 > kLinearKeySearch) index_keys(object, key);
+    }
+    members.emplace_back(std::move(key), Json());
+    return members.back().second;
+  }
+
+  static void index_keys(OpenValue& object, const std::string& next_key) {
+    const auto& members = object.value->get_ref<const Json::object_t&>();
+    object.key_positions = std::make_unique<std::unordered_map<std::string, std::size_t>>();
+    std::size_t position = 0;
+    for (const auto& member : members) object.key_positions->emplace(member.first, position++);
+    object.key_positions->emplace(next_key, members.size());
+  }
+
+  const int _max_depth;
+  Json _root;
+  std::vector<OpenValue> _open;
+  Json* _member = nullptr;
+  std::string _error;
+};
+
+}  // namespace
+
+nlohmann::ordered_json OrderedJsonReader::parse(std::string_view text, int max_depth) {
+  OrderedDomBuilder builder(max_depth);
+  if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
+    throw vorlec::JsonError("invalid JSON: " + builder.error());
+  }
+  return std::move(builder.root());
+}
+
+}  // namespace ordinex

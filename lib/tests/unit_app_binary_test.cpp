@@ -1,0 +1,86 @@
+// The built program's command line, run as a real process.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+};
+
+// Runs the program in dir with args; standard error goes to err_file.
+Outcome run_program(const fs::path& dir, const std::string& args, const fs::path& err_file) {
+  std::string cmd = "cd '" + dir.string() + "' && '" + ORDINEX_BINARY + "' " + args + " 2>'" +
+                    err_file.string() + "'";
+  Outcome o;
+  FILE* pipe = ::popen(cmd.c_str(), "r");
+  if (!pipe) return o;
+  std::array<char, 256> buf{};
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) o.out.append(buf.data(), n);
+  int raw = ::pclose(pipe);
+  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return o;
+}
+
+class ProgramCommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("ordinex-cli-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    err = dir.string() + ".err";
+  }
+  void TearDown() override {
+    fs::remove_all(dir);
+    fs::remove(err);
+  }
+  std::string err_text() const {
+    FILE* f = fopen(err.c_str(), "r");
+    std::string s;
+    if (!f) return s;
+    char buf[256];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    fclose(f);
+    return s;
+  }
+  fs::path dir, err;
+};
+
+TEST_F(ProgramCommandLine, VersionOptionsPrintVersionAndCreateNothing) {
+  for (const char* args : {"-v", "--version", "--vers", "--dev-mode --version"}) {
+    Outcome o = run_program(dir, args, err);
+    EXPECT_EQ(o.status, 0) << args;
+    EXPECT_EQ(o.out, "0.1.0\n") << args;
+    EXPECT_FALSE(fs::exists(dir / "out")) << args;
+  }
+}
+
+TEST_F(ProgramCommandLine, BadCommandLinesExit2WithUsageOnStandardError) {
+  for (const char* args : {"--ver", "--bogus", "positional.json"}) {
+    Outcome o = run_program(dir, args, err);
+    EXPECT_EQ(o.status, 2) << args;
+    EXPECT_EQ(o.out, "") << args;
+    EXPECT_NE(err_text().find("usage: ordinex"), std::string::npos) << args;
+    EXPECT_FALSE(fs::exists(dir / "out")) << args;
+  }
+}
+
+TEST_F(ProgramCommandLine, HelpPrintsUsageAndExits0) {
+  Outcome o = run_program(dir, "-h", err);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_NE(o.out.find("--ver-mode"), std::string::npos);
+}
+
+}  // namespace

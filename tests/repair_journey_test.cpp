@@ -1,0 +1,57 @@
+// Opening documents that need repairs: a repairable one is shown repaired and marked as
+// changed, with one warning line per repair step; an irreparable one ends the program.
+#include "support/e2e_test.h"
+
+#include <fstream>
+
+namespace ordinex::e2e {
+namespace {
+
+class RepairJourney : public E2eTest {
+ protected:
+  void write_document(const std::string& name, const std::string& text) {
+    std::ofstream(program.work_dir() / name) << text;
+  }
+};
+
+TEST_F(RepairJourney, ARepairedDocumentIsMarkedAndWarnsOnStandardOutput) {
+  // Two tasks of one name, next numbers too small, and a comparison written the wrong way
+  // round (t2-t1 instead of t1-t2).
+  write_document("mended.json", R"({
+  "next_task_id": 1,
+  "next_crit_id": 1,
+  "crits": {"c1": {"name": "cost", "rawrank": 1, "rank": 1.0, "context": ""}},
+  "tasks": {"t1": {"name": "x"}, "t2": {"name": "x"}},
+  "comps": {"c1": {"t2-t1": 1}}
+})");
+  queue_answer("mended.json", true);
+  EXPECT_FALSE(menu({"File", "Open..."}).failed());
+  EXPECT_EQ(text(main_path("curr_file")), "*mended.json");
+  EXPECT_EQ(text(task_table_path("task-name-0")), "x");
+  EXPECT_EQ(text(task_table_path("task-name-1")), "x*");
+  EXPECT_EQ(text(main_path("num_crits")), "1");
+
+  const char* warnings[] = {
+      "WARN crits.check_and_fix: next_crit_id 1 <= critid \"c1\", incrementing",
+      "WARN tasks.check_and_fix: next_task_id 1 <= taskid \"t1\", incrementing",
+      "WARN tasks.check_and_fix: next_task_id 2 <= taskid \"t2\", incrementing",
+      "WARN tasks.check_and_fix: name \"x\" already exists",
+      "WARN comps.fix_compids: compid \"t1-t2\" missing, adding",
+      "WARN comps.fix_compids: extra compid \"t2-t1\" found, deleting",
+  };
+  for (const char* warning : warnings)
+    EXPECT_TRUE(program.wait_for_stdout(warning, std::chrono::seconds(5))) << warning;
+}
+
+TEST_F(RepairJourney, AnIrreparableDocumentEndsTheProgramWithStatusOne) {
+  write_document("broken.json", R"({"next_task_id": 1, "next_crit_id": 0,
+    "crits": {}, "tasks": {}, "comps": {}})");
+  queue_answer("broken.json", true);
+  menu({"File", "Open..."});  // no answer comes: the program ends while carrying it out
+  EXPECT_EQ(program.wait_exit(std::chrono::seconds(15)), 1);
+  EXPECT_NE(program.stdout_text().find("ABRT check_and_fix: _next_crit_id invalid: 0"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace ordinex::e2e

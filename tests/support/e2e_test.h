@@ -1,0 +1,57 @@
+// Base of the end-to-end tests: starts the real program in verification mode, connects a
+// harness to it and offers the few steps every journey is made of. Each step fetches a
+// fresh screen report first, since names, coordinates and menu handles all come from the
+// last report, and records a test failure when the program refuses it.
+#pragma once
+
+#include "program_under_test.h"
+
+#include "gantrel/harness/gantrel_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ordinex::e2e {
+
+using gantrel::Json;
+using gantrel::NamePath;
+
+// Name paths of the program's widgets.
+NamePath main_path(const std::string& name);                 // root/main/{name}
+NamePath results_path(const std::string& name);              // root/main/results/{name}
+NamePath task_table_path(const std::string& name);           // .../results/tasktable/{name}
+NamePath criteria_path(const std::string& name);             // root/criteria/{name}
+NamePath crit_table_path(const std::string& name);           // root/criteria/crittable/{name}
+NamePath compare_path(const std::string& name);              // root/compare/compare-subframe/{name}
+NamePath compare_row_path(int r);                            // .../scroll-frame/compare-{r}
+
+class E2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts the program (after the test put its files in the working directory) and
+  // connects; done by SetUp unless start_in_set_up() is false.
+  void start_program();
+  virtual bool start_in_set_up() const { return true; }
+
+  Json screen();
+  // The "value" of a widget in a fresh report, as text ("" when it is not found).
+  std::string text(const NamePath& path);
+  // The top edge of a widget on the screen, from a fresh report.
+  int top(const NamePath& path);
+  void click(const NamePath& path, int times = 1);
+  void type(const NamePath& path, const std::string& text);
+  gantrel::AckNak menu(const NamePath& menu_path);
+
+  // Queues one dialog answer; returns the number of answers queued afterwards.
+  int queue_answer(const Json& dlgbox_btn, bool clear = false);
+  // The dialogs raised since the last call, each as "{dlgbox_type}:{dlgbox_btn}".
+  std::vector<std::string> dialogs_taken();
+
+  ProgramUnderTest program;
+  gantrel::GantrelHarness harness;
+};
+
+}  // namespace ordinex::e2e

@@ -1,0 +1,66 @@
+// Shared helpers of the logger tests: a clock the test sets, and loggers of each mode.
+#pragma once
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vorlec_logger/cfg.h"
+#include "vorlec_logger/log_entry.h"
+#include "vorlec_logger/logger.h"
+
+namespace vorlec::testing {
+
+// The time every logging call sees while a FakeClock is alive.
+class FakeClock {
+ public:
+  explicit FakeClock(double start) {
+    now() = start;
+    set_dts_clock([] { return now(); });
+  }
+  ~FakeClock() { set_dts_clock(nullptr); }
+  FakeClock(const FakeClock&) = delete;
+  FakeClock& operator=(const FakeClock&) = delete;
+
+  void set(double t) { now() = t; }
+  void advance(double seconds) { now() = now() + seconds; }
+
+  static double& now() {
+    static double value = 0.0;
+    return value;
+  }
+};
+
+// Local time of the date-time lines becomes UTC, so expected texts are fixed.
+inline void use_utc() {
+  setenv("TZ", "UTC", 1);
+  tzset();
+}
+
+inline VorlecLogger* ut_logger() { return new VorlecLogger(std::nullopt, 10, 0.25, "ut"); }
+
+inline std::vector<std::string> read_lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+inline std::string read_file(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// A fresh path in the test's temporary directory.
+inline std::string temp_path(const std::string& name) {
+  const char* dir = std::getenv("TMPDIR");
+  return std::string(dir ? dir : "/tmp") + "/vorlec_" + std::to_string(::getpid()) + "_" + name;
+}
+
+}  // namespace vorlec::testing
