@@ -64,9 +64,6 @@ bool eval_words(Tcl_Interp* interp, const Args& words, std::string* result) {
 
 int command_proc(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   auto* entry = static_cast<CommandEntry*>(data);
-  // A callback may delete its own command (a button that destroys itself): the entry
-  // must outlive this call, so its release is deferred until the call returns.
-  Tcl_Preserve(entry);
   Args args;
   args.reserve(objc > 0 ? static_cast<size_t>(objc - 1) : 0);
   for (int i = 1; i < objc; ++i) args.push_back(obj_text(objv[i]));
@@ -79,11 +76,8 @@ int command_proc(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const o
     Interp::get().report_error(std::string("callback ") + obj_text(objv[0]) + ": unknown exception");
   }
   Tcl_SetObjResult(interp, Tcl_NewStringObj(result.data(), static_cast<int>(result.size())));
-  Tcl_Release(entry);
   return TCL_OK;
 }
-
-void free_entry(char* block) { delete reinterpret_cast<CommandEntry*>(block); }
 
 void command_deleted(ClientData data) {
   auto* entry = static_cast<CommandEntry*>(data);
@@ -94,7 +88,7 @@ void command_deleted(ClientData data) {
       break;
     }
   }
-  Tcl_EventuallyFree(entry, free_entry);
+  delete entry;
 }
 
 struct PostedEvent {
