@@ -8,13 +8,11 @@
 namespace ordinex {
 
 void TableRow::grid_cells(int grid_row) const {
-  if (_cells.empty()) return;
-  // One grid call per row: successive widgets of one call take columns 0, 1, 2...
-  tk::Args words{"grid"};
-  words.reserve(_cells.size() + 6);
-  for (const auto& cell : _cells) words.push_back(cell.widget.path());
-  words.insert(words.end(), {"-row", std::to_string(grid_row), "-column", "0", "-sticky", "nsew"});
-  tk::Interp::get().call(words);
+  // Column by column: a widget gridded before keeps its old column unless told otherwise.
+  auto& interp = tk::Interp::get();
+  const std::string row = std::to_string(grid_row);
+  for (size_t col = 0; col < _cells.size(); ++col)
+    interp.call({"grid", _cells[col].widget.path(), "-row", row, "-column", std::to_string(col), "-sticky", "nsew"});
 }
 
 void TableRow::destroy_cells() {

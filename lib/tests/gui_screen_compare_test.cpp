@@ -4,7 +4,9 @@
 
 #include "model.h"
 #include "support/screen_fixture.h"
+#include "mvc_view/frame_main.h"
 #include "svc.h"
+#include "view.h"
 
 namespace ordinex::testing {
 namespace {
@@ -92,7 +94,7 @@ TEST_F(CompareTest, DoneAfterDecidingEveryPairTurnsTheHeadingGreen) {
   open_compare(0);
   for (int r = 0; r < 3; ++r) click(result_button(r));  // the left task wins every pair
   click({"compare", "compare-done"});
-  EXPECT_EQ(interp->call({"winfo", "ismapped", path_of({"main", "num_tasks"})}), "1");
+  EXPECT_EQ(interp->call({"winfo", "ismapped", svc::view->main_frame()->frame().path()}), "1");
   EXPECT_EQ(option({"main", "results", "tasktable", "task-crit-0"}, "-highlightbackground"), "lightgreen");
   // A beats B and C: 2 wins x 1.0 / 3 tasks.
   EXPECT_EQ(value({"main", "results", "tasktable", "task-overall-rank-0"}), "67");

@@ -17,6 +17,8 @@ class ResultsTest : public ScreenFixture {
  protected:
   const std::vector<std::string> table{"main", "results", "tasktable"};
   std::vector<std::string> in_table(const std::string& name) { return {"main", "results", "tasktable", name}; }
+  // The main screen's warning line is its first widget; it has no automation name.
+  std::string main_warning() { return node({"main"})["children"][0].value("value", std::string("<none>")); }
 };
 
 TEST_F(ResultsTest, EmptyDocumentShowsTitleRowAndAddMakesFirstRow) {
@@ -69,16 +71,16 @@ TEST_F(ResultsTest, NameChecksWarnAndKeepTheModelName) {
   const auto name0 = in_table("task-name-0");
 
   type(name0, "");
-  EXPECT_EQ(warning_text(), "task name must be 1 character or longer");
+  EXPECT_EQ(main_warning(), "task name must be 1 character or longer");
   EXPECT_EQ(svc::model->tasks.name_for("t1"), "A");
 
   type(name0, "B");
-  EXPECT_EQ(warning_text(), "task \"B\" already exists");
+  EXPECT_EQ(main_warning(), "task \"B\" already exists");
   EXPECT_EQ(svc::model->tasks.name_for("t1"), "A");
   EXPECT_EQ(value(name0), "B");  // the entry shows what was typed
 
   type(name0, "  Alpha  ");
-  EXPECT_EQ(warning_text(), "");
+  EXPECT_EQ(main_warning(), "");
   EXPECT_EQ(svc::model->tasks.name_for("t1"), "Alpha");
   EXPECT_TRUE(svc::model->needs_save());
 }
@@ -90,7 +92,7 @@ TEST_F(ResultsTest, NameWithTclSyntaxIsStoredLiterally) {
   interp->call({entry, "delete", "0", "end"});
   interp->call({entry, "insert", "0", "[exit 3] $x {y"});
   EXPECT_EQ(svc::model->tasks.name_for("t1"), "[exit 3] $x {y");
-  EXPECT_EQ(warning_text(), "");
+  EXPECT_EQ(main_warning(), "");
 }
 
 TEST_F(ResultsTest, DeleteAsksAndCancelKeepsEverything) {
@@ -133,6 +135,7 @@ TEST_F(ResultsTest, TenAndMoreCriteriaKeepTheModelOrderThroughChanges) {
   TestDoc doc{{"A", "B"}, {}, {}};
   for (int c = 1; c <= 11; ++c) doc.crits.emplace_back("k" + std::to_string(c), 1);
   start_with(doc);
+  interp->call({"wm", "geometry", ".", "1590x900+0+0"});  // room for every column
   auto& crits = svc::model->crits;
   auto check = [&](const char* step) {
     const Rows rows = rows_of(table);

@@ -5,6 +5,7 @@
 
 #include "gantrel_tk.h"
 #include "mvc_view/frame_scrollable.h"
+#include "svc.h"
 #include "tk_gui_test.h"
 
 namespace ordinex {
@@ -60,9 +61,10 @@ TEST_F(ScrollableTest, WheelScrollsWholeNotchesFromAnyWidget) {
   content(400, 3000);
   auto other = tk::Widget::create("label", tk::Widget::root(), {"-text", "elsewhere"});
   other.pack();
-  interp->call({scroll->canvas().path(), "yview", "moveto", "0.5"});
+  interp->call({scroll->canvas().path(), "yview", "scroll", "5", "units"});
   interp->update();
   const double start = view_top();
+  ASSERT_GT(start, 0.0);
 
   wheel(other.path(), 60);  // less than a notch
   EXPECT_DOUBLE_EQ(view_top(), start);
@@ -70,9 +72,9 @@ TEST_F(ScrollableTest, WheelScrollsWholeNotchesFromAnyWidget) {
   const double up = view_top();
   EXPECT_LT(up, start);
   wheel(scroll->canvas().path(), -120);  // one unit down again
-  EXPECT_DOUBLE_EQ(view_top(), start);
+  EXPECT_NEAR(view_top(), start, 1e-3);  // Tk reports the fractions rounded
   wheel(scroll->canvas().path(), 240);  // two units up
-  EXPECT_NEAR(start - view_top(), 2 * (start - up), 1e-9);
+  EXPECT_NEAR(start - view_top(), 2 * (start - up), 1e-3);
   EXPECT_TRUE(errors.empty());
 }
 
@@ -106,10 +108,13 @@ TEST_F(ScrollableTest, LatestFrameTakesTheWheel) {
 TEST_F(ScrollableTest, WidgetsCarryTheirAutomationNames) {
   gantrel::GantrelTk agent;
   agent.set_window(tk::Widget::root());
+  svc::gantrel = &agent;
   auto named = std::make_unique<FrameScrollable>(tk::Widget::root());
   EXPECT_EQ(agent.name_of(named->path()), "scroll");
   EXPECT_EQ(agent.name_of(named->canvas().path()), "scroll-canvas");
   EXPECT_EQ(agent.name_of(named->scrolled_frame().path()), "scroll-frame");
+  named.reset();
+  svc::gantrel = nullptr;
 }
 
 }  // namespace

@@ -14,6 +14,27 @@ namespace {
 
 double round2(double v) { return std::round(v * 100) / 100; }
 
+using Json = nlohmann::ordered_json;
+
+// The first node named name below node, depth first (direct children first).
+const Json* find_below(const Json& node, const std::string& name) {
+  auto children = node.find("children");
+  if (children == node.end() || !children->is_array()) return nullptr;
+  for (const auto& child : *children)
+    if (child.is_object() && child.value("name", std::string()) == name) return &child;
+  for (const auto& child : *children)
+    if (const Json* found = find_below(child, name)) return found;
+  return nullptr;
+}
+
+// The node reached by names, each step searched below the previous one.
+const Json* find_path(const Json& root, const std::vector<std::string>& names) {
+  const Json* current = &root;
+  for (const auto& name : names)
+    if (!(current = find_below(*current, name))) return nullptr;
+  return current;
+}
+
 }  // namespace
 
 std::string TestDoc::json() const {
@@ -64,7 +85,7 @@ void ScreenFixture::start_with(const TestDoc& doc) {
 
 AppFixture::Json ScreenFixture::node(const std::vector<std::string>& names) {
   const Json report = screen();
-  const Json* found = find(report, names);
+  const Json* found = find_path(report, names);
   if (!found) {
     ADD_FAILURE() << "no widget named " << names.back();
     return Json::object();
@@ -74,7 +95,7 @@ AppFixture::Json ScreenFixture::node(const std::vector<std::string>& names) {
 
 bool ScreenFixture::exists(const std::vector<std::string>& names) {
   const Json report = screen();
-  return find(report, names) != nullptr;
+  return find_path(report, names) != nullptr;
 }
 
 std::string ScreenFixture::value(const std::vector<std::string>& names) {
@@ -86,11 +107,11 @@ std::string ScreenFixture::state(const std::vector<std::string>& names) {
 }
 
 int ScreenFixture::top(const std::vector<std::string>& names) {
-  return node(names)["coordinates"].value("y1", -1);
+  return node(names).value("coordinates", Json::object()).value("y1", -1);
 }
 
 AppFixture::Json ScreenFixture::centre_command(const std::vector<std::string>& names) {
-  const Json c = node(names)["coordinates"];
+  const Json c = node(names).value("coordinates", Json::object());
   Json cmd = Json::object();
   cmd["x"] = (c.value("x1", 0) + c.value("x2", 0)) / 2;
   cmd["y"] = (c.value("y1", 0) + c.value("y2", 0)) / 2;
@@ -131,7 +152,7 @@ std::vector<std::vector<std::string>> ScreenFixture::rows_of(const std::vector<s
   const Json frame = node(table);
   std::map<int, std::vector<std::pair<int, std::string>>> by_top;
   for (const auto& child : frame.value("children", Json::array())) {
-    const auto& c = child["coordinates"];
+    const Json c = child.value("coordinates", Json::object());
     by_top[c.value("y1", 0)].emplace_back(c.value("x1", 0), child.value("value", std::string()));
   }
   std::vector<std::vector<std::string>> rows;
