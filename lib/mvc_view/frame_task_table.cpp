@@ -28,11 +28,13 @@ void TaskTableRow::del_crit(int posn) {
   if (at >= _cells.size()) return;
   _cells[at].widget.destroy();
   _cells.erase(_cells.begin() + static_cast<long>(at));
+  _gridded_at = -1;
 }
 
 void TaskTableRow::insert_crit_cell(int posn, Cell cell) {
   size_t at = std::min(static_cast<size_t>(crit_start + posn), _cells.size());
   _cells.insert(_cells.begin() + static_cast<long>(at), std::move(cell));
+  _gridded_at = -1;
 }
 
 // ---- TaskRow ------------------------------------------------------------------------------
@@ -88,14 +90,18 @@ void TaskRow::update_crit_ranks() {
   const auto critids = svc::model->crits.ids();
   for (size_t i = 0; i < critids.size(); ++i) {
     size_t at = static_cast<size_t>(crit_start) + i;
-    if (at < _cells.size())
-      _cells[at].widget.configure({"-text", std::to_string(svc::model->tasks.rank_for(critids[i], _taskid))});
+    if (at < _cells.size()) show_text(_cells[at], std::to_string(svc::model->tasks.rank_for(critids[i], _taskid)));
   }
 }
 
 void TaskRow::set_task_rank(int val) {
   _sort_key = val;
-  _cells.at(2).widget.configure({"-text", std::to_string(val)});
+  show_text(_cells.at(2), std::to_string(val));
+}
+
+// Score refreshes touch hundreds of cells whose text seldom changes.
+void TaskRow::show_text(Cell& cell, const std::string& text) {
+  if (cell.widget.cget("-text") != text) cell.widget.configure({"-text", text});
 }
 
 void TaskRow::add_new_crit(int posn, const std::string& /*crit*/) {

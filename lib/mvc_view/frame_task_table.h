@@ -48,6 +48,7 @@ class TaskRow : public TaskTableRow {
 
  private:
   tk::Widget make_score_label(int col, const std::string& text) const;
+  static void show_text(Cell& cell, const std::string& text);
 
   FrameTaskTable& _table;
   std::string _taskid;

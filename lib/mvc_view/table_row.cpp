@@ -7,7 +7,9 @@
 
 namespace ordinex {
 
-void TableRow::grid_cells(int grid_row) const {
+void TableRow::grid_cells(int grid_row) {
+  if (grid_row == _gridded_at) return;
+  _gridded_at = grid_row;
   // Column by column: a widget gridded before keeps its old column unless told otherwise.
   auto& interp = tk::Interp::get();
   const std::string row = std::to_string(grid_row);
@@ -18,6 +20,7 @@ void TableRow::grid_cells(int grid_row) const {
 void TableRow::destroy_cells() {
   for (auto& cell : _cells) cell.widget.destroy();
   _cells.clear();
+  _gridded_at = -1;
 }
 
 void TableRow::force_windows_in_reverse() const {

@@ -42,8 +42,9 @@ class TableRow {
   // task_rank in the task table, crit_rank in the criteria table.
   double sort_key() const { return _sort_key; }
 
-  // Grids every cell at grid_row, at columns 0, 1, 2... in list order, sticky nsew.
-  void grid_cells(int grid_row) const;
+  // Grids every cell at grid_row, at columns 0, 1, 2... in list order, sticky nsew. A row
+  // already gridded there with the same cells is left alone.
+  void grid_cells(int grid_row);
   // Destroys the widgets of all cells (and the callbacks they own) and empties the list.
   void destroy_cells();
   // Forces the X windows of the cells into existence, last cell first (see
@@ -56,6 +57,7 @@ class TableRow {
   std::string _kind = "unset";
   std::vector<Cell> _cells;
   double _sort_key = -1;
+  int _gridded_at = -1;  // grid row of the last grid_cells; -1 after any change of cells
 };
 
 // Stable sort of a table's rows, highest sort key first.
