@@ -3,6 +3,7 @@
 #include "common/app_status.h"
 #include "common/cfg.h"
 #include "controller.h"
+#include "model.h"
 #include "vorlec_logger/logger.h"
 #include "svc.h"
 #include "view.h"
@@ -18,6 +19,9 @@ void App::init(const std::vector<std::string>& args) {
 
   svc::status = new AppStatus(svc::cfg->status_path);
   svc::status->load();
+
+  svc::model = new Model();
+  svc::model->init();
 
   svc::ctlr = new Controller();
   svc::ctlr->init();

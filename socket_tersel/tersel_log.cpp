@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#ifdef TERSEL_WITH_VORLEC
 #include "vorlec_logger/logger.h"
-#endif
 
 namespace tersel {
 
@@ -15,14 +13,10 @@ void write_log(vorlec::VorlecLogger* logger, bool verbose, std::string_view pref
   std::string line;
   line.reserve(prefix.size() + message.size() + 1);
   line.append(prefix).append(message);
-#ifdef TERSEL_WITH_VORLEC
   if (logger != nullptr) {
     logger->info(line);
     return;
   }
-#else
-  (void)logger;
-#endif
   // One write per line, so lines from the runner and the owner's thread never interleave.
   line.push_back('\n');
   std::fwrite(line.data(), 1, line.size(), stdout);

@@ -22,6 +22,8 @@ RunnerCfg& RunnerCfg::operator=(const RunnerCfg& other) {
   return *this;
 }
 
+Cfg::Cfg() { (void)varnel::Varnel::instance(); }
+
 Cfg& Cfg::instance() {
   // Never destroyed: writer threads and exit hooks use it until the process is gone.
   static Cfg& instance = *new Cfg();

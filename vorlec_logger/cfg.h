@@ -62,7 +62,8 @@ class Cfg {
   void flush_all();
 
  private:
-  Cfg() = default;
+  // Loads the OS layer, which identifies the OS once (flush_all needs its name).
+  Cfg();
 };
 
 // Shorthand for Cfg::instance().

@@ -59,14 +59,20 @@ ModeNormalFacet::ModeNormalFacet() {
   if (path) {
     _fp = std::fopen(path->c_str(), "w");
     if (!_fp) {
-      throw std::system_error(errno, std::generic_category(),
+      const int reason = errno;
+      throw std::system_error(reason, std::generic_category(),
                               "cannot open log file \"" + *path + "\"");
     }
     _owns_file = true;
   } else {
     _fp = stdout;
   }
-  _thread = std::thread([this] { _run(); });
+  try {
+    _thread = std::thread([this] { _run(); });
+  } catch (...) {
+    if (_owns_file) std::fclose(_fp);
+    throw;
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
@@ -117,11 +123,15 @@ void ModeNormalFacet::_run() {
     }
   } catch (const std::exception& e) {
     std::cerr << "vorlec writer: " << e.what() << std::endl;
+  } catch (...) {
+    std::cerr << "vorlec writer: unknown failure" << std::endl;
   }
   try {
     save();
   } catch (const std::exception& e) {
     std::cerr << "vorlec writer: last drain: " << e.what() << std::endl;
+  } catch (...) {
+    std::cerr << "vorlec writer: last drain: unknown failure" << std::endl;
   }
   _close_output();
   {

@@ -2,7 +2,8 @@
 // entries, a menu bar), against get_screen_bench.tcl run by wish in the same run: the same
 // window walked with the same winfo queries, building the same report text in Tcl.
 // Needs DISPLAY. Prints the minimum and the median of both and their ratios (goal: within
-// 1.5x of the script). The machine may be shared, so the minimum is the steadier figure.
+// 1.5x of the script). The machine may be shared: blocks of the two alternate, and the
+// minimum is the steadier figure.
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -19,7 +20,8 @@
 namespace {
 
 constexpr int kFrames = 100;  // 100 x (frame + 5 labels + 5 buttons + 4 entries) = 1,500
-constexpr int kRounds = 30;
+constexpr int kRounds = 10;  // per block
+constexpr int kBlocks = 3;   // agent and wish blocks alternate, so both see the same load
 
 using tk::Widget;
 
@@ -55,48 +57,45 @@ void build_window(gantrel::GantrelTk& agent) {
 }
 
 struct Timing {
-  double min_us = 0;
-  double median_us = 0;
+  std::vector<double> times_us;
   size_t length = 0;
+
+  double min() { return *std::min_element(times_us.begin(), times_us.end()); }
+  double median() {
+    std::sort(times_us.begin(), times_us.end());
+    return times_us[times_us.size() / 2];
+  }
 };
 
 // Round trips measured from a client thread while this thread runs the event loop.
-Timing measure_agent(int port) {
-  Timing timing;
+void measure_agent(gantrel::testing::LineClient& client, Timing& timing) {
   std::thread driver([&] {
-    gantrel::testing::LineClient client;
-    if (!client.connect(port)) std::exit(2);
     auto round_trip = [&] {
       auto t0 = std::chrono::steady_clock::now();
       client.send_line(R"({"cmd": "get_screen"})");
-      std::optional<std::string> line;
-      while (!(line = client.take())) std::this_thread::sleep_for(std::chrono::microseconds(20));
+      std::optional<std::string> line = client.wait_take(std::chrono::seconds(30));
+      if (!line) std::exit(3);
       timing.length = line->size();
       return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     };
     round_trip();  // warm-up
-    std::vector<double> times;
-    for (int r = 0; r < kRounds; ++r) times.push_back(round_trip());
-    std::sort(times.begin(), times.end());
-    timing.min_us = times.front();
-    timing.median_us = times[kRounds / 2];
+    for (int r = 0; r < kRounds; ++r) timing.times_us.push_back(round_trip());
     tk::post([] { tk::Interp::get().call({"set", "::bench_done", "1"}); });
   });
   tk::Interp::get().call({"vwait", "::bench_done"});
   driver.join();
-  return timing;
 }
 
-// Runs the Tcl reference under wish.
-Timing measure_wish(const std::string& script) {
+// Runs the Tcl reference under wish; false when it did not run.
+bool measure_wish(const std::string& script, Timing& timing) {
   std::string command = "wish '" + script + "' " + std::to_string(kFrames) + " " + std::to_string(kRounds);
-  Timing timing;
   FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return timing;
-  if (std::fscanf(pipe, "wish_us %lf %lf %zu", &timing.min_us, &timing.median_us, &timing.length) != 3)
-    timing = Timing{};
+  if (!pipe) return false;
+  double us = 0;
+  bool ok = std::fscanf(pipe, "wish_us %zu", &timing.length) == 1;
+  while (ok && std::fscanf(pipe, " %lf", &us) == 1) timing.times_us.push_back(us);
   pclose(pipe);
-  return timing;
+  return ok && !timing.times_us.empty();
 }
 
 }  // namespace
@@ -109,19 +108,23 @@ int main(int, char** argv) {
   agent.init(std::nullopt, port);
   agent.set_window(Widget::root());
   build_window(agent);
-  Timing agent_t = measure_agent(port);
-  Timing wish_t = measure_wish(script);
-  std::printf("window: %d frames, %d widgets with the menus, %d rounds\n", kFrames, kFrames * 15 + 4,
-              kRounds);
-  std::printf("agent get_screen round trip: min %8.0f us, median %8.0f us (answer %zu bytes)\n",
-              agent_t.min_us, agent_t.median_us, agent_t.length);
-  std::printf("wish script report:          min %8.0f us, median %8.0f us (report %zu bytes)\n",
-              wish_t.min_us, wish_t.median_us, wish_t.length);
-  if (wish_t.min_us <= 0) {
-    std::printf("wish reference did not run (is wish installed and DISPLAY set?)\n");
-    return 1;
+  gantrel::testing::LineClient client;
+  if (!client.connect(port)) return 2;
+  Timing agent_t, wish_t;
+  for (int block = 0; block < kBlocks; ++block) {
+    measure_agent(client, agent_t);
+    if (!measure_wish(script, wish_t)) {
+      std::printf("wish reference did not run (is wish installed and DISPLAY set?)\n");
+      return 1;
+    }
   }
-  std::printf("ratio agent / wish: min %.2f, median %.2f (goal <= 1.5)\n", agent_t.min_us / wish_t.min_us,
-              agent_t.median_us / wish_t.median_us);
+  std::printf("window: %d frames, %d widgets with the menus, %d rounds each\n", kFrames, kFrames * 15 + 4,
+              kRounds * kBlocks);
+  std::printf("agent get_screen round trip: min %8.0f us, median %8.0f us (answer %zu bytes)\n",
+              agent_t.min(), agent_t.median(), agent_t.length);
+  std::printf("wish script report:          min %8.0f us, median %8.0f us (report %zu bytes)\n",
+              wish_t.min(), wish_t.median(), wish_t.length);
+  std::printf("ratio agent / wish: min %.2f, median %.2f (goal <= 1.5)\n", agent_t.min() / wish_t.min(),
+              agent_t.median() / wish_t.median());
   return 0;
 }

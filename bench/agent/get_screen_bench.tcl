@@ -1,7 +1,7 @@
 # Reference for the agent's "get_screen": builds the same window as get_screen_bench.cpp
 # and walks it with the same winfo queries, building the same report text in Tcl.
 # Usage: wish get_screen_bench.tcl <frames> <rounds>;
-# prints "wish_us <minimum> <median> <length>" (microseconds per report).
+# prints "wish_us <length>" and then the microseconds of each report.
 lassign $argv n_frames rounds
 
 proc set_name {w name} { set ::gname($w) $name }
@@ -123,6 +123,5 @@ for {set r 0} {$r < $rounds} {incr r} {
   set text [report]
   lappend times [expr {[clock microseconds] - $t0}]
 }
-set times [lsort -integer $times]
-puts "wish_us [lindex $times 0] [lindex $times [expr {$rounds / 2}]] [string length $text]"
+puts "wish_us [string length $text] $times"
 exit

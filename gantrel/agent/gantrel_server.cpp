@@ -68,8 +68,7 @@ void GantrelServer::send(const Json& msg) {
   } catch (const std::exception& e) {
     // A widget text that is not valid UTF-8, for instance: refuse rather than stay silent.
     _log(std::string("send: answer cannot be written: ") + e.what());
-    Json nak{{"rsp", _rsp_of(msg)}, {"value", "nak"}, {"reason", std::string("answer cannot be written: ") + e.what()}};
-    line = vorlec::json_line(Json(nak));
+    line = vorlec::json_line(Json{{"rsp", _rsp_of(msg)}, {"value", "nak"}, {"reason", "answer cannot be written as JSON"}});
   }
   _send_line(line);
 }
@@ -96,21 +95,29 @@ void GantrelServer::_callback(const std::string& line, bool invalid) {
     _log("_callback: invalid line dropped");
     return;
   }
-  Json cmd;
   try {
-    cmd = vorlec::json_parse(line, Constants::max_json_depth);
+    Json cmd;
+    try {
+      cmd = vorlec::json_parse(line, Constants::max_json_depth);
+    } catch (const vorlec::JsonError& e) {
+      std::string detail = e.what();
+      const std::string known_start = "invalid JSON: ";
+      if (detail.rfind(known_start, 0) == 0) detail.erase(0, known_start.size());
+      send_nak("", "command is not valid JSON: " + detail);
+      return;
+    }
+    if (auto fault = _command_fault(cmd)) {
+      send_nak(_rsp_of(cmd), *fault);
+      return;
+    }
+    if (svc::gantrel)
+      svc::gantrel->run_callback(cmd, invalid);
+    else
+      tk_callback(cmd, invalid);
   } catch (const std::exception& e) {
-    send_nak("", std::string("command is not valid JSON: ") + e.what());
-    return;
+    // The line server's thread must go on reading whatever happened to this line.
+    _log(std::string("_callback: ") + e.what());
   }
-  if (auto fault = _command_fault(cmd)) {
-    send_nak(_rsp_of(cmd), *fault);
-    return;
-  }
-  if (svc::gantrel)
-    svc::gantrel->run_callback(cmd, invalid);
-  else
-    tk_callback(cmd, invalid);
 }
 
 std::optional<std::string> GantrelServer::_command_fault(const Json& cmd) {

@@ -1,5 +1,7 @@
 #include "gantrel_tk.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -23,7 +25,9 @@ int int_member(const Json& cmd, const char* key) {
   auto it = cmd.find(key);
   if (it == cmd.end()) throw ActionFailed(std::string("member ") + key + " is missing");
   if (!it->is_number_integer()) throw ActionFailed(std::string("member ") + key + " is not an integer");
-  return it->get<int>();
+  int64_t value = it->get<int64_t>();
+  if (value < INT32_MIN || value > INT32_MAX) throw ActionFailed(std::string("member ") + key + " is out of range");
+  return static_cast<int>(value);
 }
 
 const Json& member(const Json& cmd, const char* key) {
@@ -122,10 +126,7 @@ void GantrelTk::run_callback(const Json& cmd, bool invalid) {
 
 // ---- window, menu bar and names ---------------------------------------------------------
 
-void GantrelTk::set_window(const tk::Widget& window) {
-  _window = window;
-  _has_window = window.valid();
-}
+void GantrelTk::set_window(const tk::Widget& window) { _window = window; }
 
 void GantrelTk::set_menu(const tk::Widget& menu) { _menu = menu; }
 
@@ -243,12 +244,16 @@ void GantrelTk::_add_value_and_state(const std::string& path, const std::string&
   node["state"] = interp.call({path, "cget", "-state"});
 }
 
+// "winfo geometry" gives width and height in one query ("{w}x{h}+{x}+{y}", the same
+// values as "winfo width" and "winfo height"); the report asks this of every widget.
 Json GantrelTk::_get_coordinates(const std::string& path) {
   auto& interp = tk::Interp::get();
   int x = std::stoi(interp.call({"winfo", "rootx", path}));
   int y = std::stoi(interp.call({"winfo", "rooty", path}));
-  int width = std::stoi(interp.call({"winfo", "width", path}));
-  int height = std::stoi(interp.call({"winfo", "height", path}));
+  std::string geometry = interp.call({"winfo", "geometry", path});
+  int width = 0, height = 0;
+  if (std::sscanf(geometry.c_str(), "%dx%d", &width, &height) != 2)
+    throw tk::Error("unexpected geometry \"" + geometry + "\" of " + path);
   return Json{{"x1", x}, {"y1", y}, {"x2", x + width}, {"y2", y + height}};
 }
 

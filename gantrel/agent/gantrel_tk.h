@@ -8,7 +8,6 @@
 // in the package registry svc for its lifetime.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -109,7 +108,6 @@ class GantrelTk {
 
   tk::Widget _window;
   tk::Widget _menu;
-  std::atomic<bool> _has_window{false};
   std::unordered_map<int64_t, MenuEntryRef> _menu_hash;
   int64_t _menu_hash_key = 0;
 

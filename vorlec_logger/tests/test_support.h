@@ -1,6 +1,7 @@
 // Shared helpers of the logger tests: a clock the test sets, and loggers of each mode.
 #pragma once
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -20,7 +21,7 @@ class FakeClock {
  public:
   explicit FakeClock(double start) {
     now() = start;
-    set_dts_clock([] { return now(); });
+    set_dts_clock([] { return now().load(); });
   }
   ~FakeClock() { set_dts_clock(nullptr); }
   FakeClock(const FakeClock&) = delete;
@@ -29,8 +30,9 @@ class FakeClock {
   void set(double t) { now() = t; }
   void advance(double seconds) { now() = now() + seconds; }
 
-  static double& now() {
-    static double value = 0.0;
+  // Atomic: writer threads read it too.
+  static std::atomic<double>& now() {
+    static std::atomic<double> value{0.0};
     return value;
   }
 };

@@ -73,21 +73,29 @@ class ServerTest : public tk::testing::GuiTest {
 };
 
 TEST_F(ServerTest, GetScreenAnswerIsTheReportWithRspLast) {
-  Widget label = Widget::create("label", Widget::root(), {"-text", "caf\xc3\xa9\nline"});
+  Widget label = Widget::create("label", Widget::root(), {"-text", "caf\xc3\xa9\nline \xf0\x9f\x98\x80"});
   label.pack();
   agent.set_name(label, "title");
   start();
   client.send_line(R"({"cmd": "get_screen"})");
   auto line = answer();
   ASSERT_TRUE(line);
-  // One line of 7-bit ASCII: the label's é and line feed are escaped.
-  EXPECT_NE(line->find(R"("value": "caf\u00e9\nline")"), std::string::npos) << *line;
+  // One line of 7-bit ASCII: the label's line feed and non-ASCII characters are escaped.
+  EXPECT_NE(line->find(R"("value": "caf\u00e9\nline \ud83d\ude00")"), std::string::npos) << *line;
   Json report = Json::parse(*line);
   EXPECT_EQ(keys(report), (std::vector<std::string>{"class", "name", "title", "geometry", "coordinates",
                                                     "children", "rsp"}));
   EXPECT_EQ(report["rsp"], "get_screen");
   EXPECT_EQ(report["name"], "root");
   EXPECT_EQ(report["children"][0]["name"], "title");
+}
+
+// An answer holding text that is not UTF-8 cannot be written as JSON text: the driver is
+// told so instead of waiting for an answer that never comes.
+TEST_F(ServerTest, AnswerThatCannotBeWrittenIsRefused) {
+  start([](const Json&) -> std::optional<Json> { return Json{{"value", "ack"}, {"text", "bad \xff"}}; });
+  client.send_line(R"({"cmd": "broken"})");
+  EXPECT_EQ(answer(), R"({"rsp": "broken", "value": "nak", "reason": "answer cannot be written as JSON"})");
 }
 
 TEST_F(ServerTest, UnknownCommandWithoutCallbackIsRefused) {

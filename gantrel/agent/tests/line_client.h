@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -62,9 +63,12 @@ class LineClient {
   }
 
   // The oldest line not yet taken, if one has arrived.
-  std::optional<std::string> take() {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_lines.empty()) return std::nullopt;
+  std::optional<std::string> take() { return wait_take(std::chrono::milliseconds(0)); }
+
+  // The oldest line not yet taken, waiting up to timeout for one to arrive.
+  std::optional<std::string> wait_take(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(_mutex);
+    if (!_arrived.wait_for(lock, timeout, [&] { return !_lines.empty(); })) return std::nullopt;
     std::string line = std::move(_lines.front());
     _lines.pop_front();
     return line;
@@ -91,8 +95,11 @@ class LineClient {
           line.push_back(buffer[i]);
           continue;
         }
-        std::lock_guard<std::mutex> lock(_mutex);
-        _lines.push_back(std::move(line));
+        {
+          std::lock_guard<std::mutex> lock(_mutex);
+          _lines.push_back(std::move(line));
+        }
+        _arrived.notify_all();
         line.clear();
       }
     }
@@ -101,6 +108,7 @@ class LineClient {
   int _fd = -1;
   std::thread _reader;
   std::mutex _mutex;
+  std::condition_variable _arrived;
   std::deque<std::string> _lines;
 };
 

@@ -1,0 +1,123 @@
+// Fuzz target: any bytes as a document file. Every input must either be refused by
+// load_data or load, repair (or end in one of the model's listed aborts, intercepted
+// here), give scores, save, and load back to exactly the same content, which saves to
+// the same bytes again.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "controller.h"
+#include "model.h"
+#include "svc.h"
+#include "view.h"
+#include "vorlec_logger/logger.h"
+
+namespace {
+
+using ordinex::Model;
+using ordinex::svc;
+
+struct Intercepted : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void fail(const std::string& what) {
+  std::fprintf(stderr, "model_load_fuzz: %s\n", what.c_str());
+  std::abort();
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string content_of(const Model& model) {
+  return std::to_string(model.next_task_id()) + " " + std::to_string(model.next_crit_id()) +
+         model.crits.data().dump() + model.tasks.data().dump() + model.comps.data().dump();
+}
+
+void compute_scores(const Model& model) {
+  for (const std::string& critid : model.crits.ids()) model.comps.comps_are_done(critid);
+  for (const std::string& taskid : model.tasks.ids()) {
+    model.tasks.rank_overall(taskid);
+    for (const std::string& critid : model.crits.ids()) model.tasks.rank_for(critid, taskid);
+  }
+}
+
+struct Harness {
+  Harness() {
+    svc::log = new vorlec::VorlecLogger(std::nullopt, 10, 0.25, std::string("null"));
+    svc::ctlr = new ordinex::Controller();
+    const std::string dir = "/dev/shm/ordinex_fuzz_" + std::to_string(::getpid());
+    ::mkdir(dir.c_str(), 0700);
+    input = dir + "/input.json";
+    saved = dir + "/saved.json";
+    resaved = dir + "/resaved.json";
+  }
+  std::string input, saved, resaved;
+};
+
+void run(const Harness& h, Model& first, Model& second) {
+  svc::model = &first;
+  first.clear();
+  if (!first.load_data(h.input)) return;
+  first.curr_file = h.input;
+  try {
+    first.check_and_fix();
+  } catch (const Intercepted&) {
+    return;  // null tables or next numbers below 1: the program would end here
+  }
+  compute_scores(first);
+  if (!first.save_data(h.saved)) fail("save failed");
+  if (first.needs_save()) fail("mark still set after a save");
+
+  svc::model = &second;
+  second.clear();
+  if (!second.load_data(h.saved)) fail("saved document does not load");
+  second.curr_file = h.saved;
+  second.check_and_fix();
+  if (second.needs_save()) fail("saved document needed repairs");
+  if (content_of(first) != content_of(second)) fail("content changed through save and load");
+  if (!second.save_data(h.resaved)) fail("second save failed");
+  if (read_file(h.saved) != read_file(h.resaved)) fail("saved bytes differ");
+}
+
+}  // namespace
+
+// The harness's registry: a logger that drops its lines, and an abort that throws instead
+// of ending the process. It has no main window (svc::view stays null); the controller only
+// needs the window's two notifications to link.
+namespace ordinex {
+vorlec::VorlecLogger* svc::log = nullptr;
+void svc::abort(const std::optional<std::string>& msg) {
+  ++rc;
+  throw Intercepted(msg ? "ABRT " + *msg : "ABRT session aborted");
+}
+void View::set_needs_save() {}
+void View::clear_needs_save() {}
+}  // namespace ordinex
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Harness harness;
+  static Model* first = new Model();
+  static Model* second = new Model();
+  {
+    std::ofstream out(harness.input, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  try {
+    run(harness, *first, *second);
+  } catch (const Intercepted& e) {
+    fail(std::string("unexpected abort: ") + e.what());
+  }
+  return 0;
+}

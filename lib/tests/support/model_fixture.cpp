@@ -1,0 +1,82 @@
+#include "support/model_fixture.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "svc.h"
+#include "vorlec_logger/logger.h"
+
+namespace ordinex::testing {
+
+void ModelTest::SetUp() {
+  // Loggers are never destroyed; one per test in a process is a small, bounded cost.
+  svc::log = new vorlec::VorlecLogger(std::nullopt, 10, 0.25, std::string("ut"));
+  svc::log->set_format("prefix");
+  svc::abort_hook = [](const std::string& line) { throw Aborted(line); };
+  _model = new Model();
+  _ctlr = new Controller();
+  svc::model = _model;
+  svc::ctlr = _ctlr;
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  _dir = std::filesystem::temp_directory_path() /
+         ("ordinex_model_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+          std::to_string(::getpid()));
+  std::filesystem::remove_all(_dir);
+  std::filesystem::create_directories(_dir);
+}
+
+void ModelTest::TearDown() {
+  std::filesystem::remove_all(_dir);
+  svc::model = nullptr;
+  svc::ctlr = nullptr;
+  svc::abort_hook = nullptr;
+  delete _ctlr;
+  delete _model;
+}
+
+std::vector<std::string> ModelTest::_lines_tagged(const std::string& tag) {
+  std::vector<std::string> found;
+  for (const std::string& line : svc::log->ut_lines()) {
+    if (line.rfind(tag, 0) == 0) found.push_back(line.substr(tag.size()));
+  }
+  return found;
+}
+
+std::vector<std::string> ModelTest::warnings() { return _lines_tagged("WARN "); }
+
+std::vector<std::string> ModelTest::errors() { return _lines_tagged("ERR  "); }
+
+void ModelTest::clear_log() { svc::log->ut_clear(); }
+
+void ModelTest::make_document(const std::vector<std::string>& crit_names,
+                              const std::vector<std::string>& task_names) {
+  model().load_new();
+  model().curr_file = "untitled.json";
+  for (const auto& name : task_names) model().tasks.add(name);
+  for (const auto& name : crit_names) model().crits.add(name);
+  model().clear_needs_save();
+  clear_log();
+}
+
+void ModelTest::write_file(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+std::string ModelTest::read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool ModelTest::load_text(const std::string& text) {
+  const std::string path = path_of("doc.json");
+  write_file(path, text);
+  if (!model().load_data(path)) return false;
+  model().curr_file = path;
+  model().check_and_fix();
+  return true;
+}
+
+}  // namespace ordinex::testing

@@ -1,0 +1,68 @@
+// Test fixture for the decision model: a fresh Model and Controller in the registry, a
+// logger that captures its lines in memory, aborts turned into exceptions, and helpers
+// for files in a temporary directory of the test's own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "controller.h"
+#include "model.h"
+
+namespace ordinex::testing {
+
+// Thrown instead of ending the process when the code under test aborts; holds the line
+// that abort wrote ("ABRT ...").
+class Aborted : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class ModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  Model& model() { return *_model; }
+  // The captured WARN / ERR lines, without their tag, in order.
+  std::vector<std::string> warnings();
+  std::vector<std::string> errors();
+  void clear_log();
+
+  // Runs action and answers the message of the abort it raised ("" if none).
+  template <typename Action>
+  std::string abort_message(Action action) {
+    try {
+      action();
+    } catch (const Aborted& e) {
+      const std::string line = e.what();
+      return line.rfind("ABRT ", 0) == 0 ? line.substr(5) : line;
+    }
+    return "";
+  }
+
+  // A document with the given criteria names (raw rank 1) and task names, loaded into the
+  // model through the public operations; the mark is cleared afterwards.
+  void make_document(const std::vector<std::string>& crit_names,
+                     const std::vector<std::string>& task_names);
+
+  std::filesystem::path dir() const { return _dir; }
+  std::string path_of(const std::string& name) const { return (_dir / name).string(); }
+  static void write_file(const std::string& path, const std::string& text);
+  static std::string read_file(const std::string& path);
+  // Loads text as a document from a file, sets curr_file and repairs it.
+  bool load_text(const std::string& text);
+
+ private:
+  std::vector<std::string> _lines_tagged(const std::string& tag);
+
+  Model* _model = nullptr;
+  Controller* _ctlr = nullptr;
+  std::filesystem::path _dir;
+};
+
+}  // namespace ordinex::testing
