@@ -1,11 +1,402 @@
-// Placeholder until the main window lands; replaced as a whole by it.
 #include "view.h"
 
-namespace ordinex {
+#include <algorithm>
+#include <filesystem>
 
-void View::init() {}
-void View::start_mainloop() {}
-void View::set_needs_save() {}
-void View::clear_needs_save() {}
+#include "common/app_status.h"
+#include "common/cfg.h"
+#include "common/constants.h"
+#include "common/os_specific.h"
+#include "controller.h"
+#include "gantrel_tk.h"
+#include "model.h"
+#include "mvc_view/dlgbox_wrapper.h"
+#include "mvc_view/frame_main.h"
+#include "svc.h"
+#include "vorlec_logger/logger.h"
+
+namespace fs = std::filesystem;
+
+namespace ordinex {
+namespace {
+
+constexpr size_t max_recent_files = 5;
+constexpr const char* dev_mode_file = "pf_temp3.json";
+
+const char* tk_state(bool enabled) { return enabled ? "normal" : "disabled"; }
+
+}  // namespace
+
+View::View() = default;
+View::~View() = default;
+
+// ---- building the window ----------------------------------------------------------------
+
+void View::init() {
+  _build_root();
+  _build_menus();
+  _create_main_frame();
+  _raise_once();
+  _set_icon();
+}
+
+void View::_build_root() {
+  tk::Interp::create();
+  _root = tk::Widget::root();
+  svc::gantrel->set_window(_root);
+  svc::gantrel->set_name(_root, "root");
+  auto& interp = tk::Interp::get();
+  interp.call({"wm", "title", ".",
+               std::string("ordinex: sort choices by criteria ") + Constants::version});
+  interp.call({"wm", "resizable", ".", "1", "1"});
+  OsSpecific::init();
+  interp.call({"wm", "geometry", ".", _initial_geometry()});
+  const std::string exit_cmd = interp.add_command([this] { file_exit(); }, ".");
+  interp.call({"wm", "protocol", ".", "WM_DELETE_WINDOW", exit_cmd});
+  _root.bind("<Control-c>", [this](const tk::Args&) {
+    file_exit();
+    return std::string();
+  });
+}
+
+// "{width}x{height}+{x}+{y}" with y lifted by the height of the desktop's top bar. A
+// negative number keeps its sign after the "+" ("+0+-69"), which Tk accepts. A stored
+// position that is not two integers is ignored: the window opens at 0, 0.
+std::string View::_initial_geometry() const {
+  const int bar_height = OsSpecific::os_name == "macos" || OsSpecific::os_name == "win" ? 0 : 69;
+  int x = 0, y = 0;
+  if (svc::status && svc::status->win_geometry.size() == 2) {
+    x = svc::status->win_geometry[0];
+    y = svc::status->win_geometry[1];
+  }
+  return std::to_string(Constants::view_height) + "x" + std::to_string(Constants::view_width) +
+         "+" + std::to_string(x) + "+" + std::to_string(y - bar_height);
+}
+
+void View::_build_menus() {
+  _menubar = tk::Widget::create("menu", _root, {}, "menubar");
+  svc::gantrel->set_menu(_menubar);
+  _root.configure({"-menu", _menubar.path()});
+  _build_file_menu();
+  _build_other_menu();
+}
+
+void View::_build_file_menu() {
+  _file_menu = tk::Widget::create("menu", _menubar, {"-tearoff", "0"}, "file");
+  _menubar.call({"add", "cascade", "-label", "File", "-menu", _file_menu.path()});
+  _add_menu_command(_file_menu, "New", [this] { file_new(); });
+  _rebuild_recent_menu();
+  _add_menu_command(_file_menu, "Open...", [this] { file_open(); });
+  _add_menu_command(_file_menu, "Save", [this] { file_save(); }, false);
+  _add_menu_command(_file_menu, "Save As...", [this] { file_saveas(); }, false);
+  _add_menu_command(_file_menu, "Close", [this] { file_close(); }, false);
+  _file_menu.call({"add", "separator"});
+  _add_menu_command(_file_menu, "Exit", [this] { file_exit(); });
+}
+
+void View::_build_other_menu() {
+  _other_menu = tk::Widget::create("menu", _menubar, {"-tearoff", "0"}, "other");
+  _menubar.call({"add", "cascade", "-label", "Other", "-menu", _other_menu.path()});
+  _add_menu_command(_other_menu, "Criteria...", [this] { show_criteria_frame(); }, false);
+}
+
+void View::_add_menu_command(const tk::Widget& menu, const std::string& label,
+                             std::function<void()> action, bool enabled) {
+  const std::string cmd = tk::Interp::get().add_command(std::move(action), menu.path());
+  menu.call({"add", "command", "-label", label, "-command", cmd, "-state", tk_state(enabled)});
+}
+
+// Creates the Recent submenu and its cascade on the first call. Each later call follows an
+// insertion into the list and replaces the file entries (the tear-off entry stays).
+void View::_rebuild_recent_menu() {
+  auto& interp = tk::Interp::get();
+  if (!_recent_menu.valid()) {
+    _recent_menu = tk::Widget::create("menu", _file_menu, {}, "recent");
+    _file_menu.call({"add", "cascade", "-label", "Recent...", "-menu", _recent_menu.path()});
+    // One command serves every entry; each entry passes its path as an argument word.
+    _recent_command = interp.add_command(
+        [this](const tk::Args& args) {
+          if (!args.empty()) file_recent(args[0]);
+          return std::string();
+        },
+        _recent_menu.path());
+  }
+  const auto& recent = svc::status->recent_files;
+  if (recent.empty()) {
+    _file_menu.call({"add", "command", "-label", "Recent...", "-state", "disabled"});
+    return;
+  }
+  _recent_menu.call({"delete", "0", std::to_string(max_recent_files)});
+  for (const auto& path : recent)
+    _recent_menu.call(
+        {"add", "command", "-label", path, "-command", tk::script({_recent_command, path})});
+}
+
+void View::_create_main_frame() {
+  if (_main_frame) svc::abort("BUG: main_frame is already created");
+  _main_frame = std::make_unique<FrameMain>();
+  _main_frame->init(_root, this);
+  _main_frame->set_file();
+}
+
+void View::_raise_once() {
+  auto& interp = tk::Interp::get();
+  interp.call({"raise", "."});
+  interp.call({"wm", "attributes", ".", "-topmost", "1"});
+  const std::string lower =
+      interp.add_command([] { tk::Interp::get().call({"wm", "attributes", ".", "-topmost", "0"}); },
+                         ".");
+  interp.call({"after", "idle", lower});
+}
+
+void View::_set_icon() {
+  auto& interp = tk::Interp::get();
+  if (OsSpecific::os_name == "macos") {
+    const std::string image = interp.call(
+        {"image", "create", "photo", "-file", resource_path("lib/images/ordinex-256x256.png")});
+    interp.call({"wm", "iconphoto", ".", image});
+  } else if (OsSpecific::os_name == "win") {
+    interp.call({"wm", "iconbitmap", ".", resource_path("lib/images/ordinex-win.ico")});
+  }
+}
+
+std::string View::resource_path(const std::string& relative) {
+  const fs::path packaged = fs::path(ORDINEX_SOURCE_DIR) / relative;
+  std::error_code ec;
+  if (fs::is_regular_file(packaged, ec)) return packaged.string();
+  return (fs::current_path() / relative).string();
+}
+
+void View::start_mainloop() { tk::Interp::get().main_loop(); }
+
+// ---- services for the screens -----------------------------------------------------------
+
+void View::update_screen() { tk::Interp::get().call({"update", "idletasks"}); }
+
+void View::show_warning(const std::string& msg) {
+  if (_main_frame) _main_frame->show_warning(msg);
+}
+
+void View::clear_warning() {
+  if (_main_frame) _main_frame->clear_warning();
+}
+
+void View::show_main_frame() { _main_frame->show(); }
+
+void View::update_results() { _main_frame->update_results(); }
+
+void View::set_needs_save() {
+  _request_state("modified");
+  if (_main_frame) _main_frame->set_needs_save();
+}
+
+void View::clear_needs_save() {
+  if (_main_frame) _main_frame->clear_needs_save();
+}
+
+// ---- file lifecycle ---------------------------------------------------------------------
+
+void View::file_new() {
+  _take_down_compare();
+  svc::model->curr_file = _untitled_name();
+  svc::model->load_new();
+  _main_frame->set_file();
+  _request_state("modified");
+}
+
+std::string View::_untitled_name() const {
+  std::error_code ec;
+  if (!fs::is_regular_file("untitled.json", ec)) return "untitled.json";
+  for (int n = 1;; ++n) {
+    const std::string name = "untitled" + std::to_string(n) + ".json";
+    if (!fs::is_regular_file(name, ec)) return name;
+  }
+}
+
+void View::file_open() {
+  const std::string chosen = DlgboxWrapper::file_open(_root);
+  if (chosen.empty()) return;
+  const std::string path = _relative_path(chosen);
+  if (!path.ends_with(".json")) {
+    show_warning("must be a json file: \"" + path + "\"");
+    return;
+  }
+  _load_path(path);
+}
+
+void View::file_recent(const std::string& path) {
+  if (!_leave_current_document()) return;
+  _load_path(path);
+}
+
+void View::_load_path(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    show_warning("path not found: " + path);
+    return;
+  }
+  if (!svc::model->load_data(path)) {
+    show_warning("failed to load json: " + path);
+    return;
+  }
+  _update_recent(path);
+  svc::model->check_and_fix();
+  _request_state("open");
+  _main_frame->set_file();
+}
+
+void View::_update_recent(const std::string& path) {
+  svc::model->curr_file = path;
+  auto& recent = svc::status->recent_files;
+  recent.erase(std::remove(recent.begin(), recent.end(), path), recent.end());
+  recent.insert(recent.begin(), path);
+  if (recent.size() > max_recent_files) recent.resize(max_recent_files);
+  svc::status->save();
+  _rebuild_recent_menu();
+}
+
+void View::file_save() {
+  if (svc::model->curr_file) {
+    if (_is_untitled())
+      DlgboxWrapper::file_save_untitled(_root);
+    else
+      _save_document();
+  }
+  _request_state("open");
+}
+
+void View::file_saveas() {
+  const std::string chosen = DlgboxWrapper::file_saveas(_root);
+  if (chosen.empty()) return;
+  _update_recent(_relative_path(chosen));
+  if (_is_untitled())
+    DlgboxWrapper::file_save_untitled(_root);
+  else
+    _save_document();
+}
+
+void View::file_close() {
+  if (svc::model->curr_file) {
+    if (_is_untitled()) {
+      if (!DlgboxWrapper::file_close_untitled(_root)) return;
+    } else if (svc::model->needs_save()) {
+      if (DlgboxWrapper::file_close_notsaved(_root)) _save_document();
+    }
+  }
+  _close_document();
+}
+
+void View::file_exit() {
+  svc::status->win_geometry = {_root.winfo_int("x"), _root.winfo_int("y")};
+  svc::status->save();
+  if (svc::model->needs_save() && svc::model->curr_file) {
+    if (_is_untitled()) {
+      if (!DlgboxWrapper::file_exit_untitled(_root)) return;
+    } else if (DlgboxWrapper::file_exit_notsaved(_root)) {
+      _save_document();
+    }
+  }
+  _root.destroy();
+}
+
+void View::show_criteria_frame() {
+  _take_down_compare();
+  _main_frame->hide();
+  // The criteria screen is wired in here once it exists.
+}
+
+// ---- helpers of the lifecycle -----------------------------------------------------------
+
+// A Recent entry chosen (from a torn-off copy of the submenu) while a document with
+// unsaved changes is current asks as Close does before the other document replaces it;
+// otherwise those changes would be lost without a word.
+bool View::_leave_current_document() {
+  if (!svc::model->curr_file || !svc::model->needs_save()) return true;
+  if (_is_untitled()) {
+    if (!DlgboxWrapper::file_close_untitled(_root)) return false;
+  } else if (DlgboxWrapper::file_close_notsaved(_root)) {
+    _save_document();
+  }
+  _close_document();
+  return true;
+}
+
+void View::_close_document() {
+  _take_down_compare();
+  svc::model->clear();
+  svc::model->curr_file.reset();
+  _main_frame->set_file();
+  _main_frame->clear_results();
+  _request_state("closed");
+}
+
+void View::_take_down_compare() {
+  // The compare screen is wired in here once it exists.
+}
+
+void View::_save_document() {
+  if (svc::cfg->dev_mode) {
+    svc::log->dbg(std::string("view: dev_mode: saving file ") + dev_mode_file);
+    _save_to(dev_mode_file);
+  } else if (svc::model->curr_file) {
+    _save_to(*svc::model->curr_file);
+  }
+}
+
+bool View::_save_to(const std::string& path) {
+  if (svc::model->save_data(path)) return true;
+  show_warning("failed to save: " + path);
+  return false;
+}
+
+bool View::_is_untitled() const {
+  return svc::model->curr_file && svc::model->curr_file->starts_with("untitled");
+}
+
+// Relative to the working directory, as the program names documents; a path on another
+// root (nothing in common) stays absolute.
+std::string View::_relative_path(const std::string& path) {
+  const fs::path absolute = fs::absolute(path).lexically_normal();
+  const fs::path relative = absolute.lexically_relative(fs::current_path());
+  return relative.empty() ? absolute.string() : relative.string();
+}
+
+// ---- state machine ----------------------------------------------------------------------
+
+// A request for the current state does nothing. The entry actions run before the new name
+// is stored: entering modified with an unmarked model asks the controller once, which
+// comes back here while the old name still holds and runs the actions again, now marked.
+void View::_request_state(const std::string& new_state) {
+  if (_state == new_state) return;
+  if (new_state == "modified") {
+    _set_menu_states(true, false, true, true);
+    if (!svc::model->needs_save()) svc::ctlr->set_needs_save();
+  } else if (new_state == "open" && _state == "closed") {
+    _set_menu_states(true, false, false, true);
+    clear_warning();
+  } else if (new_state == "closed") {
+    _set_menu_states(false, true, false, false);
+    svc::model->curr_file.reset();
+    svc::ctlr->clear_needs_save();
+    clear_warning();
+  }
+  _state = new_state;
+}
+
+void View::_set_menu_states(bool criteria, bool new_recent_open, bool save, bool saveas_close) {
+  _set_entry(_other_menu, "Criteria...", tk_state(criteria));
+  _set_entry(_file_menu, "New", tk_state(new_recent_open));
+  _set_entry(_file_menu, "Recent...", tk_state(new_recent_open));
+  _set_entry(_file_menu, "Open...", tk_state(new_recent_open));
+  _set_entry(_file_menu, "Save", tk_state(save));
+  _set_entry(_file_menu, "Save As...", tk_state(saveas_close));
+  _set_entry(_file_menu, "Close", tk_state(saveas_close));
+}
+
+// Entries are found by label through Tk's pattern index, first match from the top: so
+// "Recent..." is always the cascade, never the disabled plain entry below it.
+void View::_set_entry(const tk::Widget& menu, const std::string& label, const std::string& state) {
+  menu.call({"entryconfigure", label, "-state", state});
+}
 
 }  // namespace ordinex

@@ -15,6 +15,10 @@ namespace {
 struct CommandEntry {
   Callback callback;
   std::string owner;
+  // A callback may delete its own command (a button that destroys its own widget, an
+  // Exit that destroys the root): the entry then lives on until the callback returns.
+  int running = 0;
+  bool deleted = false;
 };
 
 // Process-wide state of the layer. Never destroyed: posted events or late callbacks may
@@ -68,6 +72,7 @@ int command_proc(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const o
   args.reserve(objc > 0 ? static_cast<size_t>(objc - 1) : 0);
   for (int i = 1; i < objc; ++i) args.push_back(obj_text(objv[i]));
   std::string result;
+  ++entry->running;
   try {
     result = entry->callback(args);
   } catch (const std::exception& e) {
@@ -75,6 +80,7 @@ int command_proc(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const o
   } catch (...) {
     Interp::get().report_error(std::string("callback ") + obj_text(objv[0]) + ": unknown exception");
   }
+  if (--entry->running == 0 && entry->deleted) delete entry;
   Tcl_SetObjResult(interp, Tcl_NewStringObj(result.data(), static_cast<int>(result.size())));
   return TCL_OK;
 }
@@ -88,7 +94,10 @@ void command_deleted(ClientData data) {
       break;
     }
   }
-  delete entry;
+  if (entry->running > 0)
+    entry->deleted = true;
+  else
+    delete entry;
 }
 
 struct PostedEvent {

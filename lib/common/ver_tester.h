@@ -1,0 +1,107 @@
+// The application's side of verification mode. It creates the automation agent in every
+// mode and, with --ver-mode, starts it with the application's logger and its own callback,
+// which serves three application commands: "save_data", "dlgbox_queue_add" and
+// "dlgbox_queue_get". The dialog boxes ask it whether answers are queued and, if so, take
+// the next one through dlgbox_handle instead of waiting for a person.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ordinex {
+
+// A first-in first-out queue that any thread may use. get() waits for an element.
+template <class T>
+class SafeQueue {
+ public:
+  void put(T item) {
+    {
+      std::lock_guard<std::mutex> lock(_mutex);
+      _items.push_back(std::move(item));
+    }
+    _ready.notify_one();
+  }
+
+  T get() {
+    std::unique_lock<std::mutex> lock(_mutex);
+    _ready.wait(lock, [this] { return !_items.empty(); });
+    T item = std::move(_items.front());
+    _items.pop_front();
+    return item;
+  }
+
+  std::optional<T> try_get() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_items.empty()) return std::nullopt;
+    T item = std::move(_items.front());
+    _items.pop_front();
+    return item;
+  }
+
+  // Takes every element, oldest first.
+  std::vector<T> take_all() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    std::vector<T> out(std::make_move_iterator(_items.begin()),
+                       std::make_move_iterator(_items.end()));
+    _items.clear();
+    return out;
+  }
+
+  size_t size() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _items.size();
+  }
+
+  void clear() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _items.clear();
+  }
+
+ private:
+  mutable std::mutex _mutex;
+  std::condition_variable _ready;
+  std::deque<T> _items;
+};
+
+class VerTester {
+ public:
+  using Json = nlohmann::ordered_json;
+
+  VerTester() = default;
+  VerTester(const VerTester&) = delete;
+  VerTester& operator=(const VerTester&) = delete;
+
+  // Creates the agent and stores it as svc::gantrel; in verification mode starts it on
+  // 127.0.0.1 with the application's logger and gantrel_callback. The program passes no
+  // port (the agent's default, 5001); tests pass a free one.
+  void init(std::optional<int> ip_port = std::nullopt);
+
+  // The agent's application callback, run on the GUI thread: returns tk_callback's answer.
+  std::optional<Json> gantrel_callback(const Json& cmd);
+  // Carries out one application command and returns its answer, or nothing when no
+  // answer must be sent (a "save_data" that could not write its file).
+  std::optional<Json> tk_callback(const Json& cmd);
+
+  // Called by a dialog box in place of opening while dlgbox_in_state is set: takes the
+  // oldest queued answer, records (dlgbox_type, its dlgbox_btn) as an actual event and
+  // returns the queued answer.
+  Json dlgbox_handle(const std::string& dlgbox_type);
+
+  std::atomic<bool> dlgbox_in_state{false};
+  SafeQueue<Json> dlgbox_queue_exp;  // answers queued by the test driver, oldest first
+  SafeQueue<Json> dlgbox_queue_act;  // what the dialog boxes took, oldest first
+
+ private:
+  std::optional<Json> _save_data(const Json& cmd);
+  Json _dlgbox_queue_add(const Json& cmd);
+  Json _dlgbox_queue_get();
+  static Json _nak(const std::string& name, const std::string& reason);
+};
+
+}  // namespace ordinex

@@ -1,0 +1,176 @@
+#include "mvc_view/dlgbox_wrapper.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "common/ver_tester.h"
+#include "model.h"
+#include "svc.h"
+#include "view.h"
+#include "vorlec_logger/logger.h"
+
+namespace ordinex {
+namespace {
+
+std::string lines(std::initializer_list<std::string> parts) {
+  std::string text;
+  bool first = true;
+  for (const auto& part : parts) {
+    if (!first) text += "\n";
+    text += part;
+    first = false;
+  }
+  return text;
+}
+
+std::string untitled_message(const std::string& action) {
+  return lines({"Untitled file is not saved.", "", "Press OK to " + action + " anyway.",
+                "Press Cancel and then", "use \"Save As...\" to change", "the file name."});
+}
+
+std::string notsaved_message(const std::string& curr_file, const std::string& action) {
+  return lines({"File is not saved.", "", curr_file, "", "Press Yes to save and " + action + ".",
+                "Press No to " + action + " without saving."});
+}
+
+std::string delete_message(const std::string& what, const std::string& name) {
+  return lines({"Confirm " + what + " deletion:", "", name, "", "Press Ok to delete.",
+                "Press Cancel to return"});
+}
+
+// The queued button as the bug line shows it: a text as it is, anything else as JSON.
+std::string button_text(const nlohmann::ordered_json& button) {
+  return button.is_string() ? button.get<std::string>() : button.dump();
+}
+
+void sleep_seconds(double seconds) {
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+}  // namespace
+
+std::string DlgboxWrapper::file_save_untitled(const tk::Widget& parent) {
+  const char* operation = "file_save_untitled";
+  if (!svc::ver || !svc::ver->dlgbox_in_state) {
+    _message_box("warning", "ok", "File is untitled.",
+                 lines({"Cannot save untitled file.", "", "Use \"Save As...\" to change",
+                        "the file name."}));
+    return "ok";
+  }
+  const Json answer = _queued_answer(parent, operation, true, "showwarning");
+  const Json button = answer.value("dlgbox_btn", Json());
+  if (button == "ok") return "ok";
+  svc::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
+  return "unknown";
+}
+
+bool DlgboxWrapper::file_exit_untitled(const tk::Widget& parent) {
+  return _ask(parent, "file_exit_untitled", true, "okcancel", "Okay to exit?",
+              untitled_message("exit"), "ok");
+}
+
+bool DlgboxWrapper::file_close_untitled(const tk::Widget& parent) {
+  return _ask(parent, "file_close_untitled", true, "okcancel", "Okay to close?",
+              untitled_message("close"), "ok");
+}
+
+bool DlgboxWrapper::file_exit_notsaved(const tk::Widget& parent) {
+  return _ask(parent, "file_exit_notsaved", true, "yesno", "Okay to exit?",
+              notsaved_message(_curr_file(), "exit"), "yes");
+}
+
+bool DlgboxWrapper::file_close_notsaved(const tk::Widget& parent) {
+  return _ask(parent, "file_close_notsaved", true, "yesno", "Okay to close?",
+              notsaved_message(_curr_file(), "close"), "yes");
+}
+
+bool DlgboxWrapper::del_crit_confirm(const tk::Widget& parent, const std::string& crit) {
+  return _ask(parent, "del_crit_confirm", false, "okcancel", "Please confirm",
+              delete_message("criteria", crit), "ok");
+}
+
+bool DlgboxWrapper::del_task_confirm(const tk::Widget& parent, const std::string& task) {
+  return _ask(parent, "del_task_confirm", false, "okcancel", "Please confirm",
+              delete_message("task", task), "ok");
+}
+
+std::string DlgboxWrapper::file_open(const tk::Widget& parent) {
+  const std::string types = tk::script({tk::script({"json files", "*.json"})});
+  return _ask_file(parent, "file_open", "askopenfilename",
+                   {"tk_getOpenFile", "-multiple", "0", "-filetypes", types});
+}
+
+std::string DlgboxWrapper::file_saveas(const tk::Widget& parent) {
+  const std::string types = tk::script({tk::script({"JSON Files", "*.json"})});
+  return _ask_file(parent, "file_saveas", "asksaveasfilename",
+                   {"tk_getSaveFile", "-filetypes", types, "-defaultextension", ".json"});
+}
+
+void DlgboxWrapper::_frame_show(const tk::Widget& parent, const std::string& caller,
+                                double timeout) {
+  const std::string width = parent.winfo("width");
+  const std::string height = parent.winfo("height");
+  tk::Widget frame = tk::Widget::create(
+      "frame", parent, {"-width", width, "-height", height, "-background", ""}, "ovl");
+  const std::string text = caller + ": qsize:" + std::to_string(svc::ver->dlgbox_queue_exp.size());
+  tk::Widget label = tk::Widget::create("label", frame,
+                                        {"-text", text, "-font", View::font, "-anchor", "w",
+                                         "-relief", "ridge", "-background", "lightblue"});
+  label.grid({"-row", "0", "-column", "0"});
+  frame.place({"-x", "0", "-y", "0"});
+  tk::Interp::get().update();
+  (pause ? pause : sleep_seconds)(timeout);
+  frame.destroy();
+}
+
+std::string DlgboxWrapper::_message_box(const std::string& icon, const std::string& type,
+                                        const std::string& title, const std::string& message) {
+  // No -parent: the standard dialogs belong to the root window whatever the caller.
+  return tk::Interp::get().call(
+      {"tk_messageBox", "-icon", icon, "-type", type, "-title", title, "-message", message});
+}
+
+bool DlgboxWrapper::_ask(const tk::Widget& parent, const std::string& operation, bool overlay,
+                         const std::string& type, const std::string& title,
+                         const std::string& message, const std::string& yes_button) {
+  // Closing the box through the window manager answers cancel or no.
+  if (!svc::ver || !svc::ver->dlgbox_in_state)
+    return _message_box("question", type, title, message) == yes_button;
+  const std::string dlgbox_type = type == "yesno" ? "askyesno" : "askokcancel";
+  const Json button = _queued_answer(parent, operation, overlay, dlgbox_type)
+                          .value("dlgbox_btn", Json());
+  const std::string no_button = type == "yesno" ? "no" : "cancel";
+  if (button == yes_button) return true;
+  if (button != no_button) svc::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
+  return false;
+}
+
+std::string DlgboxWrapper::_ask_file(const tk::Widget& parent, const std::string& operation,
+                                     const std::string& dlgbox_type, const tk::Args& words) {
+  if (!svc::ver || !svc::ver->dlgbox_in_state) return tk::Interp::get().call(words);
+  const Json button = _queued_answer(parent, operation, true, dlgbox_type)
+                          .value("dlgbox_btn", Json());
+  const bool cancelled = (button.is_string() && button.get<std::string>().empty()) ||
+                         (button.is_array() && button.empty());
+  if (cancelled) return "";
+  if (!button.is_string()) {
+    // Neither a path nor a cancel: treated as a cancelled dialog.
+    svc::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
+    return "";
+  }
+  return std::filesystem::absolute(button.get<std::string>()).lexically_normal().string();
+}
+
+DlgboxWrapper::Json DlgboxWrapper::_queued_answer(const tk::Widget& parent,
+                                                  const std::string& operation, bool overlay,
+                                                  const std::string& dlgbox_type) {
+  if (overlay) _frame_show(parent, operation);
+  return svc::ver->dlgbox_handle(dlgbox_type);
+}
+
+std::string DlgboxWrapper::_curr_file() {
+  return svc::model && svc::model->curr_file ? *svc::model->curr_file : "";
+}
+
+}  // namespace ordinex

@@ -1,0 +1,58 @@
+// Every dialog box of the program. Each operation shows Tk's standard dialog (owned by the
+// root window) and returns the user's answer; in verification mode, while the test driver
+// has queued answers, it shows a one-second notice instead and returns the next queued
+// answer. Class-level only, never instantiated; everything runs on the GUI thread.
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tk_layer.h"
+
+namespace ordinex {
+
+struct DlgboxWrapper {
+  DlgboxWrapper() = delete;
+
+  // Warning before saving an untitled document. "ok" (the caller ignores it); "unknown"
+  // for a queued answer other than "ok".
+  static std::string file_save_untitled(const tk::Widget& parent);
+  // OK/Cancel questions: true for OK.
+  static bool file_exit_untitled(const tk::Widget& parent);
+  static bool file_close_untitled(const tk::Widget& parent);
+  // Yes/No questions about unsaved changes of the current document: true for Yes.
+  static bool file_exit_notsaved(const tk::Widget& parent);
+  static bool file_close_notsaved(const tk::Widget& parent);
+  // File choosers: the chosen path (absolute), or "" when cancelled.
+  static std::string file_open(const tk::Widget& parent);
+  static std::string file_saveas(const tk::Widget& parent);
+  // Delete confirmations, true for OK. No notice is shown for them in verification mode.
+  static bool del_crit_confirm(const tk::Widget& parent, const std::string& crit);
+  static bool del_task_confirm(const tk::Widget& parent, const std::string& task);
+
+  // Shows "{caller}: qsize:{n}" over parent for timeout seconds, n being the number of
+  // answers waiting. The notice is placed, not packed, so that it also appears over a
+  // window whose content the grid manager places.
+  static void _frame_show(const tk::Widget& parent, const std::string& caller,
+                          double timeout = 1.0);
+
+  // How _frame_show holds the GUI thread still. Tests replace it to look at the notice
+  // while it is up.
+  static inline std::function<void(double seconds)> pause = nullptr;
+
+ private:
+  using Json = nlohmann::ordered_json;
+  static std::string _message_box(const std::string& icon, const std::string& type,
+                                  const std::string& title, const std::string& message);
+  static bool _ask(const tk::Widget& parent, const std::string& operation, bool overlay,
+                   const std::string& type, const std::string& title,
+                   const std::string& message, const std::string& yes_button);
+  static std::string _ask_file(const tk::Widget& parent, const std::string& operation,
+                               const std::string& dlgbox_type, const tk::Args& words);
+  static Json _queued_answer(const tk::Widget& parent, const std::string& operation,
+                             bool overlay, const std::string& dlgbox_type);
+  static std::string _curr_file();
+};
+
+}  // namespace ordinex

@@ -1,0 +1,111 @@
+#include "mvc_view/frame_main.h"
+
+#include "common/constants.h"
+#include "gantrel_tk.h"
+#include "model.h"
+#include "svc.h"
+#include "view.h"
+
+namespace ordinex {
+
+FrameMain::FrameMain() = default;
+FrameMain::~FrameMain() = default;
+
+void FrameMain::init(const tk::Widget& root, View* parent) {
+  _parent = parent;
+  _frame = tk::Widget::create(
+      "frame", root,
+      {"-borderwidth", std::to_string(Constants::frame_borderwidth), "-width", "100", "-height",
+       "100"},
+      "main");
+  svc::gantrel->set_name(_frame, "main");
+  show();
+  _build_rows();
+  _results_row = 2;
+}
+
+void FrameMain::_build_rows() {
+  _warning = tk::Widget::create("label", _frame,
+                                {"-text", "", "-width", "100", "-font", View::font, "-relief",
+                                 "ridge", "-anchor", "w", "-pady", "10"});
+  _warning.grid({"-row", "0", "-column", "0", "-columnspan", "6"});
+  _label("Current:", 12, 1, 0);
+  _curr_file = _label("", 20, 1, 1, "curr_file");
+  _refresh_curr_file();
+  _label("#Criteria:", 12, 1, 2);
+  _num_crits = _label("", 5, 1, 3, "num_crits");
+  _label("#Tasks:", 12, 1, 4);
+  _num_tasks = _label("", 5, 1, 5, "num_tasks");
+  update_counts();
+}
+
+tk::Widget FrameMain::_label(const std::string& text, int width, int row, int column,
+                             const std::string& auto_name) {
+  tk::Widget label = tk::Widget::create(
+      "label", _frame,
+      {"-text", text, "-width", std::to_string(width), "-font", View::font, "-relief", "ridge",
+       "-anchor", "w"});
+  label.grid({"-row", std::to_string(row), "-column", std::to_string(column), "-sticky", "nsew"});
+  if (!auto_name.empty()) svc::gantrel->set_name(label, auto_name);
+  return label;
+}
+
+void FrameMain::show() {
+  update_counts();
+  _frame.pack();
+  _show_results();
+  _parent->update_screen();
+}
+
+void FrameMain::hide() { _frame.pack_forget(); }
+
+void FrameMain::set_file() {
+  _refresh_curr_file();
+  show_warning("");
+  update_counts();
+  _show_results();
+}
+
+void FrameMain::show_warning(const std::string& msg) {
+  _warning.configure({"-text", msg});
+  _parent->update_screen();
+}
+
+void FrameMain::clear_warning() {
+  _warning.configure({"-text", ""});
+  _parent->update_screen();
+}
+
+void FrameMain::set_needs_save() { _refresh_curr_file(); }
+
+void FrameMain::clear_needs_save() { _refresh_curr_file(); }
+
+void FrameMain::update_counts() {
+  if (_num_crits.valid())
+    _num_crits.configure({"-text", std::to_string(svc::model->crits.num())});
+  if (_num_tasks.valid())
+    _num_tasks.configure({"-text", std::to_string(svc::model->tasks.num())});
+}
+
+void FrameMain::clear_results() {
+  // The results area is wired in here once it exists.
+  update_counts();
+}
+
+void FrameMain::update_results() {
+  // The results area is wired in here once it exists.
+}
+
+void FrameMain::_refresh_curr_file() {
+  if (!_curr_file.valid()) return;
+  const auto& path = svc::model->curr_file;
+  std::string text = path ? *path : "not selected";
+  if (svc::model->needs_save()) text = "*" + text;
+  _curr_file.configure({"-text", text});
+}
+
+void FrameMain::_show_results() {
+  // The results area is wired in here once it exists.
+}
+
+}  // namespace ordinex

@@ -1,0 +1,61 @@
+// The main screen: a warning line, the current document's path (with "*" while it has
+// unsaved changes), the numbers of criteria and tasks and, while a document is current,
+// the results area. Not a widget itself: it owns one Tk frame in the root window. The main
+// window creates it once and drives it; it lives until the program ends.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tk_layer.h"
+
+namespace ordinex {
+
+class View;
+
+class FrameMain {
+ public:
+  FrameMain();
+  ~FrameMain();
+  FrameMain(const FrameMain&) = delete;
+  FrameMain& operator=(const FrameMain&) = delete;
+
+  // Builds the screen in root and packs it; parent is kept for the life of the screen.
+  void init(const tk::Widget& root, View* parent);
+  // Refreshes the counts, packs the frame, shows the results and lets Tk draw.
+  void show();
+  // Takes the frame out of the packer; its widgets and state remain.
+  void hide();
+  // The current document changed (created, opened, closed): path, warning, counts, results.
+  void set_file();
+  void show_warning(const std::string& msg);
+  void clear_warning();
+  // The model holds the new mark already: both only refresh the "*" of the path.
+  void set_needs_save();
+  void clear_needs_save();
+  void update_counts();
+  // Destroys the results area, if any, and refreshes the counts.
+  void clear_results();
+  // Brings the results area up to date; only called while one exists.
+  void update_results();
+
+  const tk::Widget& frame() const { return _frame; }
+  View* parent() const { return _parent; }
+
+ private:
+  void _build_rows();
+  tk::Widget _label(const std::string& text, int width, int row, int column,
+                    const std::string& auto_name = "");
+  void _refresh_curr_file();
+  void _show_results();
+
+  View* _parent = nullptr;
+  tk::Widget _frame;
+  tk::Widget _warning;
+  tk::Widget _curr_file;
+  tk::Widget _num_crits;
+  tk::Widget _num_tasks;
+  int _results_row = 0;
+};
+
+}  // namespace ordinex

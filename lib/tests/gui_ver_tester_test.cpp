@@ -1,0 +1,214 @@
+// The verification hooks: the application commands, the dialog queues, and the dialog
+// boxes answering from them; one test goes through the real command server.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "common/ver_tester.h"
+#include "controller.h"
+#include "gantrel_tk.h"
+#include "model.h"
+#include "mvc_view/dlgbox_wrapper.h"
+#include "mvc_view/frame_main.h"
+#include "support/app_fixture.h"
+#include "svc.h"
+#include "socket_tersel/tersel_client.h"
+#include "view.h"
+
+namespace ordinex {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class VerTesterTest : public testing::AppFixture {
+ protected:
+  Json run(const Json& cmd) { return svc::ver->tk_callback(cmd).value_or(Json("no answer")); }
+  Json event(const std::string& button) { return Json{{"dlgbox_btn", button}}; }
+};
+
+TEST_F(VerTesterTest, QueueAddCountsGetDrainsAndClearEmptiesBothQueues) {
+  start_app();
+  EXPECT_FALSE(svc::ver->dlgbox_in_state);
+  EXPECT_EQ(queue_answer("ok").dump(),
+            R"({"rsp":"dlgbox_queue_add","dlgbox_queue_add":1,"value":"ack"})");
+  EXPECT_EQ(queue_answer("yes")["dlgbox_queue_add"], 2);
+  EXPECT_TRUE(svc::ver->dlgbox_in_state);
+
+  // Two answers queued, one dialog raised: the flag stays, one answer waits.
+  EXPECT_TRUE(DlgboxWrapper::file_exit_untitled(svc::view->root()));
+  EXPECT_TRUE(svc::ver->dlgbox_in_state);
+  EXPECT_EQ(svc::ver->dlgbox_queue_exp.size(), 1u);
+
+  // clear drops the waiting answer and the recorded event before the new one is queued.
+  EXPECT_EQ(queue_answer("no", true)["dlgbox_queue_add"], 1);
+  EXPECT_EQ(run(Json{{"cmd", "dlgbox_queue_get"}}).dump(),
+            R"({"rsp":"dlgbox_queue_get","events":[],"value":"ack"})");
+  EXPECT_FALSE(DlgboxWrapper::file_close_notsaved(svc::view->root()));
+  EXPECT_FALSE(svc::ver->dlgbox_in_state);
+  EXPECT_EQ(dialog_events(), Json::parse(R"([{"dlgbox_type": "askyesno", "dlgbox_btn": "no"}])"));
+  EXPECT_EQ(dialog_events(), Json::array());
+}
+
+TEST_F(VerTesterTest, QueueAddRefusesAnEventWithoutAButton) {
+  start_app();
+  for (const Json& cmd : {Json{{"cmd", "dlgbox_queue_add"}},
+                          Json{{"cmd", "dlgbox_queue_add"}, {"event", "ok"}},
+                          Json{{"cmd", "dlgbox_queue_add"}, {"event", Json::object()}}}) {
+    const Json answer = run(cmd);
+    EXPECT_EQ(answer["value"], "nak") << cmd.dump();
+    EXPECT_EQ(answer["rsp"], "dlgbox_queue_add");
+  }
+  EXPECT_FALSE(svc::ver->dlgbox_in_state);
+  EXPECT_EQ(svc::ver->dlgbox_queue_exp.size(), 0u);
+}
+
+TEST_F(VerTesterTest, SaveDataWritesTheFileClearsTheMarkAndAcks) {
+  start_app();
+  svc::view->file_new();
+  ASSERT_TRUE(svc::model->needs_save());
+  EXPECT_EQ(run(Json{{"cmd", "save_data"}, {"path", "saved.json"}}).dump(),
+            R"({"rsp":"save_data","value":"ack"})");
+  EXPECT_TRUE(file_exists("saved.json"));
+  EXPECT_EQ(Json::parse(read_file("saved.json"))["next_task_id"], 1);
+  EXPECT_FALSE(svc::model->needs_save());
+  EXPECT_EQ(curr_file_text(), "untitled.json");
+}
+
+TEST_F(VerTesterTest, SaveDataToAnUnwritablePathSendsNoAnswerAndKeepsTheMark) {
+  start_app();
+  svc::view->file_new();
+  EXPECT_FALSE(svc::ver->tk_callback(Json{{"cmd", "save_data"}, {"path", "no/such/dir/x.json"}}));
+  EXPECT_TRUE(svc::model->needs_save());
+  EXPECT_EQ(run(Json{{"cmd", "save_data"}})["value"], "nak");
+}
+
+TEST_F(VerTesterTest, UnknownCommandIsRefusedAndLoggedAsABug) {
+  start_app();
+  EXPECT_EQ(run(Json{{"cmd", "foo"}}).dump(2, ' ', true),
+            Json::parse(R"({"rsp": "foo", "value": "nak", "reason": "cb: unknown command"})")
+                .dump(2, ' ', true));
+  EXPECT_TRUE(logged("gantrel_callback: unknown cmd=foo"));
+}
+
+TEST_F(VerTesterTest, QueuedAnswersAreInterpretedByEachDialog) {
+  start_app();
+  const tk::Widget root = svc::view->root();
+  struct Case {
+    std::function<bool()> ask;
+    std::string button;
+    bool expected;
+    std::string bug;  // expected bug line, or ""
+  };
+  const std::vector<Case> cases{
+      {[&] { return DlgboxWrapper::file_exit_untitled(root); }, "ok", true, ""},
+      {[&] { return DlgboxWrapper::file_exit_untitled(root); }, "cancel", false, ""},
+      {[&] { return DlgboxWrapper::file_close_untitled(root); }, "yes", false,
+       "file_close_untitled: unknown dlgbox_btn: yes"},
+      {[&] { return DlgboxWrapper::file_exit_notsaved(root); }, "yes", true, ""},
+      {[&] { return DlgboxWrapper::file_exit_notsaved(root); }, "maybe", false,
+       "file_exit_notsaved: unknown dlgbox_btn: maybe"},
+      {[&] { return DlgboxWrapper::file_close_notsaved(root); }, "no", false, ""},
+      {[&] { return DlgboxWrapper::del_task_confirm(root, "alpha"); }, "ok", true, ""},
+      {[&] { return DlgboxWrapper::del_crit_confirm(root, "cost"); }, "no", false,
+       "del_crit_confirm: unknown dlgbox_btn: no"},
+  };
+  for (const auto& c : cases) {
+    queue_answer(c.button, true);
+    EXPECT_EQ(c.ask(), c.expected) << c.button << " " << c.bug;
+    if (!c.bug.empty()) {
+      EXPECT_TRUE(logged(c.bug)) << c.bug;
+    }
+  }
+  queue_answer("ok", true);
+  EXPECT_EQ(DlgboxWrapper::file_save_untitled(root), "ok");
+  queue_answer("cancel", true);
+  EXPECT_EQ(DlgboxWrapper::file_save_untitled(root), "unknown");
+  EXPECT_TRUE(logged("file_save_untitled: unknown dlgbox_btn: cancel"));
+}
+
+TEST_F(VerTesterTest, QueuedFileAnswersComeBackAbsoluteOrEmpty) {
+  start_app();
+  const tk::Widget root = svc::view->root();
+  const std::string absolute = (std::filesystem::current_path() / "docs/a.json").string();
+  queue_answer("docs/a.json", true);
+  EXPECT_EQ(DlgboxWrapper::file_open(root), absolute);
+  queue_answer("docs/a.json", true);
+  EXPECT_EQ(DlgboxWrapper::file_saveas(root), absolute);
+  queue_answer("", true);
+  EXPECT_EQ(DlgboxWrapper::file_open(root), "");
+  queue_answer(Json::array(), true);
+  EXPECT_EQ(DlgboxWrapper::file_saveas(root), "");
+  queue_answer(42, true);
+  EXPECT_EQ(DlgboxWrapper::file_open(root), "");
+  EXPECT_TRUE(logged("file_open: unknown dlgbox_btn: 42"));
+  EXPECT_EQ(dialog_events().size(), 1u);  // each clear dropped the earlier events
+}
+
+TEST_F(VerTesterTest, TheNoticeNamesTheCallerAndTheWaitingAnswersButNotForDeletions) {
+  start_app();
+  std::vector<std::string> notices;
+  DlgboxWrapper::pause = [&](double) {
+    for (const auto& text : {"file_open: qsize:2", "del_task_confirm: qsize:2"})
+      if (testing::AppFixture::find_value(*svc::gantrel->get_screen(), text)) notices.push_back(text);
+  };
+  queue_answer("", true);
+  queue_answer("ok");
+  DlgboxWrapper::file_open(svc::view->root());
+  queue_answer("", true);
+  queue_answer("ok");
+  DlgboxWrapper::del_task_confirm(svc::view->root(), "alpha");
+  EXPECT_EQ(notices, (std::vector<std::string>{"file_open: qsize:2"}));
+}
+
+TEST_F(VerTesterTest, TheNoticeAlsoShowsOverAGriddedWindow) {
+  start_app();
+  // The compare screen places its content with grid; the notice must still appear.
+  svc::view->main_frame()->frame().pack_forget();
+  tk::Widget gridded = tk::Widget::create("frame", tk::Widget::root(), {"-width", "50", "-height", "50"});
+  gridded.grid({"-row", "0", "-column", "0"});
+  bool seen = false;
+  DlgboxWrapper::pause = [&](double) {
+    seen = testing::AppFixture::find_value(*svc::gantrel->get_screen(),
+                                           "file_save_untitled: qsize:1") != nullptr;
+  };
+  queue_answer("ok", true);
+  DlgboxWrapper::file_save_untitled(svc::view->root());
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(VerTesterTest, CommandsArriveThroughTheCommandServerInVerificationMode) {
+  const int port = free_port();
+  start_app({"--ver-mode"}, port);
+  std::atomic<bool> finished{false};
+  std::vector<std::string> answers;
+  std::thread driver([&] {
+    tersel::TerselClient client;
+    client.init("127.0.0.1", port);
+    if (client.connect()) {
+      for (const char* line :
+           {R"({"cmd": "dlgbox_queue_add", "clear": true, "event": {"dlgbox_btn": "ok"}})",
+            R"({"cmd": "dlgbox_queue_get"})", R"({"cmd": "foo"})"}) {
+        client.send(line);
+        answers.push_back(client.recv(5.0).value_or("<none>"));
+      }
+      client.disconnect();
+    }
+    finished = true;
+  });
+  // The commands are carried out on this thread: keep its event loop turning.
+  for (int i = 0; i < 2000 && !finished; ++i) {
+    interp->update();
+    interp->call({"after", "5"});
+  }
+  driver.join();
+  EXPECT_EQ(answers,
+            (std::vector<std::string>{
+                R"({"rsp": "dlgbox_queue_add", "dlgbox_queue_add": 1, "value": "ack"})",
+                R"({"rsp": "dlgbox_queue_get", "events": [], "value": "ack"})",
+                R"({"rsp": "foo", "value": "nak", "reason": "cb: unknown command"})"}));
+}
+
+}  // namespace
+}  // namespace ordinex

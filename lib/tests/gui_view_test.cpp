@@ -1,0 +1,350 @@
+// The main window driven as a test driver would: through the agent's screen report and
+// menu entries, with dialog answers queued in the verification hooks.
+#include <gtest/gtest.h>
+
+#include "common/app_status.h"
+#include "common/ver_tester.h"
+#include "controller.h"
+#include "gantrel_tk.h"
+#include "model.h"
+#include "mvc_view/dlgbox_wrapper.h"
+#include "mvc_view/frame_main.h"
+#include "support/app_fixture.h"
+#include "svc.h"
+#include "view.h"
+
+namespace ordinex {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class ViewTest : public testing::AppFixture {
+ protected:
+  // Opens path through File / Open... with the path queued as the dialog's answer.
+  void open_document(const std::string& path) {
+    queue_answer(path);
+    menu_click({"File", "Open..."});
+    dialog_events();  // drop the open dialog's event: tests look at what follows
+  }
+  // A change of the document, reported as every change is.
+  void change_document() { svc::ctlr->set_needs_save(); }
+
+  std::vector<std::string> entry_summary(const Json& menu_node) {
+    std::vector<std::string> out;
+    for (const auto& entry : menu_node["menu"])
+      out.push_back(entry["index"].dump() + " " + entry["type"].get<std::string>() + " " +
+                    entry["label"].get<std::string>() + " " + entry["state"].get<std::string>());
+    return out;
+  }
+  std::vector<std::string> recent_labels() {
+    std::vector<std::string> out;
+    const Json report = screen();
+    for (const auto& entry : recent_menu_node(report)["menu"])
+      out.push_back(entry["label"]);
+    return out;
+  }
+};
+
+TEST_F(ViewTest, FirstStartOpensAt950x750AboveTheBarWithTheClosedMenus) {
+  start_app();
+  const Json report = screen();
+  EXPECT_EQ(report["class"], "Tk");
+  EXPECT_EQ(report["name"], "root");
+  EXPECT_EQ(report["title"], "ordinex: sort choices by criteria 0.1.0");
+  EXPECT_EQ(report["geometry"], "950x750+0+-69");
+
+  const Json& menubar = report["children"][0];
+  EXPECT_EQ(menubar["class"], "Menu");
+  EXPECT_EQ(entry_summary(menubar),
+            (std::vector<std::string>{"1 cascade File normal", "2 cascade Other normal"}));
+  EXPECT_EQ(entry_summary(file_menu_node(report)),
+            (std::vector<std::string>{"0 command New normal", "1 cascade Recent... normal",
+                                      "2 command Recent... disabled", "3 command Open... normal",
+                                      "4 command Save disabled", "5 command Save As... disabled",
+                                      "6 command Close disabled", "8 command Exit normal"}));
+  EXPECT_EQ(file_menu_node(report)["children"].size(), 1u);
+  EXPECT_TRUE(recent_menu_node(report)["menu"].empty());
+  EXPECT_EQ(entry_summary(menubar["children"][1]),
+            (std::vector<std::string>{"0 command Criteria... disabled"}));
+  EXPECT_EQ(svc::view->state(), "closed");
+  EXPECT_TRUE(file_exists("out/app_status.json"));
+}
+
+TEST_F(ViewTest, StoredPositionPlacesTheWindowAboveTheBar) {
+  write_file("out/app_status.json", "{\"recent_files\": [], \"win_geometry\": [120, 80]}");
+  start_app();
+  EXPECT_EQ(screen()["geometry"], "950x750+120+11");
+}
+
+TEST_F(ViewTest, OddStoredPositionOpensAtZero) {
+  write_file("out/app_status.json", "{\"recent_files\": [], \"win_geometry\": [1, 2, 3]}");
+  start_app();
+  EXPECT_EQ(screen()["geometry"], "950x750+0+-69");
+}
+
+TEST_F(ViewTest, NewTakesTheFirstFreeUntitledNameAndMarksTheDocument) {
+  write_file("untitled.json", "{}");
+  write_file("untitled1.json", "{}");
+  start_app();
+  menu_click({"File", "New"});
+  EXPECT_EQ(curr_file_text(), "*untitled2.json");
+  EXPECT_FALSE(file_exists("untitled2.json"));
+  EXPECT_EQ(svc::view->state(), "modified");
+  EXPECT_TRUE(svc::model->needs_save());
+  const Json report = screen();
+  EXPECT_EQ(entry_summary(file_menu_node(report)),
+            (std::vector<std::string>{"0 command New disabled", "1 cascade Recent... disabled",
+                                      "2 command Recent... disabled", "3 command Open... disabled",
+                                      "4 command Save normal", "5 command Save As... normal",
+                                      "6 command Close normal", "8 command Exit normal"}));
+  EXPECT_EQ(entry_summary(report["children"][0]["children"][1]),
+            (std::vector<std::string>{"0 command Criteria... normal"}));
+}
+
+TEST_F(ViewTest, OpenOfANonJsonFileWarnsAndStaysClosed) {
+  write_file("notes.txt", "hello");
+  start_app();
+  open_document("notes.txt");
+  EXPECT_EQ(warning_text(), "must be a json file: \"notes.txt\"");
+  EXPECT_EQ(svc::view->state(), "closed");
+  EXPECT_EQ(curr_file_text(), "not selected");
+}
+
+TEST_F(ViewTest, OpenReportsAMissingOrBrokenFileAndStaysClosed) {
+  write_file("broken.json", "{ not json");
+  start_app();
+  open_document("docs/missing.json");
+  EXPECT_EQ(warning_text(), "path not found: docs/missing.json");
+  open_document("broken.json");
+  EXPECT_EQ(warning_text(), "failed to load json: broken.json");
+  EXPECT_EQ(svc::view->state(), "closed");
+  EXPECT_TRUE(svc::status->recent_files.empty());
+}
+
+TEST_F(ViewTest, OpenLoadsTheDocumentAndShowsItsPathAndCounts) {
+  write_file("docs/a.json", document({"alpha", "beta"}));
+  start_app();
+  open_document("docs/a.json");
+  EXPECT_EQ(svc::view->state(), "open");
+  EXPECT_EQ(curr_file_text(), "docs/a.json");
+  EXPECT_EQ((*find(screen(), {"main", "num_tasks"}))["value"], "2");
+  EXPECT_EQ((*find(screen(), {"main", "num_crits"}))["value"], "0");
+  const Json report = screen();
+  EXPECT_EQ(entry_summary(file_menu_node(report))[4], "4 command Save disabled");
+  EXPECT_EQ(entry_summary(file_menu_node(report))[5], "5 command Save As... normal");
+}
+
+TEST_F(ViewTest, RecentKeepsTheFiveNewestAndMovesAReopenedOneToTheTop) {
+  for (int i = 1; i <= 6; ++i) write_file("doc" + std::to_string(i) + ".json", document());
+  start_app();
+  for (int i = 1; i <= 6; ++i) {
+    open_document("doc" + std::to_string(i) + ".json");
+    ASSERT_EQ(svc::view->state(), "open");
+    menu_click({"File", "Close"});
+    ASSERT_EQ(svc::view->state(), "closed");
+  }
+  const std::vector<std::string> newest_first{"doc6.json", "doc5.json", "doc4.json", "doc3.json",
+                                              "doc2.json"};
+  EXPECT_EQ(recent_labels(), newest_first);
+  EXPECT_EQ(Json::parse(read_file("out/app_status.json"))["recent_files"], Json(newest_first));
+
+  menu_click({"File", "Recent...", "doc3.json"});
+  EXPECT_EQ(curr_file_text(), "doc3.json");
+  EXPECT_EQ(recent_labels(), (std::vector<std::string>{"doc3.json", "doc6.json", "doc5.json",
+                                                       "doc4.json", "doc2.json"}));
+  // The recent list is remembered across runs and fills the submenu at the next start.
+  EXPECT_EQ(Json::parse(read_file("out/app_status.json"))["recent_files"][0], "doc3.json");
+}
+
+TEST_F(ViewTest, RecentOfAVanishedFileWarnsAndKeepsTheEntry) {
+  write_file("gone.json", document());
+  write_file("out/app_status.json", R"({"recent_files": ["gone.json"], "win_geometry": [0, 0]})");
+  start_app();
+  // With a list at start no disabled plain entry is added.
+  EXPECT_EQ(file_menu_node(screen())["menu"][2]["label"], "Open...");
+  std::filesystem::remove("gone.json");
+  menu_click({"File", "Recent...", "gone.json"});
+  EXPECT_EQ(warning_text(), "path not found: gone.json");
+  EXPECT_EQ(recent_labels(), (std::vector<std::string>{"gone.json"}));
+  EXPECT_EQ(svc::view->state(), "closed");
+}
+
+TEST_F(ViewTest, SaveOfATitledChangedDocumentEndsOpenWithTheMarkClearedAndSaveEnabled) {
+  write_file("a.json", document({"alpha"}));
+  start_app();
+  open_document("a.json");
+  svc::model->tasks.add("beta");
+  EXPECT_EQ(svc::view->state(), "modified");
+  EXPECT_EQ(curr_file_text(), "*a.json");
+  menu_click({"File", "Save"});
+  EXPECT_EQ(svc::view->state(), "open");
+  EXPECT_EQ(curr_file_text(), "a.json");
+  EXPECT_FALSE(svc::model->needs_save());
+  EXPECT_EQ(entry_summary(file_menu_node(screen()))[4], "4 command Save normal");
+  EXPECT_NE(read_file("a.json").find("beta"), std::string::npos);
+  // The next change brings the mark back.
+  change_document();
+  EXPECT_EQ(curr_file_text(), "*a.json");
+}
+
+TEST_F(ViewTest, SaveOfAnUntitledDocumentWarnsAndWritesNothing) {
+  start_app();
+  menu_click({"File", "New"});
+  queue_answer("ok");
+  menu_click({"File", "Save"});
+  EXPECT_EQ(dialog_events(), Json::parse(R"([{"dlgbox_type": "showwarning", "dlgbox_btn": "ok"}])"));
+  EXPECT_FALSE(file_exists("untitled.json"));
+  EXPECT_EQ(curr_file_text(), "*untitled.json");
+}
+
+TEST_F(ViewTest, SaveAsNamesTheDocumentWritesItAndKeepsTheMenus) {
+  start_app();
+  menu_click({"File", "New"});
+  queue_answer("docs/b.json");
+  std::filesystem::create_directories("docs");
+  menu_click({"File", "Save As..."});
+  EXPECT_TRUE(file_exists("docs/b.json"));
+  EXPECT_EQ(curr_file_text(), "docs/b.json");
+  EXPECT_EQ(svc::view->state(), "modified");
+  EXPECT_EQ(recent_labels(), (std::vector<std::string>{"docs/b.json"}));
+  // A cancelled dialog changes nothing.
+  queue_answer(Json::array());
+  menu_click({"File", "Save As..."});
+  EXPECT_EQ(curr_file_text(), "docs/b.json");
+}
+
+TEST_F(ViewTest, ExitWithUnsavedChangesAndNoLeavesTheFileAndSavesThePosition) {
+  write_file("a.json", document({"alpha"}));
+  start_app();
+  open_document("a.json");
+  const std::string before = read_file("a.json");
+  svc::model->tasks.add("beta");
+  const int x = svc::view->root().winfo_int("x");
+  const int y = svc::view->root().winfo_int("y");
+  queue_answer("no");
+  menu_click({"File", "Exit"});
+  EXPECT_EQ(read_file("a.json"), before);
+  EXPECT_EQ(Json::parse(read_file("out/app_status.json"))["win_geometry"], Json({x, y}));
+  EXPECT_EQ(interp->call({"info", "commands", "."}), "");
+  EXPECT_EQ(dialog_events(), Json::parse(R"([{"dlgbox_type": "askyesno", "dlgbox_btn": "no"}])"));
+}
+
+TEST_F(ViewTest, ExitWithUnsavedChangesAndYesSavesFirst) {
+  write_file("a.json", document({"alpha"}));
+  start_app();
+  open_document("a.json");
+  svc::model->tasks.add("beta");
+  queue_answer("yes");
+  menu_click({"File", "Exit"});
+  EXPECT_NE(read_file("a.json").find("beta"), std::string::npos);
+  EXPECT_EQ(interp->call({"info", "commands", "."}), "");
+}
+
+TEST_F(ViewTest, CloseOfAnUntitledDocumentAlwaysAsksAndCancelKeepsEverything) {
+  // Unchanged: an untitled name opened from the working directory.
+  write_file("untitled_notes.json", document({"alpha"}));
+  start_app();
+  open_document("untitled_notes.json");
+  ASSERT_EQ(svc::view->state(), "open");
+  queue_answer("cancel");
+  menu_click({"File", "Close"});
+  EXPECT_EQ(svc::view->state(), "open");
+  EXPECT_EQ(curr_file_text(), "untitled_notes.json");
+  EXPECT_EQ(dialog_events(), Json::parse(R"([{"dlgbox_type": "askokcancel", "dlgbox_btn": "cancel"}])"));
+  queue_answer("ok");
+  menu_click({"File", "Close"});
+  EXPECT_EQ(svc::view->state(), "closed");
+
+  // Changed: a new document.
+  menu_click({"File", "New"});
+  queue_answer("cancel");
+  menu_click({"File", "Close"});
+  EXPECT_EQ(svc::view->state(), "modified");
+  EXPECT_EQ(curr_file_text(), "*untitled.json");
+  EXPECT_TRUE(svc::model->needs_save());
+  EXPECT_EQ(dialog_events(), Json::parse(R"([{"dlgbox_type": "askokcancel", "dlgbox_btn": "ok"},
+                                              {"dlgbox_type": "askokcancel", "dlgbox_btn": "cancel"}])"));
+}
+
+TEST_F(ViewTest, CloseWithUnsavedChangesYesSavesAndClearsTheScreen) {
+  write_file("a.json", document({"alpha"}));
+  start_app();
+  open_document("a.json");
+  svc::model->tasks.add("beta");
+  queue_answer("yes");
+  menu_click({"File", "Close"});
+  EXPECT_NE(read_file("a.json").find("beta"), std::string::npos);
+  EXPECT_EQ(svc::view->state(), "closed");
+  EXPECT_EQ(curr_file_text(), "not selected");
+  EXPECT_EQ((*find(screen(), {"main", "num_tasks"}))["value"], "0");
+  EXPECT_FALSE(svc::model->curr_file.has_value());
+  EXPECT_EQ(entry_summary(file_menu_node(screen()))[0], "0 command New normal");
+}
+
+TEST_F(ViewTest, DevelopmentModeSavesToPfTemp3AndLeavesTheDocumentAlone) {
+  write_file("a.json", document({"alpha"}));
+  start_app({"--dev-mode"});
+  open_document("a.json");
+  const std::string before = read_file("a.json");
+  svc::model->tasks.add("beta");
+  menu_click({"File", "Save"});
+  EXPECT_EQ(read_file("a.json"), before);
+  ASSERT_TRUE(file_exists("pf_temp3.json"));
+  EXPECT_NE(read_file("pf_temp3.json").find("beta"), std::string::npos);
+  EXPECT_FALSE(svc::model->needs_save());
+  EXPECT_EQ(curr_file_text(), "a.json");
+  EXPECT_TRUE(logged("view: dev_mode: saving file pf_temp3.json"));
+}
+
+TEST_F(ViewTest, QueuedCancelForTheUntitledExitShowsTheNoticeAndKeepsTheWindow) {
+  start_app();
+  menu_click({"File", "New"});
+  std::optional<Json> during;
+  double seconds = 0;
+  DlgboxWrapper::pause = [&](double s) {
+    seconds = s;
+    during = svc::gantrel->get_screen();
+  };
+  queue_answer("cancel", true);
+  menu_click({"File", "Exit"});
+  ASSERT_TRUE(during.has_value());
+  EXPECT_NE(find_value(*during, "file_exit_untitled: qsize:1"), nullptr);
+  EXPECT_EQ(seconds, 1.0);
+  EXPECT_EQ(find_value(screen(), "file_exit_untitled: qsize:1"), nullptr);
+  EXPECT_EQ(interp->call({"winfo", "exists", "."}), "1");
+  EXPECT_EQ(svc::view->state(), "modified");
+  EXPECT_FALSE(svc::ver->dlgbox_in_state);
+  EXPECT_EQ(svc::ver->dlgbox_queue_exp.size(), 0u);
+}
+
+TEST_F(ViewTest, ControlCAndTheWindowCloseButtonRunExit) {
+  start_app();
+  interp->call({"event", "generate", ".", "<Control-c>"});
+  interp->update();
+  EXPECT_EQ(interp->call({"info", "commands", "."}), "");
+  EXPECT_TRUE(file_exists("out/app_status.json"));
+}
+
+TEST_F(ViewTest, WindowCloseRequestRunsExit) {
+  start_app();
+  const std::string handler = interp->call({"wm", "protocol", ".", "WM_DELETE_WINDOW"});
+  ASSERT_FALSE(handler.empty());
+  interp->call({handler});
+  EXPECT_EQ(interp->call({"info", "commands", "."}), "");
+}
+
+TEST_F(ViewTest, EnteringModifiedCallsTheControllerOnceWhenTheModelIsUnmarked) {
+  write_file("a.json", document());
+  start_app();
+  open_document("a.json");
+  ASSERT_FALSE(svc::model->needs_save());
+  // New marks through the model's load_new; here the view is told first, as a screen
+  // change would reach it if the model had not been marked yet.
+  svc::view->set_needs_save();
+  EXPECT_TRUE(svc::model->needs_save());
+  EXPECT_EQ(svc::view->state(), "modified");
+  EXPECT_EQ(curr_file_text(), "*a.json");
+}
+
+}  // namespace
+}  // namespace ordinex

@@ -1,0 +1,209 @@
+#include "support/app_fixture.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "common/app_status.h"
+#include "common/cfg.h"
+#include "common/ver_tester.h"
+#include "controller.h"
+#include "gantrel_tk.h"
+#include "model.h"
+#include "mvc_view/dlgbox_wrapper.h"
+#include "svc.h"
+#include "view.h"
+#include "vorlec_logger/logger.h"
+
+namespace fs = std::filesystem;
+
+namespace ordinex::testing {
+
+void AppFixture::SetUp() {
+  GuiTest::SetUp();
+  _old_dir = fs::current_path();
+  std::random_device random;
+  work_dir = fs::temp_directory_path() / ("ordinex-app-" + std::to_string(::getpid()) + "-" +
+                                          std::to_string(random()));
+  fs::create_directories(work_dir);
+  fs::current_path(work_dir);
+  // A dialog notice would hold each test for a second; tests that look at it set their own.
+  DlgboxWrapper::pause = [](double) {};
+}
+
+void AppFixture::TearDown() {
+  fs::current_path(_old_dir);
+  std::error_code ec;
+  fs::remove_all(work_dir, ec);
+}
+
+void AppFixture::start_app(const std::vector<std::string>& args, std::optional<int> ver_port) {
+  svc::cfg = new Cfg();
+  svc::done = svc::cfg->init(args);
+  ASSERT_FALSE(svc::done);
+  svc::log = new vorlec::VorlecLogger(std::nullopt, 10, 0.25, "ut");
+  svc::status = new AppStatus(svc::cfg->status_path);
+  svc::status->load();
+  svc::model = new Model();
+  svc::model->init();
+  svc::ctlr = new Controller();
+  svc::ctlr->init();
+  svc::view = new View();
+  svc::ver = new VerTester();
+  svc::ver->init(ver_port);
+  svc::view->init();
+  interp->update();
+}
+
+void AppFixture::write_file(const std::string& path, const std::string& content) const {
+  const fs::path full = work_dir / path;
+  if (full.has_parent_path()) fs::create_directories(full.parent_path());
+  std::ofstream(full, std::ios::binary) << content;
+}
+
+std::string AppFixture::read_file(const std::string& path) const {
+  std::ifstream in(work_dir / path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool AppFixture::file_exists(const std::string& path) const {
+  return fs::is_regular_file(work_dir / path);
+}
+
+std::string AppFixture::document(const std::vector<std::string>& tasks) {
+  Json doc = Json::object();
+  doc["next_task_id"] = tasks.size() + 1;
+  doc["next_crit_id"] = 1;
+  doc["crits"] = Json::object();
+  doc["tasks"] = Json::object();
+  for (size_t i = 0; i < tasks.size(); ++i)
+    doc["tasks"]["t" + std::to_string(i + 1)] = Json{{"name", tasks[i]}};
+  doc["comps"] = Json::object();
+  return doc.dump(2);
+}
+
+AppFixture::Json AppFixture::screen() {
+  interp->update();
+  auto report = svc::gantrel->get_screen();
+  EXPECT_TRUE(report.has_value());
+  return report.value_or(Json::object());
+}
+
+const AppFixture::Json* AppFixture::find(const Json& node, const std::vector<std::string>& names) {
+  const Json* current = &node;
+  for (const auto& name : names) {
+    if (!current->contains("children")) return nullptr;
+    const Json& children = (*current)["children"];
+    const Json* next = nullptr;
+    for (const auto& child : children) {
+      if (child.value("name", "") == name) {
+        next = &child;
+        break;
+      }
+    }
+    // Not a direct child: look further down (unnamed frames may sit in between).
+    for (auto it = children.begin(); !next && it != children.end(); ++it) next = find(*it, {name});
+    if (!next) return nullptr;
+    current = next;
+  }
+  return current;
+}
+
+const AppFixture::Json* AppFixture::find_value(const Json& node, const std::string& value) {
+  if (node.contains("value") && node["value"].is_string() && node["value"] == value) return &node;
+  if (!node.contains("children")) return nullptr;
+  for (const auto& child : node["children"])
+    if (const Json* found = find_value(child, value)) return found;
+  return nullptr;
+}
+
+const AppFixture::Json& AppFixture::file_menu_node(const Json& report) {
+  return report["children"][0]["children"][0];
+}
+
+const AppFixture::Json& AppFixture::recent_menu_node(const Json& report) {
+  return file_menu_node(report)["children"][0];
+}
+
+void AppFixture::menu_click(const std::vector<std::string>& labels) {
+  const Json report = screen();
+  const Json* menu = &report["children"][0];
+  for (size_t i = 0; i < labels.size(); ++i) {
+    int cascades_before = 0;
+    const Json* entry = nullptr;
+    for (const auto& candidate : (*menu)["menu"]) {
+      if (candidate["label"] == labels[i]) {
+        entry = &candidate;
+        break;
+      }
+      if (candidate["type"] == "cascade") ++cascades_before;
+    }
+    ASSERT_NE(entry, nullptr) << "no menu entry " << labels[i];
+    if (i + 1 == labels.size()) {
+      Json cmd = Json::object();
+      cmd["cmd"] = "menu_click";
+      cmd["menu_path"] = labels;
+      cmd["wgt_hash"] = (*entry)["wgt_hash"];
+      ASSERT_TRUE(svc::gantrel->menu_invoke(cmd).has_value()) << "menu_invoke failed";
+      interp->update();
+      return;
+    }
+    menu = &(*menu)["children"][cascades_before];
+  }
+}
+
+AppFixture::Json AppFixture::queue_answer(const Json& dlgbox_btn, bool clear) {
+  Json cmd = Json::object();
+  cmd["cmd"] = "dlgbox_queue_add";
+  cmd["clear"] = clear;
+  cmd["event"] = Json{{"dlgbox_btn", dlgbox_btn}};
+  return svc::ver->tk_callback(cmd).value_or(Json());
+}
+
+AppFixture::Json AppFixture::dialog_events() {
+  return svc::ver->tk_callback(Json{{"cmd", "dlgbox_queue_get"}}).value_or(Json())["events"];
+}
+
+std::string AppFixture::curr_file_text() {
+  const Json report = screen();
+  const Json* label = find(report, {"main", "curr_file"});
+  return label ? (*label)["value"].get<std::string>() : "<missing>";
+}
+
+std::string AppFixture::warning_text() {
+  const Json report = screen();
+  const Json* main = find(report, {"main"});
+  return main ? (*main)["children"][0]["value"].get<std::string>() : "<missing>";
+}
+
+std::vector<std::string> AppFixture::log_lines() const { return svc::log->ut_lines(); }
+
+::testing::AssertionResult AppFixture::logged(const std::string& line_part) const {
+  const auto lines = log_lines();
+  for (const auto& line : lines)
+    if (line.find(line_part) != std::string::npos) return ::testing::AssertionSuccess();
+  auto failure = ::testing::AssertionFailure() << "no log line holds \"" << line_part << "\"; lines:";
+  for (const auto& line : lines) failure << "\n  " << line;
+  return failure;
+}
+
+int AppFixture::free_port() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(fd);
+  return ntohs(addr.sin_port);
+}
+
+}  // namespace ordinex::testing
