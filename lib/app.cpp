@@ -2,6 +2,7 @@
 
 #include "common/app_status.h"
 #include "common/cfg.h"
+#include "common/ver_tester.h"
 #include "controller.h"
 #include "model.h"
 #include "vorlec_logger/logger.h"
@@ -26,7 +27,11 @@ void App::init(const std::vector<std::string>& args) {
   svc::ctlr = new Controller();
   svc::ctlr->init();
 
-  svc::view = new View();
+  svc::view = new View();  // only the object: the window needs the agent first
+
+  svc::ver = new VerTester();
+  svc::ver->init();
+
   svc::view->init();
 }
 

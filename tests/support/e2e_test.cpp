@@ -31,8 +31,10 @@ void E2eTest::start_program() {
   ASSERT_TRUE(program.start()) << program.error();
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!harness.is_connected()) {
-    ASSERT_TRUE(program.running()) << "the program ended at start-up:\n"
-                                   << program.stdout_text() << program.stderr_text();
+    ASSERT_TRUE(program.running())
+        << "the program ended at start-up with status "
+        << program.wait_exit(std::chrono::milliseconds(0)).value_or(-1) << ":\n"
+        << program.stdout_text() << program.stderr_text();
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the program never answered pong";
     harness.connect();
   }
