@@ -1,5 +1,9 @@
 #include "view.h"
 
+#include "mvc_view/frame_compare.h"
+#include "mvc_view/frame_criteria.h"
+#include "mvc_view/table_row.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -200,6 +204,8 @@ void View::file_new() {
   _take_down_compare();
   svc::model->curr_file = _untitled_name();
   svc::model->load_new();
+  if (_criteria_frame) _criteria_frame->clear_frame();
+  _compare_frame.reset();
   _main_frame->set_file();
   _request_state("modified");
 }
@@ -302,7 +308,21 @@ void View::file_exit() {
 void View::show_criteria_frame() {
   _take_down_compare();
   _main_frame->hide();
-  // The criteria screen is wired in here once it exists.
+  if (!_criteria_frame) {
+    _criteria_frame = std::make_unique<FrameCriteria>();
+    _criteria_frame->init(_root, this);
+  }
+  _criteria_frame->show();
+}
+
+void View::show_compare_frame(const Cell& cell) {
+  const std::string critid = cell.critid.value_or("");
+  _main_frame->hide();
+  if (!_compare_frame) {
+    _compare_frame = std::make_unique<FrameCompare>(_root);
+    _compare_frame->init(this, critid);
+  }
+  _compare_frame->show(critid);
 }
 
 // ---- helpers of the lifecycle -----------------------------------------------------------
@@ -327,11 +347,12 @@ void View::_close_document() {
   svc::model->curr_file.reset();
   _main_frame->set_file();
   _main_frame->clear_results();
+  if (_criteria_frame) _criteria_frame->clear_frame();
   _request_state("closed");
 }
 
 void View::_take_down_compare() {
-  // The compare screen is wired in here once it exists.
+  if (_compare_frame) _compare_frame->hide();
 }
 
 void View::_save_document() {

@@ -16,6 +16,9 @@
 namespace ordinex {
 
 class FrameMain;
+class FrameCriteria;
+class FrameCompare;
+struct Cell;
 
 class View {
  public:
@@ -41,6 +44,9 @@ class View {
   void clear_warning();
   void show_main_frame();
   void update_results();
+  // Hides the main screen and shows the compare screen for the criterion of cell (a
+  // heading of the task table), building the screen on first use.
+  void show_compare_frame(const Cell& cell);
 
   // Needs-save fan-out from the controller (the model is already marked or cleared).
   void set_needs_save();
@@ -101,6 +107,8 @@ class View {
   tk::Widget _menubar, _file_menu, _other_menu, _recent_menu;
   std::string _recent_command;  // Tcl command behind every Recent entry, path as argument
   std::unique_ptr<FrameMain> _main_frame;
+  std::unique_ptr<FrameCriteria> _criteria_frame;
+  std::unique_ptr<FrameCompare> _compare_frame;
   std::string _state = "closed";
 };
 

@@ -1,5 +1,7 @@
 #include "mvc_view/frame_main.h"
 
+#include "mvc_view/frame_results.h"
+
 #include "common/constants.h"
 #include "gantrel_tk.h"
 #include "model.h"
@@ -88,12 +90,13 @@ void FrameMain::update_counts() {
 }
 
 void FrameMain::clear_results() {
-  // The results area is wired in here once it exists.
+  if (_results) _results->clear();
+  _results.reset();
   update_counts();
 }
 
 void FrameMain::update_results() {
-  // The results area is wired in here once it exists.
+  if (_results) _results->update();
 }
 
 void FrameMain::_refresh_curr_file() {
@@ -105,7 +108,12 @@ void FrameMain::_refresh_curr_file() {
 }
 
 void FrameMain::_show_results() {
-  // The results area is wired in here once it exists.
+  if (!svc::model->curr_file || svc::model->curr_file->empty()) return;
+  if (!_results) {
+    _results = std::make_unique<FrameResults>();
+    _results->init(this, _frame, _results_row);
+  }
+  _results->update();
 }
 
 }  // namespace ordinex

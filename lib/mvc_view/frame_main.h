@@ -12,6 +12,7 @@
 namespace ordinex {
 
 class View;
+class FrameResults;
 
 class FrameMain {
  public:
@@ -56,6 +57,7 @@ class FrameMain {
   tk::Widget _num_crits;
   tk::Widget _num_tasks;
   int _results_row = 0;
+  std::unique_ptr<FrameResults> _results;
 };
 
 }  // namespace ordinex

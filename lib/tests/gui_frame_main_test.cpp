@@ -37,7 +37,8 @@ TEST_F(FrameMainTest, AfterStartUpTheScreenShowsNoDocument) {
 
 TEST_F(FrameMainTest, LabelsFollowTheLayoutTable) {
   start_app();
-  const Json* main = find(screen(), {"main"});
+  const Json report = screen();
+  const Json* main = find(report, {"main"});
   ASSERT_NE(main, nullptr);
   struct Case {
     size_t child;
@@ -87,7 +88,7 @@ TEST_F(FrameMainTest, HideAndShowKeepTheWidgetsAndRefreshTheCounts) {
   ASSERT_TRUE(svc::model->load_data("a.json"));
   main->show();
   EXPECT_EQ(interp->call({"winfo", "manager", main->frame().path()}), "pack");
-  EXPECT_EQ((*find(screen(), {"main", "num_tasks"}))["value"], "3");
+  EXPECT_EQ(screen_value({"main", "num_tasks"}), "3");
 }
 
 TEST_F(FrameMainTest, UserTextIsShownLiterally) {

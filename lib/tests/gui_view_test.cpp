@@ -127,8 +127,8 @@ TEST_F(ViewTest, OpenLoadsTheDocumentAndShowsItsPathAndCounts) {
   open_document("docs/a.json");
   EXPECT_EQ(svc::view->state(), "open");
   EXPECT_EQ(curr_file_text(), "docs/a.json");
-  EXPECT_EQ((*find(screen(), {"main", "num_tasks"}))["value"], "2");
-  EXPECT_EQ((*find(screen(), {"main", "num_crits"}))["value"], "0");
+  EXPECT_EQ(screen_value({"main", "num_tasks"}), "2");
+  EXPECT_EQ(screen_value({"main", "num_crits"}), "0");
   const Json report = screen();
   EXPECT_EQ(entry_summary(file_menu_node(report))[4], "4 command Save disabled");
   EXPECT_EQ(entry_summary(file_menu_node(report))[5], "5 command Save As... normal");
@@ -276,7 +276,7 @@ TEST_F(ViewTest, CloseWithUnsavedChangesYesSavesAndClearsTheScreen) {
   EXPECT_NE(read_file("a.json").find("beta"), std::string::npos);
   EXPECT_EQ(svc::view->state(), "closed");
   EXPECT_EQ(curr_file_text(), "not selected");
-  EXPECT_EQ((*find(screen(), {"main", "num_tasks"}))["value"], "0");
+  EXPECT_EQ(screen_value({"main", "num_tasks"}), "0");
   EXPECT_FALSE(svc::model->curr_file.has_value());
   EXPECT_EQ(entry_summary(file_menu_node(screen()))[0], "0 command New normal");
 }

@@ -115,6 +115,12 @@ const AppFixture::Json* AppFixture::find(const Json& node, const std::vector<std
   return current;
 }
 
+AppFixture::Json AppFixture::screen_value(const std::vector<std::string>& names) {
+  const Json report = screen();
+  const Json* node = find(report, names);
+  return node && node->contains("value") ? (*node)["value"] : Json();
+}
+
 const AppFixture::Json* AppFixture::find_value(const Json& node, const std::string& value) {
   if (node.contains("value") && node["value"].is_string() && node["value"] == value) return &node;
   if (!node.contains("children")) return nullptr;

@@ -40,6 +40,10 @@ class AppFixture : public tk::testing::GuiTest {
   // The node reached from the report's root by a path of automation names (each step
   // takes the first child of that name), or nullptr.
   static const Json* find(const Json& node, const std::vector<std::string>& names);
+  // The result points into node: a temporary report would leave it dangling.
+  static const Json* find(Json&& node, const std::vector<std::string>& names) = delete;
+  // The "value" of the widget at names in a fresh report, or null when there is none.
+  Json screen_value(const std::vector<std::string>& names);
   // The first node anywhere below node whose text value equals value, or nullptr.
   static const Json* find_value(const Json& node, const std::string& value);
   // Menu entries of the File menu and of the Recent submenu in the latest report.

@@ -1,0 +1,179 @@
+// Times building the main screen's task table (100 tasks x 10 criteria, 1,000 score
+// cells) and the compare screen of one criterion (4,950 rows) against wish scripts that
+// create and grid the same widgets with the same options, all in the same run and under
+// the same X display. Each measurement runs in a fresh process; medians are compared.
+//
+//   bench_screens [--reps N]      needs DISPLAY (an Xvfb) and wish on the PATH
+//   bench_screens --one main|compare   one measurement of the program, in microseconds
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "controller.h"
+#include "gantrel_tk.h"
+#include "model.h"
+#include "mvc_view/frame_compare.h"
+#include "mvc_view/frame_results.h"
+#include "svc.h"
+#include "tk_layer.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+constexpr int num_tasks = 100;
+constexpr int num_crits = 10;
+
+std::string task_name(int i) {
+  char text[16];
+  std::snprintf(text, sizeof text, "task-%03d", i);
+  return text;
+}
+
+// The same document as ref_common.tcl: outcome of pair k under criterion c (from 1) is
+// undecided, 1 or 0 by (k + c) mod 3.
+Json benchmark_document() {
+  Json doc = {{"next_task_id", num_tasks + 1}, {"next_crit_id", num_crits + 1}};
+  doc["crits"] = Json::object();
+  for (int c = 1; c <= num_crits; ++c) {
+    char name[16];
+    std::snprintf(name, sizeof name, "crit-%02d", c);
+    doc["crits"]["c" + std::to_string(c)] = {{"name", name}, {"rawrank", 1}, {"rank", 0.1}, {"context", ""}};
+  }
+  std::vector<std::string> ids;
+  doc["tasks"] = Json::object();
+  for (int t = 1; t <= num_tasks; ++t) {
+    ids.push_back("t" + std::to_string(t));
+    doc["tasks"][ids.back()] = {{"name", task_name(t)}};
+  }
+  std::sort(ids.begin(), ids.end());
+  doc["comps"] = Json::object();
+  for (int c = 1; c <= num_crits; ++c) {
+    Json map = Json::object();
+    int k = 0;
+    for (size_t i = 0; i < ids.size(); ++i)
+      for (size_t j = i + 1; j < ids.size(); ++j, ++k) {
+        int outcome = (k + c) % 3;
+        map[ids[i] + "-" + ids[j]] = outcome == 0 ? Json() : Json(outcome == 1 ? 1 : 0);
+      }
+    doc["comps"]["c" + std::to_string(c)] = map;
+  }
+  return doc;
+}
+
+void load_document(const char* argv0) {
+  std::string path = "/tmp/bench_screens_" + std::to_string(::getpid()) + ".json";
+  std::ofstream(path) << benchmark_document().dump(2);
+  ordinex::svc::model = new ordinex::Model();
+  ordinex::svc::ctlr = new ordinex::Controller();
+  if (!ordinex::svc::model->load_data(path)) {
+    std::fprintf(stderr, "%s: cannot load %s\n", argv0, path.c_str());
+    std::exit(1);
+  }
+  ordinex::svc::model->curr_file = path;
+  ordinex::svc::model->check_and_fix();
+  std::remove(path.c_str());
+}
+
+long long micros_since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// One measurement in this process: what the program does to show the screen, up to the
+// end of the first full update.
+int measure_once(const std::string& what, const char* argv0) {
+  auto& interp = tk::Interp::create(argv0);
+  static gantrel::GantrelTk agent;  // screens name their widgets through it, as in the program
+  agent.set_window(tk::Widget::root());
+  load_document(argv0);
+  interp.call({"wm", "geometry", ".", "950x750+0+0"});
+  long long elapsed = 0;
+  if (what == "main") {
+    auto main_frame = tk::Widget::create("frame", tk::Widget::root(), {"-borderwidth", "3"});
+    main_frame.pack();
+    interp.update();
+    auto t0 = std::chrono::steady_clock::now();
+    ordinex::FrameResults results;
+    results.init(nullptr, main_frame, 2);
+    results.update();
+    interp.update();
+    elapsed = micros_since(t0);
+  } else {
+    interp.update();
+    auto t0 = std::chrono::steady_clock::now();
+    ordinex::FrameCompare compare(tk::Widget::root());
+    compare.init(nullptr, "c1");
+    compare.show("c1");
+    interp.update();
+    elapsed = micros_since(t0);
+  }
+  std::printf("%lld\n", elapsed);
+  std::fflush(stdout);
+  std::_Exit(0);  // skip tearing down thousands of widgets: not part of the measurement
+}
+
+// Runs argv in a child process and reads the number it prints.
+long long run_child(const std::vector<std::string>& argv) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[256];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::atoll(out.c_str());
+}
+
+double median(std::vector<long long> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : static_cast<double>(v[v.size() / 2]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 2 && args[0] == "--one") return measure_once(args[1], argv[0]);
+  int reps = 3;
+  if (args.size() == 2 && args[0] == "--reps") reps = std::max(1, std::atoi(args[1].c_str()));
+  if (!std::getenv("DISPLAY")) {
+    std::fprintf(stderr, "bench_screens needs DISPLAY (start an Xvfb)\n");
+    return 2;
+  }
+  const std::string dir = BENCH_SCREENS_DIR;
+  std::printf("%-8s %12s %14s %15s %9s %12s\n", "screen", "ordinex ms", "wish ms", "wish+force ms", "ratio",
+              "ratio/force");
+  for (const std::string what : {"main", "compare"}) {
+    std::vector<long long> ours, plain, forced;
+    for (int i = 0; i < reps; ++i) {
+      ours.push_back(run_child({argv[0], "--one", what}));
+      plain.push_back(run_child({"wish", dir + "/ref_" + what + ".tcl", "plain"}));
+      forced.push_back(run_child({"wish", dir + "/ref_" + what + ".tcl", "forced"}));
+    }
+    double o = median(ours), p = median(plain), f = median(forced);
+    std::printf("%-8s %12.1f %14.1f %15.1f %9.2f %12.2f\n", what.c_str(), o / 1000, p / 1000, f / 1000, o / p, o / f);
+  }
+  return 0;
+}

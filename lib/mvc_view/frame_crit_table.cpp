@@ -1,0 +1,240 @@
+#include "mvc_view/frame_crit_table.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model.h"
+#include "mvc_view/dlgbox_wrapper.h"
+#include "mvc_view/frame_criteria.h"
+#include "svc.h"
+#include "view.h"
+
+namespace ordinex {
+
+namespace {
+
+std::string strip(const std::string& text) {
+  const char* blanks = " \t\n\r\f\v";
+  auto first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+size_t char_count(const std::string& text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+std::string percent(double rank) { return std::to_string(std::lround(rank * 100)); }
+
+// The raw rank typed, when it is decimal digits only with a value from 1 to 5.
+std::optional<int> valid_rawrank(const std::string& val) {
+  if (val.empty() || !std::all_of(val.begin(), val.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  auto digits = val.find_first_not_of('0');
+  if (digits == std::string::npos || val.size() - digits > 1) return std::nullopt;  // 0, or 10 and more
+  int value = val[digits] - '0';
+  if (value < 1 || value > 5) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+// ---- CritTitleRow -------------------------------------------------------------------------
+
+void CritTitleRow::create() {
+  _kind = "title";
+  for (size_t col = 0; col < FrameCritTable::columns.size(); ++col) {
+    const auto& column = FrameCritTable::columns[col];
+    auto label = tk::Widget::create("label", _table_frame,
+                                    {"-text", column.title, "-width", std::to_string(column.width), "-justify",
+                                     column.justify, "-background", "lightblue", "-font", View::title_font,
+                                     "-relief", "ridge"},
+                                    "t");
+    _cells.push_back(Cell{label, static_cast<int>(col), "title", {}});
+  }
+}
+
+// ---- CritRow ------------------------------------------------------------------------------
+
+CritRow::CritRow(FrameCritTable& table, int row, std::string critid)
+    : TableRow(table, row), _table(table), _critid(std::move(critid)) {
+  _sort_key = svc::model->crits.rank(_critid);
+}
+
+void CritRow::create() {
+  _kind = "crit";
+  auto& crits = svc::model->crits;
+  _crit = crits.name_for(_critid);
+  const std::string n = std::to_string(_row - 1);
+
+  auto del = tk::Widget::create("button", _table_frame, {"-text", "*", "-height", "1", "-font", View::font}, "d");
+  std::string critid = _critid, crit = _crit;
+  FrameCritTable* table = &_table;
+  del.configure({"-command", tk::Interp::get().add_command([table, critid, crit] {
+                   table->on_del_pressed(critid, crit);
+                 }, del.path())});
+  auto rank = tk::Widget::create(
+      "label", _table_frame,
+      {"-text", percent(_sort_key), "-justify", "center", "-relief", "ridge", "-font", View::font}, "k");
+  auto name = make_checked("entry", {"-justify", "left"}, _crit, "name");
+  auto rawrank = make_checked("spinbox", {"-from", "1", "-to", "5", "-width", "1", "-justify", "center", "-relief", "ridge"},
+                              std::to_string(crits.rawrank(_critid)), "rawrank");
+  auto context = make_checked("entry", {"-justify", "left"}, crits.context(_critid), "context");
+
+  _cells = {Cell{del, 0, "del", {}}, Cell{rank, 1, "rank", {}}, Cell{name, 2, "name", {}},
+            Cell{rawrank, 3, "rawrank", {}}, Cell{context, 4, "context", {}}};
+  const char* names[] = {"del", "rank", "name", "rawrank", "context"};
+  for (size_t i = 0; i < _cells.size(); ++i) set_auto_name(_cells[i].widget, std::string("crittable-") + names[i] + "-" + n);
+}
+
+// The first text goes in before validation is switched on, so filling runs no check.
+tk::Widget CritRow::make_checked(const std::string& type, const tk::Args& options, const std::string& text,
+                                 const std::string& field) {
+  tk::Args all = options;
+  all.insert(all.end(), {"-font", View::font});
+  auto widget = tk::Widget::create(type, _table_frame, all, type == "spinbox" ? "r" : "e");
+  widget.call({"delete", "0", "end"});
+  widget.call({"insert", "0", text});
+  std::string check = tk::Interp::get().add_command(
+      [this, field](const tk::Args& a) {
+        return validate_always_accept("criteria check", [&] { _check_data(_critid, field, a.at(0)); });
+      },
+      widget.path());
+  widget.configure({"-validate", "all", "-validatecommand", tk::script({check, "%P"})});
+  return widget;
+}
+
+void CritRow::update() {
+  _sort_key = svc::model->crits.rank(_critid);
+  _cells.at(1).widget.configure({"-text", percent(_sort_key)});
+}
+
+void CritRow::_check_data(const std::string& critid, const std::string& field, const std::string& val) {
+  bool ok = true;
+  if (field == "rawrank") ok = check_rawrank(val);
+  if (field == "context") check_context(val);
+  if (field == "name") ok = check_name(val);
+  (void)critid;  // the row's own criterion; kept for the check's signature
+  if (ok) {
+    _table.clear_warning();
+    if (svc::view) svc::view->update_results();
+  }
+}
+
+bool CritRow::check_rawrank(const std::string& val) {
+  auto& crits = svc::model->crits;
+  if (auto value = valid_rawrank(val)) {
+    if (*value != crits.rawrank(_critid)) {
+      _table.enable_update_btn();
+      crits.set_rawrank(_critid, *value);
+    }
+  } else if (!val.empty()) {
+    _table.set_warning("rawrank must be an integer between 1 and 5");
+    return false;
+  }
+  return true;
+}
+
+// Compared before stripping: a trailing blank enables Update and stores the same text.
+void CritRow::check_context(const std::string& val) {
+  auto& crits = svc::model->crits;
+  if (val != crits.context(_critid)) {
+    _table.enable_update_btn();
+    crits.set_context(_critid, strip(val));
+  }
+}
+
+bool CritRow::check_name(const std::string& val) {
+  auto& crits = svc::model->crits;
+  const std::string name = strip(val);
+  bool ok = true;
+  if (name.empty()) {
+    _table.set_warning("criteria name must be 1 character or longer");
+    ok = false;
+  } else if (char_count(name) > max_name_length) {
+    _table.set_warning("criteria name must be 35 characters or shorter");
+    ok = false;
+  }
+  if (name != crits.name_for(_critid)) {
+    if (crits.exists(name)) {
+      _table.set_warning("\"" + name + "\" is a duplicate, criteria names must be unique");
+      ok = false;
+    } else if (ok) {
+      _table.enable_update_btn();
+      crits.update(_critid, name);
+      if (svc::view) svc::view->update_results();
+    }
+  }
+  return ok;
+}
+
+// ---- FrameCritTable -----------------------------------------------------------------------
+
+FrameCritTable::FrameCritTable(const tk::Widget& master, const tk::Args& options)
+    : tk::Widget(tk::Widget::create("frame", master, options, "ct")) {
+  set_auto_name(*this, "crittable");
+}
+
+FrameCritTable::~FrameCritTable() { destroy(); }
+
+void FrameCritTable::init(FrameCriteria* parent) {
+  _parent = parent;
+  auto title = std::make_unique<CritTitleRow>(*this, 0);
+  title->create();
+  _table.push_back(std::move(title));
+  for (const auto& critid : svc::model->crits.ids()) {
+    auto row = std::make_unique<CritRow>(*this, static_cast<int>(_table.size()), critid);
+    row->create();
+    _table.push_back(std::move(row));
+  }
+  redraw();
+  if (svc::view) svc::view->update_screen();
+}
+
+void FrameCritTable::update() {
+  for (auto& row : _table)
+    if (auto* crit = dynamic_cast<CritRow*>(row.get())) crit->update();
+  redraw();
+  if (svc::view) svc::view->update_screen();
+}
+
+void FrameCritTable::add_crit(const std::string& critid, const std::string& /*crit*/) {
+  auto row = std::make_unique<CritRow>(*this, static_cast<int>(_table.size()) + 1, critid);
+  row->create();
+  _table.push_back(std::move(row));
+}
+
+void FrameCritTable::on_del_pressed(const std::string& critid, const std::string& /*crit*/) {
+  const std::string name = svc::model->crits.name_for(critid);
+  if (!DlgboxWrapper::del_crit_confirm(*this, name)) return;
+  auto it = std::find_if(_table.begin(), _table.end(), [&](const auto& row) {
+    auto* crit = dynamic_cast<CritRow*>(row.get());
+    return crit && crit->critid() == critid;
+  });
+  if (it != _table.end()) {
+    (*it)->destroy_cells();
+    _table.erase(it);
+  }
+  if (_parent) _parent->delete_crit(critid);
+}
+
+void FrameCritTable::redraw() {
+  sort_rows_by_key(_table);
+  for (size_t r = 0; r < _table.size(); ++r) _table[r]->grid_cells(static_cast<int>(r));
+}
+
+void FrameCritTable::enable_update_btn() {
+  if (_parent) _parent->enable_update_btn();
+}
+
+void FrameCritTable::set_warning(const std::string& msg) {
+  if (_parent) _parent->set_warning(msg);
+}
+
+void FrameCritTable::clear_warning() {
+  if (_parent) _parent->clear_warning();
+}
+
+}  // namespace ordinex

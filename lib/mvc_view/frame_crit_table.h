@@ -1,0 +1,98 @@
+// The criteria table of the criteria screen: a title row and one row per criterion with a
+// delete button, the rank in percent, the name, the raw rank (1 to 5) and the context.
+// Every edit is checked as it is typed: accepted values go to the model at once, rejected
+// ones stay in their widget and raise the screen's warning. Rows are ordered by rank,
+// highest first; the order and the rank column change only when the table is refreshed.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mvc_view/table_row.h"
+#include "tk_layer.h"
+
+namespace ordinex {
+
+class FrameCriteria;
+class FrameCritTable;
+
+// The criteria table's title row: one light blue label per column.
+class CritTitleRow : public TableRow {
+ public:
+  CritTitleRow(const tk::Widget& table_frame, int row) : TableRow(table_frame, row) { _sort_key = title_rank; }
+  void create();
+};
+
+// One criterion; its sort key is crit_rank, the model's normalised weight.
+class CritRow : public TableRow {
+ public:
+  static constexpr int max_name_length = 35;
+
+  CritRow(FrameCritTable& table, int row, std::string critid);
+
+  void create();
+  // Re-reads the criterion's rank from the model and shows it in percent.
+  void update();
+
+  const std::string& critid() const { return _critid; }
+  double crit_rank() const { return _sort_key; }
+
+  // The validation of the name ("name"), raw rank ("rawrank") and context ("context")
+  // fields, with the text the widget would hold after the edit. Never rejects the edit.
+  void _check_data(const std::string& critid, const std::string& field, const std::string& val);
+
+ private:
+  tk::Widget make_checked(const std::string& type, const tk::Args& options, const std::string& text,
+                          const std::string& field);
+  bool check_rawrank(const std::string& val);
+  void check_context(const std::string& val);
+  bool check_name(const std::string& val);
+
+  FrameCritTable& _table;
+  std::string _critid;
+  std::string _crit;  // the name when the row was made
+};
+
+class FrameCritTable : public tk::Widget {
+ public:
+  struct Column {
+    const char* title;
+    const char* justify;
+    int width;  // characters
+  };
+  static constexpr std::array<Column, 5> columns{{{"del.", "center", 3},
+                                                  {"Rank", "center", 6},
+                                                  {"Criteria", "left", 35},
+                                                  {"Raw rank", "center", 10},
+                                                  {"Context/Description", "left", 58}}};
+
+  FrameCritTable(const tk::Widget& master, const tk::Args& options = {});
+  ~FrameCritTable();
+  FrameCritTable(const FrameCritTable&) = delete;
+  FrameCritTable& operator=(const FrameCritTable&) = delete;
+
+  // Builds the title row and one row per criterion of the model, then draws them.
+  void init(FrameCriteria* parent);
+  // Re-reads every row's rank, redraws.
+  void update();
+  // Appends a row for a criterion just added to the model; drawn by the next update.
+  void add_crit(const std::string& critid, const std::string& crit);
+  // Delete button: asks to confirm with the current name, then removes the criterion.
+  void on_del_pressed(const std::string& critid, const std::string& crit);
+
+  void enable_update_btn();
+  void set_warning(const std::string& msg);
+  void clear_warning();
+
+  const std::vector<std::unique_ptr<TableRow>>& table() const { return _table; }
+
+ private:
+  void redraw();
+
+  FrameCriteria* _parent = nullptr;
+  std::vector<std::unique_ptr<TableRow>> _table;
+};
+
+}  // namespace ordinex

@@ -1,0 +1,131 @@
+#include "mvc_view/frame_criteria.h"
+
+#include "common/constants.h"
+#include "controller.h"
+#include "model.h"
+#include "svc.h"
+#include "view.h"
+
+namespace ordinex {
+
+FrameCriteria::~FrameCriteria() {
+  _crit_table.reset();
+  _frame.destroy();
+}
+
+void FrameCriteria::init(const tk::Widget& root, View* parent) {
+  _parent = parent;
+  _frame = tk::Widget::create(
+      "frame", root,
+      {"-borderwidth", std::to_string(Constants::frame_borderwidth), "-width", "100", "-height", "100"}, "crit");
+  set_auto_name(_frame, "criteria");
+
+  _warning = tk::Widget::create(
+      "label", _frame,
+      {"-text", "", "-width", "112", "-font", View::font, "-anchor", "w", "-relief", "ridge", "-pady", "10"}, "warn");
+  _warning.grid({"-row", "0", "-column", "0", "-columnspan", "5"});
+
+  auto& interp = tk::Interp::get();
+  _done = tk::Widget::create("button", _frame, {"-text", "Done", "-state", "normal"}, "done");
+  _done.configure({"-command", interp.add_command([this] { on_done(); }, _done.path())});
+  _done.grid({"-row", "1", "-column", "0"});
+  set_auto_name(_done, "criteria-done");
+
+  _update = tk::Widget::create("button", _frame, {"-text", "Update", "-state", "disabled"}, "upd");
+  _update.configure({"-command", interp.add_command([this] { on_update(); }, _update.path())});
+  _update.grid({"-row", "1", "-column", "1"});
+  set_auto_name(_update, "criteria-update");
+
+  auto add = tk::Widget::create("button", _frame, {"-text", "Add"}, "add");
+  add.configure({"-command", interp.add_command([this] { on_add(); }, add.path())});
+  add.grid({"-row", "1", "-column", "2", "-columnspan", "3"});
+  set_auto_name(add, "criteria-add");
+
+  make_table();
+}
+
+void FrameCriteria::make_table() {
+  _crit_table = std::make_unique<FrameCritTable>(_frame, tk::Args{"-borderwidth", "3", "-width", "112"});
+  _crit_table->init(this);
+  _crit_table->grid({"-row", std::to_string(table_row), "-column", "0", "-columnspan",
+                     std::to_string(FrameCritTable::columns.size()), "-sticky", "nsew", "-pady", "10"});
+}
+
+void FrameCriteria::show() {
+  if (!_crit_table) make_table();
+  _frame.pack();
+  update_screen();
+}
+
+void FrameCriteria::set_warning(const std::string& msg) {
+  _warning.configure({"-text", msg});
+  _done.configure({"-state", "disabled"});
+}
+
+void FrameCriteria::clear_warning() {
+  _warning.configure({"-text", ""});
+  _done.configure({"-state", "normal"});
+}
+
+void FrameCriteria::enable_update_btn() { _update.configure({"-state", "normal"}); }
+
+void FrameCriteria::clear_frame() {
+  clear_warning();
+  _crit_table.reset();  // its destructor destroys the table's widgets
+  leave();
+}
+
+void FrameCriteria::delete_crit(const std::string& critid) {
+  svc::model->crits.remove(critid);
+  svc::ctlr->set_needs_save();
+  clear_warning();
+  _update.configure({"-state", "disabled"});
+  if (_crit_table) _crit_table->update();
+  update_results();
+}
+
+void FrameCriteria::on_done() {
+  clear_warning();
+  leave();
+}
+
+void FrameCriteria::leave() {
+  _frame.pack_forget();
+  if (_parent) _parent->show_main_frame();
+}
+
+void FrameCriteria::on_update() {
+  svc::model->crits.calc_ranks();
+  clear_warning();
+  _update.configure({"-state", "disabled"});
+  if (_crit_table) _crit_table->update();
+}
+
+std::string FrameCriteria::new_crit_name() {
+  std::string name = "new" + std::to_string(svc::model->next_crit_id());
+  while (svc::model->crits.exists(name)) name += "*";
+  return name;
+}
+
+void FrameCriteria::on_add() {
+  const std::string name = new_crit_name();
+  auto& crits = svc::model->crits;
+  crits.add(name);
+  svc::ctlr->set_needs_save();
+  auto critid = crits.critid_for(name);
+  if (_crit_table && critid) _crit_table->add_crit(*critid, name);
+  clear_warning();
+  _update.configure({"-state", "disabled"});
+  if (_crit_table) _crit_table->update();
+  update_results();
+}
+
+void FrameCriteria::update_results() const {
+  if (_parent) _parent->update_results();
+}
+
+void FrameCriteria::update_screen() const {
+  if (_parent) _parent->update_screen();
+}
+
+}  // namespace ordinex

@@ -1,0 +1,62 @@
+// The criteria screen: a warning line, the Done, Update and Add buttons and the criteria
+// table. Shown by the main window in place of the main screen; Done leaves it. Done is
+// disabled exactly while a warning shows; Update while no change awaits a refresh.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "mvc_view/frame_crit_table.h"
+#include "tk_layer.h"
+
+namespace ordinex {
+
+class View;
+
+class FrameCriteria {
+ public:
+  static constexpr int table_row = 2;
+
+  FrameCriteria() = default;
+  ~FrameCriteria();
+  FrameCriteria(const FrameCriteria&) = delete;
+  FrameCriteria& operator=(const FrameCriteria&) = delete;
+
+  // Builds the screen in root, with its table for the current document.
+  void init(const tk::Widget& root, View* parent);
+  // Packs the screen into the root, building a fresh table if none exists.
+  void show();
+  void set_warning(const std::string& msg);
+  void clear_warning();
+  void enable_update_btn();
+  // New document or document closed: drops the table and leaves the screen.
+  void clear_frame();
+  // After a confirmed deletion: removes the criterion and refreshes both screens.
+  void delete_crit(const std::string& critid);
+
+  // Button handlers.
+  void on_done();
+  void on_update();
+  void on_add();
+
+  const tk::Widget& frame() const { return _frame; }
+  FrameCritTable* crit_table() const { return _crit_table.get(); }
+
+  // "new" and the next criterion number, with "*" appended while a criterion has that name.
+  static std::string new_crit_name();
+
+ private:
+  void make_table();
+  void leave();
+  void update_results() const;
+  void update_screen() const;
+
+  View* _parent = nullptr;
+  tk::Widget _frame;
+  tk::Widget _warning;
+  tk::Widget _done;
+  tk::Widget _update;
+  std::unique_ptr<FrameCritTable> _crit_table;
+};
+
+}  // namespace ordinex

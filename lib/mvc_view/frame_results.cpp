@@ -1,0 +1,75 @@
+#include "mvc_view/frame_results.h"
+
+#include <algorithm>
+
+#include "common/constants.h"
+#include "controller.h"
+#include "model.h"
+#include "mvc_view/frame_main.h"
+#include "svc.h"
+#include "view.h"
+
+namespace ordinex {
+
+namespace {
+
+// Length in characters of a UTF-8 text (continuation bytes are not counted).
+int char_count(const std::string& text) {
+  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+}  // namespace
+
+FrameResults::~FrameResults() { clear(); }
+
+void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row) {
+  _parent = parent;
+  for (const auto& name : svc::model->tasks.names())
+    View::min_task_width = std::max(View::min_task_width, char_count(name));
+
+  _frame = tk::Widget::create("frame", root, {"-borderwidth", std::to_string(Constants::frame_borderwidth)}, "res");
+  _frame.grid({"-row", std::to_string(frame_row), "-column", "0", "-columnspan", "6", "-sticky", "nsew",
+               "-pady", "10"});
+  set_auto_name(_frame, "results");
+
+  auto add = tk::Widget::create("button", _frame, {"-text", "Add"}, "add");
+  add.configure({"-command", tk::Interp::get().add_command([this] { on_add(); }, add.path())});
+  add.grid({"-row", "0", "-column", "0", "-columnspan", "3"});
+  set_auto_name(add, "results-add");
+
+  _task_table = std::make_unique<FrameTaskTable>(_frame, tk::Args{"-borderwidth", "3"});
+  _task_table->init(this);
+  _task_table->grid({"-row", "1", "-column", "0", "-columnspan", "6", "-sticky", "nsew", "-pady", "10"});
+}
+
+void FrameResults::clear() {
+  if (!_frame.valid()) return;
+  _task_table.reset();  // its destructor destroys the table's widgets
+  _frame.destroy();
+  _frame = tk::Widget();
+}
+
+void FrameResults::update() {
+  if (_task_table) _task_table->update_criteria();
+}
+
+void FrameResults::delete_task(const std::string& taskid) {
+  svc::model->tasks.remove(taskid);
+  if (_parent) _parent->update_counts();
+}
+
+std::string FrameResults::new_task_name() {
+  std::string name = "new" + std::to_string(svc::model->next_task_id());
+  while (svc::model->tasks.exists(name)) name += "*";
+  return name;
+}
+
+void FrameResults::on_add() {
+  _task_table->add_task(new_task_name());
+  if (_parent) _parent->update_counts();
+  svc::ctlr->set_needs_save();
+}
+
+}  // namespace ordinex

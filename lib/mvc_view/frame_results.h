@@ -1,0 +1,45 @@
+// The results area of the main screen while a document is open: the Add button for new
+// tasks and the task table. Owned by the main screen; clear() destroys everything in it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "mvc_view/frame_task_table.h"
+#include "tk_layer.h"
+
+namespace ordinex {
+
+class FrameMain;
+
+class FrameResults {
+ public:
+  FrameResults() = default;
+  ~FrameResults();
+  FrameResults(const FrameResults&) = delete;
+  FrameResults& operator=(const FrameResults&) = delete;
+
+  // Builds the area in root (the main screen's frame) at grid row frame_row.
+  void init(FrameMain* parent, const tk::Widget& root, int frame_row);
+  // Destroys the area's frame with every widget in it.
+  void clear();
+  // Brings the task table's criterion columns and scores up to date.
+  void update();
+  // Removes the task from the model and refreshes the main screen's counts.
+  void delete_task(const std::string& taskid);
+  // Add button: a task named "new{n}" (with "*" appended until the name is free).
+  void on_add();
+
+  const tk::Widget& frame() const { return _frame; }
+  FrameTaskTable* task_table() const { return _task_table.get(); }
+
+  // "new" and the next task number, with "*" appended while a task has that name.
+  static std::string new_task_name();
+
+ private:
+  FrameMain* _parent = nullptr;
+  tk::Widget _frame;
+  std::unique_ptr<FrameTaskTable> _task_table;
+};
+
+}  // namespace ordinex

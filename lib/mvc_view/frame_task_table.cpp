@@ -1,0 +1,311 @@
+#include "mvc_view/frame_task_table.h"
+
+#include <algorithm>
+
+#include "model.h"
+#include "mvc_view/dlgbox_wrapper.h"
+#include "mvc_view/frame_results.h"
+#include "svc.h"
+#include "view.h"
+
+namespace ordinex {
+
+namespace {
+
+std::string strip(const std::string& text) {
+  const char* blanks = " \t\n\r\f\v";
+  auto first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+}  // namespace
+
+// ---- TaskTableRow -------------------------------------------------------------------------
+
+void TaskTableRow::del_crit(int posn) {
+  size_t at = static_cast<size_t>(crit_start + posn);
+  if (at >= _cells.size()) return;
+  _cells[at].widget.destroy();
+  _cells.erase(_cells.begin() + static_cast<long>(at));
+  _gridded_at = -1;
+}
+
+void TaskTableRow::insert_crit_cell(int posn, Cell cell) {
+  size_t at = std::min(static_cast<size_t>(crit_start + posn), _cells.size());
+  _cells.insert(_cells.begin() + static_cast<long>(at), std::move(cell));
+  _gridded_at = -1;
+}
+
+// ---- TaskRow ------------------------------------------------------------------------------
+
+TaskRow::TaskRow(FrameTaskTable& table, int row, std::string taskid, int task_rank)
+    : TaskTableRow(table, row), _table(table), _taskid(std::move(taskid)) {
+  _sort_key = task_rank;
+}
+
+void TaskRow::create() {
+  _kind = "task";
+  _name = svc::model->tasks.name_for(_taskid);
+  const std::string n = std::to_string(_row - 1);
+  auto& interp = tk::Interp::get();
+
+  auto del = tk::Widget::create("button", _table_frame, {"-text", "*", "-height", "1"}, "d");
+  del.configure({"-command", interp.add_command([this] { on_delete_pressed(); }, del.path())});
+  set_auto_name(del, "task-del-" + n);
+
+  auto name = tk::Widget::create("entry", _table_frame, {"-font", View::font, "-relief", "ridge"}, "n");
+  name.call({"insert", "0", _name});
+  std::string check = interp.add_command(
+      [this](const tk::Args& a) {
+        return validate_always_accept("task name check", [&] { on_name_check(a.at(0)); });
+      },
+      name.path());
+  name.configure({"-validate", "all", "-validatecommand", tk::script({check, "%P"})});
+  set_auto_name(name, "task-name-" + n);
+
+  auto overall = tk::Widget::create(
+      "label", _table_frame,
+      {"-text", std::to_string(task_rank()), "-font", View::font, "-justify", "center", "-relief", "ridge"}, "o");
+  set_auto_name(overall, "task-overall-rank-" + n);
+
+  _cells = {Cell{del, 0, "del", {}}, Cell{name, 1, "task", {}}, Cell{overall, 2, "taskrank", {}}};
+  const auto critids = svc::model->crits.ids();
+  for (size_t i = 0; i < critids.size(); ++i) {
+    int col = crit_start + static_cast<int>(i);
+    int score = svc::model->tasks.rank_for(critids[i], _taskid);
+    _cells.push_back(Cell{make_score_label(col, std::to_string(score)), col, "crit", {}});
+  }
+}
+
+tk::Widget TaskRow::make_score_label(int col, const std::string& text) const {
+  auto label = tk::Widget::create(
+      "label", _table_frame,
+      {"-text", text, "-width", "5", "-font", View::font, "-justify", "center", "-relief", "ridge"}, "s");
+  set_auto_name(label, "task-rank-" + std::to_string(_row - 1) + "-crit-" + std::to_string(col - crit_start));
+  return label;
+}
+
+void TaskRow::update_crit_ranks() {
+  const auto critids = svc::model->crits.ids();
+  for (size_t i = 0; i < critids.size(); ++i) {
+    size_t at = static_cast<size_t>(crit_start) + i;
+    if (at < _cells.size()) show_text(_cells[at], std::to_string(svc::model->tasks.rank_for(critids[i], _taskid)));
+  }
+}
+
+void TaskRow::set_task_rank(int val) {
+  _sort_key = val;
+  show_text(_cells.at(2), std::to_string(val));
+}
+
+// Score refreshes touch hundreds of cells whose text seldom changes.
+void TaskRow::show_text(Cell& cell, const std::string& text) {
+  if (cell.widget.cget("-text") != text) cell.widget.configure({"-text", text});
+}
+
+void TaskRow::add_new_crit(int posn, const std::string& /*crit*/) {
+  int col = crit_start + posn;
+  insert_crit_cell(posn, Cell{make_score_label(col, "0"), col, "crit", {}});
+}
+
+void TaskRow::on_delete_pressed() {
+  const std::string name = svc::model->tasks.name_for(_taskid);
+  if (!DlgboxWrapper::del_task_confirm(_table_frame, name)) return;
+  const std::string taskid = _taskid;
+  FrameTaskTable& table = _table;
+  destroy_cells();
+  table.delete_task(taskid);  // frees this row: nothing may follow
+}
+
+// Never rejects: the entry shows what was typed; only accepted names reach the model.
+void TaskRow::on_name_check(const std::string& proposed) {
+  auto& tasks = svc::model->tasks;
+  const std::string name = strip(proposed);
+  bool failed = false;
+  if (name.empty()) {
+    svc::view->show_warning("task name must be 1 character or longer");
+    failed = true;
+  }
+  if (name != tasks.name_for(_taskid)) {
+    if (tasks.exists(name)) {
+      svc::view->show_warning("task \"" + name + "\" already exists");
+      failed = true;
+    } else if (!failed) {
+      tasks.update(_taskid, name);
+    }
+  }
+  if (!failed) svc::view->clear_warning();
+}
+
+// ---- TitleRow -----------------------------------------------------------------------------
+
+TitleRow::TitleRow(FrameTaskTable& table, int row) : TaskTableRow(table, row) { _sort_key = title_rank; }
+
+void TitleRow::create() {
+  _kind = "title";
+  auto title_label = [this](const std::string& text, const std::string& width, const char* justify) {
+    return tk::Widget::create("label", _table_frame,
+                              {"-text", text, "-width", width, "-font", View::title_font, "-justify",
+                               justify, "-relief", "ridge"},
+                              "t");
+  };
+  _cells = {Cell{title_label(" ", "4", "center"), 0, "title", {}},
+            Cell{title_label("Task", std::to_string(View::min_task_width), "left"), 1, "title", {}},
+            Cell{title_label("Overall", "7", "center"), 2, "title", {}}};
+  auto& crits = svc::model->crits;
+  const auto ids = crits.ids();
+  for (size_t i = 0; i < ids.size(); ++i) {
+    int col = crit_start + static_cast<int>(i);
+    auto heading = make_heading(col);
+    heading.configure({"-text", crits.name_for(ids[i])});
+    _cells.push_back(Cell{heading, col, "title", ids[i]});
+  }
+}
+
+tk::Widget TitleRow::make_heading(int col) {
+  auto heading = tk::Widget::create(
+      "button", _table_frame, {"-height", "1", "-font", View::title_font, "-justify", "center"}, "h");
+  std::string path = heading.path();
+  heading.configure({"-command", tk::Interp::get().add_command([this, path] { on_heading_pressed(path); }, path)});
+  set_auto_name(heading, "task-crit-" + std::to_string(col - crit_start));
+  return heading;
+}
+
+void TitleRow::add_new_crit(int posn, const std::string& /*crit*/) {
+  int col = crit_start + posn;
+  insert_crit_cell(posn, Cell{make_heading(col), col, "title", {}});
+}
+
+// The cell is looked up when pressed: it carries the criterion of the latest redraw.
+void TitleRow::on_heading_pressed(const std::string& path) const {
+  for (const auto& cell : _cells)
+    if (cell.widget.path() == path) return svc::view->show_compare_frame(cell);
+}
+
+// ---- FrameTaskTable -----------------------------------------------------------------------
+
+FrameTaskTable::FrameTaskTable(const tk::Widget& master, const tk::Args& options)
+    : tk::Widget(tk::Widget::create("frame", master, options, "tt")) {
+  set_auto_name(*this, "tasktable");
+}
+
+FrameTaskTable::~FrameTaskTable() { destroy(); }
+
+void FrameTaskTable::init(FrameResults* parent) {
+  _parent = parent;
+  auto title = std::make_unique<TitleRow>(*this, 0);
+  title->create();
+  _title = title.get();
+  _table.push_back(std::move(title));
+  for (const auto& taskid : svc::model->tasks.ids()) {
+    int row = static_cast<int>(_table.size());
+    auto task = std::make_unique<TaskRow>(*this, row, taskid, svc::model->tasks.rank_overall(taskid));
+    task->create();
+    _table.push_back(std::move(task));
+  }
+  std::vector<tk::Widget> widgets;
+  for (const auto& row : _table)
+    for (const auto& cell : row->cells()) widgets.push_back(cell.widget);
+  force_windows_in_reverse(widgets);
+  redraw();
+  update_screen();
+}
+
+void FrameTaskTable::add_task(const std::string& name) {
+  int row = static_cast<int>(_table.size()) + 1;
+  auto [taskid, record] = svc::model->tasks.add(name);
+  auto task = std::make_unique<TaskRow>(*this, row, taskid, svc::model->tasks.rank_overall(taskid));
+  task->create();
+  _table.push_back(std::move(task));
+  refresh_scores();
+  redraw();
+  update_screen();
+}
+
+void FrameTaskTable::delete_task(const std::string& taskid) {
+  if (_parent) _parent->delete_task(taskid);
+  std::erase_if(_table, [&](const auto& row) {
+    auto* task = dynamic_cast<TaskRow*>(row.get());
+    return task && task->taskid() == taskid;
+  });
+  refresh_scores();
+  redraw();
+  update_screen();
+}
+
+// Walks both lists from the end: equal ids are kept, an old id that the model no longer
+// has at that place is deleted, a new id that the old list lacks is inserted.
+void FrameTaskTable::update_criteria() {
+  std::vector<std::string> old;
+  for (size_t p = TableRow::crit_start; p < _title->cells().size(); ++p) old.push_back(_title->cells()[p].critid.value_or(""));
+  const auto fresh = svc::model->crits.ids();
+  int i = static_cast<int>(fresh.size()) - 1;
+  int j = static_cast<int>(old.size()) - 1;
+  while (i >= 0 || j >= 0) {
+    if (i >= 0 && j >= 0) {
+      if (fresh[i] == old[j]) {
+        --i;
+        --j;
+      } else if (std::find(old.begin(), old.end(), fresh[i]) != old.end()) {
+        delete_column(j--);
+      } else {
+        insert_column(i, fresh[i]);
+        --i;
+      }
+    } else if (i >= 0) {
+      insert_column(i, fresh[i]);
+      --i;
+    } else {
+      delete_column(j--);
+    }
+  }
+  refresh_scores();
+  redraw();
+  update_screen();
+}
+
+void FrameTaskTable::insert_column(int posn, const std::string& critid) {
+  for (auto& row : _table) row->add_new_crit(posn, critid);
+}
+
+void FrameTaskTable::delete_column(int posn) {
+  for (auto& row : _table) row->del_crit(posn);
+}
+
+void FrameTaskTable::refresh_scores() {
+  for (auto& row : _table) {
+    if (auto* task = dynamic_cast<TaskRow*>(row.get())) {
+      task->update_crit_ranks();
+      task->set_task_rank(svc::model->tasks.rank_overall(task->taskid()));
+    }
+  }
+}
+
+void FrameTaskTable::redraw() {
+  label_headings();
+  sort_rows_by_key(_table);
+  for (size_t r = 0; r < _table.size(); ++r) _table[r]->grid_cells(static_cast<int>(r));
+}
+
+// Headings are labelled by position from the model: "lightgreen" once every pair of the
+// criterion is decided, "red" while any is open.
+void FrameTaskTable::label_headings() {
+  auto& model = *svc::model;
+  const auto ids = model.crits.ids();
+  auto& cells = _title->cells();
+  for (size_t p = TableRow::crit_start; p < cells.size(); ++p) {
+    size_t i = p - TableRow::crit_start;
+    if (i >= ids.size()) continue;
+    cells[p].critid = ids[i];
+    bool all_decided = model.comps.comps_are_done(ids[i]).first == 0;
+    cells[p].widget.configure({"-text", model.crits.name_for(ids[i]), "-highlightbackground",
+                               all_decided ? "lightgreen" : "red"});
+  }
+}
+
+void FrameTaskTable::update_screen() const {
+  if (svc::view) svc::view->update_screen();
+}
+
+}  // namespace ordinex

@@ -1,0 +1,52 @@
+#include "mvc_view/table_row.h"
+
+#include <exception>
+
+#include "gantrel_tk.h"
+#include "svc.h"
+
+namespace ordinex {
+
+void TableRow::grid_cells(int grid_row) {
+  if (grid_row == _gridded_at) return;
+  _gridded_at = grid_row;
+  // Column by column: a widget gridded before keeps its old column unless told otherwise.
+  auto& interp = tk::Interp::get();
+  const std::string row = std::to_string(grid_row);
+  for (size_t col = 0; col < _cells.size(); ++col)
+    interp.call({"grid", _cells[col].widget.path(), "-row", row, "-column", std::to_string(col), "-sticky", "nsew"});
+}
+
+void TableRow::destroy_cells() {
+  for (auto& cell : _cells) cell.widget.destroy();
+  _cells.clear();
+  _gridded_at = -1;
+}
+
+void TableRow::force_windows_in_reverse() const {
+  for (auto it = _cells.rbegin(); it != _cells.rend(); ++it)
+    tk::Interp::get().call({"winfo", "id", it->widget.path()});
+}
+
+void force_windows_in_reverse(const std::vector<tk::Widget>& widgets) {
+  auto& interp = tk::Interp::get();
+  for (auto it = widgets.rbegin(); it != widgets.rend(); ++it)
+    interp.call({"winfo", "id", it->path()});
+}
+
+void set_auto_name(const tk::Widget& widget, const std::string& name) {
+  if (svc::gantrel) svc::gantrel->set_name(widget, name);
+}
+
+std::string validate_always_accept(const char* origin, const std::function<void()>& check) {
+  try {
+    check();
+  } catch (const std::exception& e) {
+    tk::Interp::get().report_error(std::string(origin) + ": " + e.what());
+  } catch (...) {
+    tk::Interp::get().report_error(std::string(origin) + ": unknown exception");
+  }
+  return "1";
+}
+
+}  // namespace ordinex

@@ -1,0 +1,83 @@
+// Rows and cells shared by the screens' tables (task table, criteria table, compare
+// screen). A row owns the widgets of its cells; all of them have the row's table frame as
+// master. Subclasses add their own sort key and cells; a table redraws by sorting its rows
+// (stable, highest key first) and gridding them again with grid_cells.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tk_layer.h"
+
+namespace ordinex {
+
+// One widget of a table row.
+struct Cell {
+  tk::Widget widget;
+  int col = -1;                         // the column at which the cell was created
+  std::string kind;                     // the cell's role: "del", "name", "title", ...
+  std::optional<std::string> critid;    // task table headings: the criterion shown
+};
+
+class TableRow {
+ public:
+  // Sort key of title rows: above every score or rank, so title rows sort first.
+  static constexpr int title_rank = 101;
+  // Index of the first criterion column in the task table's rows.
+  static constexpr int crit_start = 3;
+
+  TableRow(tk::Widget table_frame, int row) : _table_frame(std::move(table_frame)), _row(row) {}
+  virtual ~TableRow() = default;
+  TableRow(const TableRow&) = delete;
+  TableRow& operator=(const TableRow&) = delete;
+
+  const tk::Widget& table_frame() const { return _table_frame; }
+  int row() const { return _row; }
+  const std::string& kind() const { return _kind; }
+  const std::vector<Cell>& cells() const { return _cells; }
+  std::vector<Cell>& cells() { return _cells; }
+  // task_rank in the task table, crit_rank in the criteria table.
+  double sort_key() const { return _sort_key; }
+
+  // Grids every cell at grid_row, at columns 0, 1, 2... in list order, sticky nsew. A row
+  // already gridded there with the same cells is left alone.
+  void grid_cells(int grid_row);
+  // Destroys the widgets of all cells (and the callbacks they own) and empties the list.
+  void destroy_cells();
+  // Forces the X windows of the cells into existence, last cell first (see
+  // force_windows_in_reverse).
+  void force_windows_in_reverse() const;
+
+ protected:
+  tk::Widget _table_frame;
+  int _row;
+  std::string _kind = "unset";
+  std::vector<Cell> _cells;
+  double _sort_key = -1;
+  int _gridded_at = -1;  // grid row of the last grid_cells; -1 after any change of cells
+};
+
+// Stable sort of a table's rows, highest sort key first.
+template <class RowPtr>
+void sort_rows_by_key(std::vector<RowPtr>& rows) {
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const RowPtr& a, const RowPtr& b) { return a->sort_key() > b->sort_key(); });
+}
+
+// Tk creates a widget's X window when it is first shown, and each creation looks along
+// all later siblings: thousands of siblings then build in quadratic time. Creating the
+// windows beforehand, last sibling first, avoids that. Call before the first update.
+void force_windows_in_reverse(const std::vector<tk::Widget>& widgets);
+
+// Gives a widget its automation name through the agent in the registry.
+void set_auto_name(const tk::Widget& widget, const std::string& name);
+
+// Runs check as a Tk validation command body: whatever happens inside, Tk gets the
+// boolean "1" back (any other answer silently switches validation off for the widget).
+// Failures are written to the log.
+std::string validate_always_accept(const char* origin, const std::function<void()>& check);
+
+}  // namespace ordinex

@@ -1,0 +1,142 @@
+// The compare screen, opened from a criterion heading of the task table and driven
+// through the automation agent as a test driver would.
+#include <gtest/gtest.h>
+
+#include "model.h"
+#include "support/screen_fixture.h"
+#include "mvc_view/frame_main.h"
+#include "svc.h"
+#include "view.h"
+
+namespace ordinex::testing {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class CompareTest : public ScreenFixture {
+ protected:
+  const std::vector<std::string> rows_frame{"compare", "scroll-frame"};
+  std::vector<std::string> result_button(int r) { return {"compare", "scroll-frame", "compare-" + std::to_string(r)}; }
+  void open_compare(int k) { click({"main", "results", "tasktable", "task-crit-" + std::to_string(k)}); }
+  // Backgrounds of the two name labels in the grid row of result button r.
+  std::pair<std::string, std::string> colours(int r) {
+    const std::string button = path_of(result_button(r));
+    const std::string inner = interp->call({"winfo", "parent", button});
+    const std::string row = interp->call({"dict", "get", interp->call({"grid", "info", button}), "-row"});
+    auto bg = [&](const char* column) {
+      return interp->call({interp->call({"grid", "slaves", inner, "-row", row, "-column", column}), "cget", "-background"});
+    };
+    return {bg("0"), bg("2")};
+  }
+  nlohmann::ordered_json stored(const std::string& critid, const std::string& compid) {
+    return svc::model->comps.comps_for_crit(critid).at(compid);
+  }
+};
+
+const TestDoc three_tasks{{"A", "B", "C"}, {{"cost", 1}}, {}};
+
+TEST_F(CompareTest, NewCriterionListsEveryPairUndecided) {
+  TestDoc doc = three_tasks;
+  start_with(doc);
+  svc::model->crits.set_context("c1", "money spent");
+  open_compare(0);
+  EXPECT_EQ(value({"compare", "compare-crit"}), "Compare using criteria: cost");
+  EXPECT_EQ(value({"compare", "compare-context"}), "money spent");
+  // Undecided rows, left names then right names from highest to lowest.
+  EXPECT_EQ(rows_of(rows_frame), (Rows{{"B", " ~ ", "C"}, {"A", " ~ ", "C"}, {"A", " ~ ", "B"}}));
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(colours(r), std::make_pair(std::string("lightgray"), std::string("lightgray")));
+  EXPECT_FALSE(exists(result_button(3)));
+}
+
+TEST_F(CompareTest, ResultButtonCyclesStoresAndKeepsItsPlace) {
+  start_with(three_tasks);
+  open_compare(0);
+  ASSERT_FALSE(svc::model->needs_save());
+  const int row_top = top(result_button(0));
+  struct Step {
+    const char* text;
+    const char* left;
+    const char* right;
+    nlohmann::ordered_json stored;
+  };
+  const Step steps[] = {{"<--", "green", "darkgray", 1}, {"-->", "darkgray", "green", 0},
+                        {" ~ ", "lightgray", "lightgray", nullptr}};
+  for (const auto& step : steps) {
+    click(result_button(0));
+    EXPECT_EQ(value(result_button(0)), step.text);
+    EXPECT_EQ(colours(0), std::make_pair(std::string(step.left), std::string(step.right)));
+    EXPECT_EQ(stored("c1", "t1-t2"), step.stored) << step.text;
+    EXPECT_EQ(top(result_button(0)), row_top);
+  }
+  EXPECT_TRUE(svc::model->needs_save());
+}
+
+TEST_F(CompareTest, SortPutsUndecidedThenLeftWinsThenRightWins) {
+  start_with(three_tasks);
+  open_compare(0);
+  click(result_button(0));  // A-B: left wins
+  click(result_button(1));  // A-C: right wins
+  click(result_button(1));
+  EXPECT_EQ(rows_of(rows_frame), (Rows{{"B", " ~ ", "C"}, {"A", "-->", "C"}, {"A", "<--", "B"}}));
+  click({"compare", "compare-sort"});
+  EXPECT_EQ(rows_of(rows_frame), (Rows{{"B", " ~ ", "C"}, {"A", "<--", "B"}, {"A", "-->", "C"}}));
+}
+
+TEST_F(CompareTest, FewerThanTwoTasksGiveNoRows) {
+  start_with({{"A"}, {{"cost", 1}}, {}});
+  open_compare(0);
+  EXPECT_TRUE(rows_of(rows_frame).empty());
+  EXPECT_FALSE(exists(result_button(0)));
+}
+
+TEST_F(CompareTest, DoneAfterDecidingEveryPairTurnsTheHeadingGreen) {
+  start_with(three_tasks);
+  open_compare(0);
+  for (int r = 0; r < 3; ++r) click(result_button(r));  // the left task wins every pair
+  click({"compare", "compare-done"});
+  EXPECT_EQ(interp->call({"winfo", "ismapped", svc::view->main_frame()->frame().path()}), "1");
+  EXPECT_EQ(option({"main", "results", "tasktable", "task-crit-0"}, "-highlightbackground"), "lightgreen");
+  // A beats B and C: 2 wins x 1.0 / 3 tasks.
+  EXPECT_EQ(value({"main", "results", "tasktable", "task-overall-rank-0"}), "67");
+}
+
+TEST_F(CompareTest, RowsFollowDeletedAndRenamedTasksAndOtherCriteria) {
+  start_with({{"A", "B", "C"}, {{"cost", 1}, {"speed", 1}}, {}});
+  open_compare(0);
+  click(result_button(0));
+  click({"compare", "compare-done"});
+
+  open_compare(1);  // rows are reused for another criterion
+  EXPECT_EQ(value(result_button(0)), " ~ ");
+  EXPECT_EQ(value({"compare", "compare-crit"}), "Compare using criteria: speed");
+  click({"compare", "compare-done"});
+
+  queue_answer("ok");
+  click({"main", "results", "tasktable", "task-del-1"});
+  type({"main", "results", "tasktable", "task-name-2"}, "Cee");
+  open_compare(0);
+  EXPECT_EQ(rows_of(rows_frame), (Rows{{"A", " ~ ", "Cee"}}));
+  EXPECT_TRUE(exists(result_button(0)));
+  EXPECT_FALSE(exists(result_button(1)));
+  click(result_button(0));
+  EXPECT_EQ(stored("c1", "t1-t3"), 1);
+}
+
+TEST_F(CompareTest, RowsGrowAgainWithoutRepeatingANameAfterTheySorted) {
+  start_with(three_tasks);
+  open_compare(0);
+  click(result_button(2));  // B-C decided: after a sort its row is no longer last
+  click({"compare", "compare-sort"});
+  click({"compare", "compare-done"});
+  click({"main", "results", "results-add"});  // a fourth task: six pairs
+  open_compare(0);
+  for (int r = 0; r < 6; ++r) ASSERT_TRUE(exists(result_button(r))) << r;
+  // compare-{r} is still the r-th comparison of the criterion.
+  click(result_button(2));
+  EXPECT_EQ(stored("c1", "t2-t3"), 0);  // was 1, one more press gives 0
+  click(result_button(5));
+  EXPECT_EQ(stored("c1", "t3-t4"), 1);
+}
+
+}  // namespace
+}  // namespace ordinex::testing

@@ -1,0 +1,189 @@
+// The results area and task table of the main screen, read and driven through the
+// automation agent as a test driver would.
+#include <gtest/gtest.h>
+
+#include "model.h"
+#include "support/screen_fixture.h"
+#include "svc.h"
+#include "mvc_view/frame_main.h"
+#include "view.h"
+
+namespace ordinex::testing {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class ResultsTest : public ScreenFixture {
+ protected:
+  const std::vector<std::string> table{"main", "results", "tasktable"};
+  std::vector<std::string> in_table(const std::string& name) { return {"main", "results", "tasktable", name}; }
+  // The main screen's warning line is its first widget; it has no automation name.
+  std::string main_warning() { return node({"main"})["children"][0].value("value", std::string("<none>")); }
+};
+
+TEST_F(ResultsTest, EmptyDocumentShowsTitleRowAndAddMakesFirstRow) {
+  start_new();
+  EXPECT_EQ(value({"main", "results", "results-add"}), "Add");
+  EXPECT_EQ(rows_of(table), (Rows{{" ", "Task", "Overall"}}));
+
+  click({"main", "results", "results-add"});
+  EXPECT_EQ(value(in_table("task-del-1")), "*");
+  EXPECT_EQ(value(in_table("task-name-1")), "new1");
+  EXPECT_EQ(value(in_table("task-overall-rank-1")), "0");
+  EXPECT_EQ(value({"main", "num_tasks"}), "1");
+  EXPECT_EQ(svc::model->tasks.names(), std::vector<std::string>{"new1"});
+  EXPECT_EQ(value({"main", "curr_file"}), "*untitled.json");
+
+  click({"main", "results", "results-add"});
+  EXPECT_EQ(value(in_table("task-name-2")), "new2");
+  EXPECT_EQ(rows_of(table).size(), 3u);
+}
+
+TEST_F(ResultsTest, AddAppendsStarsWhileTheDefaultNameIsTaken) {
+  start_with({{"new2", "new3"}, {}, {}});  // next task number 3
+  click({"main", "results", "results-add"});
+  EXPECT_EQ(svc::model->tasks.names(), (std::vector<std::string>{"new2", "new3", "new3*"}));
+  EXPECT_EQ(value(in_table("task-name-3")), "new3*");  // {n} = rows before the add: 3
+}
+
+TEST_F(ResultsTest, HeadingsShowWhetherAllPairsAreDecided) {
+  start_with({{"A"}, {{"cost", 1}, {"speed", 1}}, {}});
+  EXPECT_EQ(value(in_table("task-crit-0")), "cost");
+  EXPECT_EQ(value(in_table("task-crit-1")), "speed");
+  // One task: no pairs, so nothing is open.
+  EXPECT_EQ(option(in_table("task-crit-0"), "-highlightbackground"), "lightgreen");
+
+  click({"main", "results", "results-add"});
+  EXPECT_EQ(value(in_table("task-rank-2-crit-0")), "0");  // {n}: two rows were in the table
+  EXPECT_EQ(value(in_table("task-rank-2-crit-1")), "0");
+  EXPECT_EQ(option(in_table("task-crit-0"), "-highlightbackground"), "red");
+  EXPECT_EQ(option(in_table("task-crit-1"), "-highlightbackground"), "red");
+
+  svc::model->comps.compare("c1", "t1", "t2", 1);
+  svc::view->show_main_frame();
+  EXPECT_EQ(option(in_table("task-crit-0"), "-highlightbackground"), "lightgreen");
+  EXPECT_EQ(option(in_table("task-crit-1"), "-highlightbackground"), "red");
+  EXPECT_EQ(value(in_table("task-rank-0-crit-0")), "25");  // weight 0.5 x 1 win / 2 tasks
+}
+
+TEST_F(ResultsTest, NameChecksWarnAndKeepTheModelName) {
+  start_with({{"A", "B"}, {}, {}});
+  const auto name0 = in_table("task-name-0");
+
+  type(name0, "");
+  EXPECT_EQ(main_warning(), "task name must be 1 character or longer");
+  EXPECT_EQ(svc::model->tasks.name_for("t1"), "A");
+
+  type(name0, "B");
+  EXPECT_EQ(main_warning(), "task \"B\" already exists");
+  EXPECT_EQ(svc::model->tasks.name_for("t1"), "A");
+  EXPECT_EQ(value(name0), "B");  // the entry shows what was typed
+
+  type(name0, "  Alpha  ");
+  EXPECT_EQ(main_warning(), "");
+  EXPECT_EQ(svc::model->tasks.name_for("t1"), "Alpha");
+  EXPECT_TRUE(svc::model->needs_save());
+}
+
+TEST_F(ResultsTest, NameWithTclSyntaxIsStoredLiterally) {
+  start_with({{"A"}, {}, {}});
+  // Typed through Tk's own insert: the agent only types characters that name a key.
+  const std::string entry = path_of(in_table("task-name-0"));
+  interp->call({entry, "delete", "0", "end"});
+  interp->call({entry, "insert", "0", "[exit 3] $x {y"});
+  EXPECT_EQ(svc::model->tasks.name_for("t1"), "[exit 3] $x {y");
+  EXPECT_EQ(main_warning(), "");
+}
+
+TEST_F(ResultsTest, DeleteAsksAndCancelKeepsEverything) {
+  start_with({{"A", "B", "C"}, {{"cost", 1}}, {{0, "t1-t2", 1}}});
+  queue_answer("cancel");
+  click(in_table("task-del-1"));
+  EXPECT_EQ(svc::model->tasks.num(), 3);
+  EXPECT_TRUE(exists(in_table("task-name-1")));
+  EXPECT_EQ(value({"main", "num_tasks"}), "3");
+
+  queue_answer("ok");
+  click(in_table("task-del-1"));
+  EXPECT_EQ(svc::model->tasks.names(), (std::vector<std::string>{"A", "C"}));
+  EXPECT_FALSE(exists(in_table("task-name-1")));
+  EXPECT_EQ(value({"main", "num_tasks"}), "2");
+  // A no longer has its win over B: every remaining score is refreshed.
+  EXPECT_EQ(value(in_table("task-overall-rank-0")), "0");
+  EXPECT_EQ(rows_of(table).size(), 3u);
+}
+
+TEST_F(ResultsTest, EqualScoresKeepCreationOrderAndARisingRowMovesUp) {
+  start_with({{"A", "B", "C"}, {{"cost", 1}}, {}});
+  EXPECT_LT(top(in_table("task-name-0")), top(in_table("task-name-1")));
+  EXPECT_LT(top(in_table("task-name-1")), top(in_table("task-name-2")));
+
+  svc::model->comps.compare("c1", "t3", "t1", 1);  // C beats A
+  svc::view->show_main_frame();
+  EXPECT_EQ(value(in_table("task-overall-rank-2")), "33");
+  EXPECT_LT(top(in_table("task-name-2")), top(in_table("task-name-0")));
+  EXPECT_LT(top(in_table("task-name-0")), top(in_table("task-name-1")));  // A and B still tied
+}
+
+// Headings left to right, read from the report.
+std::vector<std::string> headings(const Rows& rows) {
+  return rows.empty() || rows[0].size() < 3 ? std::vector<std::string>{}
+                                            : std::vector<std::string>(rows[0].begin() + 3, rows[0].end());
+}
+
+TEST_F(ResultsTest, TenAndMoreCriteriaKeepTheModelOrderThroughChanges) {
+  TestDoc doc{{"A", "B"}, {}, {}};
+  for (int c = 1; c <= 11; ++c) doc.crits.emplace_back("k" + std::to_string(c), 1);
+  start_with(doc);
+  interp->call({"wm", "geometry", ".", "1590x900+0+0"});  // room for every column
+  auto& crits = svc::model->crits;
+  auto check = [&](const char* step) {
+    const Rows rows = rows_of(table);
+    EXPECT_EQ(headings(rows), crits.names()) << step;
+    for (const auto& row : rows) EXPECT_EQ(row.size(), 3 + crits.ids().size()) << step;
+  };
+  check("loaded");
+  crits.add("k12");
+  svc::view->update_results();
+  check("added c12");
+  crits.remove("c2");
+  crits.remove("c10");
+  svc::view->update_results();
+  check("removed c2 and c10");
+  crits.add("k13");
+  crits.remove("c1");
+  crits.add("k14");
+  svc::view->update_results();
+  check("added c13 and c14, removed c1");
+  // Headings keep the automation names they were made with.
+  EXPECT_EQ(value(in_table("task-crit-2")), "k3");
+  EXPECT_FALSE(exists(in_table("task-crit-0")));
+}
+
+TEST_F(ResultsTest, ColumnKeepingFollowsTheWorkedExample) {
+  start_with({{"A"}, {{"A", 1}, {"B", 1}}, {}});
+  svc::model->crits.add("C");
+  svc::view->update_results();
+  EXPECT_EQ(value(in_table("task-crit-2")), "C");
+  svc::model->crits.remove("c1");
+  svc::view->update_results();
+  EXPECT_FALSE(exists(in_table("task-crit-0")));
+  EXPECT_EQ(value(in_table("task-crit-1")), "B");
+  EXPECT_EQ(value(in_table("task-crit-2")), "C");
+}
+
+TEST_F(ResultsTest, LongTaskNameWidensTheTaskColumnAndNeverNarrowsIt) {
+  const std::string long_name(30, 'x');
+  start_with({{long_name, "b"}, {}, {}});
+  EXPECT_EQ(View::min_task_width, 30);
+}
+
+TEST_F(ResultsTest, HeadingOpensTheCompareScreenOfItsCriterion) {
+  start_with({{"A", "B"}, {{"cost", 1}, {"speed", 1}}, {}});
+  click(in_table("task-crit-1"));
+  EXPECT_EQ(value({"compare", "compare-crit"}), "Compare using criteria: speed");
+  EXPECT_EQ(interp->call({"winfo", "ismapped", svc::view->main_frame()->frame().path()}), "0");
+}
+
+}  // namespace
+}  // namespace ordinex::testing
