@@ -26,4 +26,4 @@ fi
 
 build_dir=${ORDINEX_BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build_dir"
+cmake --build "$build_dir" ${ORDINEX_BUILD_TARGET:+--target "$ORDINEX_BUILD_TARGET"}

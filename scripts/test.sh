@@ -23,7 +23,7 @@ status=0
 ctest --test-dir build --output-on-failure -j2 || status=1
 
 if [ "${ORDINEX_SKIP_SANITIZE:-0}" != 1 ]; then
-  ORDINEX_BUILD_DIR=build-asan bash scripts/setup.sh -DORDINEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+  ORDINEX_BUILD_DIR=build-asan ORDINEX_BUILD_TARGET=unit_tests bash scripts/setup.sh -DORDINEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
   ctest --test-dir build-asan --output-on-failure -j2 -L unit || status=1
 fi
 exit $status

@@ -14,8 +14,7 @@ class DecisionJourney : public E2eTest {
   }
 };
 
-// Disabled until the program names its results area as the journey expects.
-TEST_F(DecisionJourney, DISABLED_NewDocumentToRankedTable) {
+TEST_F(DecisionJourney, NewDocumentToRankedTable) {
   EXPECT_EQ(text(main_path("curr_file")), "not selected");
   EXPECT_FALSE(harness.exists(results_path("results-add")));
 

@@ -25,8 +25,7 @@ class ExitJourney : public E2eTest {
   }
 };
 
-// Disabled until the program names its results area as the journey expects.
-TEST_F(ExitJourney, DISABLED_CancelKeepsTheWindowAndYesSavesBeforeLeaving) {
+TEST_F(ExitJourney, CancelKeepsTheWindowAndYesSavesBeforeLeaving) {
   EXPECT_FALSE(menu({"File", "New"}).failed());
 
   // An untitled document: Cancel keeps the program running with the document.
@@ -49,8 +48,7 @@ TEST_F(ExitJourney, DISABLED_CancelKeepsTheWindowAndYesSavesBeforeLeaving) {
   EXPECT_TRUE(status["win_geometry"].is_array()) << status.dump();
 }
 
-// Disabled until the program names its results area as the journey expects.
-TEST_F(ExitJourney, DISABLED_NoLeavesWithoutSaving) {
+TEST_F(ExitJourney, NoLeavesWithoutSaving) {
   EXPECT_FALSE(menu({"File", "New"}).failed());
   queue_answer("draft.json", true);
   EXPECT_FALSE(menu({"File", "Save As..."}).failed());

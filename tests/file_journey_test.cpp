@@ -30,8 +30,7 @@ class FileJourney : public E2eTest {
   }
 };
 
-// Disabled until the program names its results area as the journey expects.
-TEST_F(FileJourney, DISABLED_SaveAsSaveCloseOpenRecent) {
+TEST_F(FileJourney, SaveAsSaveCloseOpenRecent) {
   EXPECT_FALSE(menu({"File", "New"}).failed());
   click(results_path("results-add"));
 

@@ -14,8 +14,7 @@ class RepairJourney : public E2eTest {
   }
 };
 
-// Disabled until the program names its results area as the journey expects.
-TEST_F(RepairJourney, DISABLED_ARepairedDocumentIsMarkedAndWarnsOnStandardOutput) {
+TEST_F(RepairJourney, ARepairedDocumentIsMarkedAndWarnsOnStandardOutput) {
   // Two tasks of one name, next numbers too small, and a comparison written the wrong way
   // round (t2-t1 instead of t1-t2).
   write_document("mended.json", R"({
