@@ -10,7 +10,12 @@ function(ordinex_add_test name)
     set_property(GLOBAL APPEND PROPERTY ORDINEX_UNIT_TEST_TARGETS ${name})
   endif()
   set(props LABELS ${T_LABEL})
-  if(T_RESOURCE_LOCK)
+  # Tests with windows share one X display: the agent finds widgets by screen point, so
+  # another test's window on top would take the click. They run one at a time, which also
+  # serializes everything that listens on the fixed automation port.
+  if(T_LABEL STREQUAL "gui" OR T_LABEL STREQUAL "e2e")
+    list(APPEND props RESOURCE_LOCK x_display)
+  elseif(T_RESOURCE_LOCK)
     list(APPEND props RESOURCE_LOCK ${T_RESOURCE_LOCK})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
