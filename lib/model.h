@@ -15,6 +15,16 @@
 
 namespace ordinex {
 
+// The outcome of writing the document: which file, and, when it failed, the system's
+// reason. A caller cannot drop it unread: a save that failed must never pass for one that
+// worked.
+struct [[nodiscard]] SaveResult {
+  std::string path;
+  std::string reason;  // empty when the document was written
+  bool ok() const { return reason.empty(); }
+  explicit operator bool() const { return ok(); }
+};
+
 class Model {
  public:
   Model();
@@ -43,8 +53,8 @@ class Model {
   // Writes the document to path through a temporary file in the same directory that is
   // flushed to disk and renamed over path, then clears the mark through the controller.
   // On failure the old file stays intact, the mark stays set, one error line names the
-  // path and the reason, and the answer is false.
-  bool save_data(const std::string& path);
+  // path and the reason, and the result carries that reason.
+  [[nodiscard]] SaveResult save_data(const std::string& path);
 
   int64_t next_crit_id() const { return _next_crit_id; }
   int64_t next_task_id() const { return _next_task_id; }

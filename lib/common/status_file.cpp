@@ -52,7 +52,14 @@ void StatusFile::load() {
 void StatusFile::save() {
   nlohmann::ordered_json data = nlohmann::ordered_json::object();
   for (auto& member : _members_by_name()) data[member.name] = member.get();
-  std::string text = vorlec::json_pretty(data);
+  std::string text;
+  try {
+    text = vorlec::json_pretty(data);
+  } catch (const std::exception& e) {
+    // Never thrown at the caller: Exit saves the status first and must still work.
+    svc::log->err("cannot write status file \"" + _path + "\": " + e.what());
+    return;
+  }
 
   std::ofstream out(_path, std::ios::binary | std::ios::trunc);
   if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -65,6 +65,19 @@ std::string DlgboxWrapper::file_save_untitled(const tk::Widget& parent) {
   return "unknown";
 }
 
+std::string DlgboxWrapper::file_save_failed(const tk::Widget& parent, const std::string& path,
+                                            const std::string& reason) {
+  return _tell_error(parent, "file_save_failed", true, "File is not saved.",
+                     lines({"Cannot save the file:", "", path, "", reason, "",
+                            "The document stays open with its changes."}));
+}
+
+std::string DlgboxWrapper::unexpected_error(const tk::Widget& parent, const std::string& what) {
+  return _tell_error(parent, "unexpected_error", false, "Unexpected error",
+                     lines({"Something went wrong:", "", what, "",
+                            "The program goes on; the log has the details."}));
+}
+
 bool DlgboxWrapper::file_exit_untitled(const tk::Widget& parent) {
   return _ask(parent, "file_exit_untitled", true, "okcancel", "Okay to exit?",
               untitled_message("exit"), "ok");
@@ -129,6 +142,20 @@ std::string DlgboxWrapper::_message_box(const std::string& icon, const std::stri
   // No -parent: the standard dialogs belong to the root window whatever the caller.
   return tk::Interp::get().call(
       {"tk_messageBox", "-icon", icon, "-type", type, "-title", title, "-message", message});
+}
+
+std::string DlgboxWrapper::_tell_error(const tk::Widget& parent, const std::string& operation,
+                                       bool overlay, const std::string& title,
+                                       const std::string& message) {
+  if (!svc::ver || !svc::ver->dlgbox_in_state) {
+    _message_box("error", "ok", title, message);
+    return "ok";
+  }
+  const Json button = _queued_answer(parent, operation, overlay, "showerror")
+                          .value("dlgbox_btn", Json());
+  if (button == "ok") return "ok";
+  svc::log->bug(operation + ": unknown dlgbox_btn: " + button_text(button));
+  return "unknown";
 }
 
 bool DlgboxWrapper::_ask(const tk::Widget& parent, const std::string& operation, bool overlay,
