@@ -98,7 +98,7 @@ TEST_F(LifecycleJourney, AFailedSaveKeepsTheDocumentWhateverTheFlow) {
   EXPECT_EQ(curr_file(), "rescue.json");
   EXPECT_EQ(vorlec::json_parse(read("rescue.json"))["tasks"].size(), 2u);
   EXPECT_EQ(vorlec::json_parse(read("out/app_status.json"))["recent_files"],
-            Json::array({"rescue.json", "other.json"}));
+            Json::array({"rescue.json", "plan.json", "other.json"}));
 }
 
 TEST_F(LifecycleJourney, MenusChosenOnTheCompareScreenShowTheirScreen) {
@@ -133,7 +133,7 @@ TEST_F(LifecycleJourney, ARecentEntryOverAnOpenDocumentShowsOnlyTheNewOne) {
   write_recent({"b.json", "a.json"});
   ASSERT_NO_FATAL_FAILURE(start_program());
   EXPECT_FALSE(menu({"File", "Recent...", "a.json"}).failed());
-  ASSERT_EQ(text(task_table_path("task-name-2")), "Bravo");
+  ASSERT_EQ(text(task_table_path("task-name-1")), "Bravo");
   const std::string a_before = read("a.json");
 
   // The entry of a torn-off copy of the submenu stays usable while a.json is open.
@@ -142,11 +142,11 @@ TEST_F(LifecycleJourney, ARecentEntryOverAnOpenDocumentShowsOnlyTheNewOne) {
   EXPECT_EQ(curr_file(), "b.json");
   EXPECT_EQ(text(main_path("num_tasks")), "1");
   screen();
-  EXPECT_FALSE(harness.exists(task_table_path("task-name-2")));
-  EXPECT_EQ(text(task_table_path("task-name-1")), "Charlie");
+  EXPECT_FALSE(harness.exists(task_table_path("task-name-1")));
+  EXPECT_EQ(text(task_table_path("task-name-0")), "Charlie");
 
   // A rename lands in the loaded document, and the other one is untouched.
-  type(task_table_path("task-name-1"), "Delta");
+  type(task_table_path("task-name-0"), "Delta");
   EXPECT_FALSE(menu({"File", "Save"}).failed());
   EXPECT_EQ(vorlec::json_parse(read("b.json"))["tasks"]["t1"]["name"], "Delta");
   EXPECT_EQ(read("a.json"), a_before);
