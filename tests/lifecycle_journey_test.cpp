@@ -105,26 +105,28 @@ TEST_F(LifecycleJourney, MenusChosenOnTheCompareScreenShowTheirScreen) {
   write_document("pair.json", {"Alpha", "Bravo"}, "Cost");
   write_recent({"pair.json"});
   ASSERT_NO_FATAL_FAILURE(start_program());
-  EXPECT_FALSE(menu({"File", "Recent...", "pair.json"}).failed());
-
-  // Criteria... from the compare screen: the criteria screen, and it works.
-  click(task_table_path("task-crit-0"));
-  ASSERT_EQ(text(compare_path("compare-crit")), "Compare using criteria: Cost");
-  EXPECT_FALSE(menu({"Other", "Criteria..."}).failed());
-  click(criteria_path("criteria-add"));
-  EXPECT_EQ(text(crit_table_path("crittable-name-2")), "new2");
-  click(criteria_path("criteria-done"));
 
   // Close from the compare screen: the main screen, and New then works on it.
+  EXPECT_FALSE(menu({"File", "Recent...", "pair.json"}).failed());
   click(task_table_path("task-crit-0"));
   ASSERT_EQ(text(compare_path("compare-crit")), "Compare using criteria: Cost");
-  queue_answer("no", true);
+  queue_answer("no", true);  // the load completed the missing pairs: a change
   EXPECT_FALSE(menu({"File", "Close"}).failed());
   EXPECT_EQ(curr_file(), "not selected");
   EXPECT_FALSE(menu({"File", "New"}).failed());
   click(results_path("results-add"));
   EXPECT_EQ(text(main_path("num_tasks")), "1");
   EXPECT_EQ(curr_file(), "*untitled.json");
+
+  // Criteria... from the compare screen: the criteria screen, and it works.
+  queue_answer("ok", true);
+  EXPECT_FALSE(menu({"File", "Close"}).failed());
+  EXPECT_FALSE(menu({"File", "Recent...", "pair.json"}).failed());
+  click(task_table_path("task-crit-0"));
+  ASSERT_EQ(text(compare_path("compare-crit")), "Compare using criteria: Cost");
+  EXPECT_FALSE(menu({"Other", "Criteria..."}).failed());
+  click(criteria_path("criteria-add"));
+  EXPECT_EQ(text(crit_table_path("crittable-name-2")), "new2");
 }
 
 TEST_F(LifecycleJourney, ARecentEntryOverAnOpenDocumentShowsOnlyTheNewOne) {
