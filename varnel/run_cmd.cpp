@@ -60,11 +60,13 @@ class CommandRun {
     std::string buffer;
     char piece[kReadPiece];
     while (std::size_t got = process.read_some(piece, kReadPiece)) {
+      // Only the new bytes are searched for a line end, so a long line costs linear time.
+      std::size_t scanned = buffer.size();
       for (std::size_t k = 0; k < got; ++k) {
         if (piece[k] != '\r') buffer += piece[k];
       }
+      if (buffer.find('\n', scanned) == std::string::npos) continue;
       auto last_end = buffer.rfind('\n');
-      if (last_end == std::string::npos) continue;
       std::size_t start = 0;
       for (auto end = buffer.find('\n'); start <= last_end; end = buffer.find('\n', start)) {
         handle_line(std::string_view(buffer).substr(start, end - start));
