@@ -21,7 +21,8 @@ struct Constants {
   static constexpr int listen_backlog = 16;
   // The server reads the connection in blocks of this size.
   static constexpr std::size_t server_read_chunk = 64 * 1024;
-  // A client that accepts no byte of an answer for this long is disconnected.
+  // A client that has not taken a whole answer this long after its writing began is
+  // disconnected.
   static constexpr std::chrono::milliseconds send_timeout{10000};
 
   // Each single send or receive of the client waits at most this long.

@@ -103,27 +103,26 @@ void ServerConnection::_write_loop() {
   }
 }
 
-// Writes one whole line without ever blocking for long: the client must accept some bytes
-// within the send time-out, else it is taken for one that stopped reading.
+// Writes one whole line, waiting at most the send time-out for the client to take it. The
+// limit is on the whole line, not on each byte: the system goes on taking a trickle of bytes
+// now and then into the buffers of a client that reads nothing.
 bool ServerConnection::_write_line(const std::string& line) {
+  auto limit = _settings->send_timeout();
+  auto deadline = Clock::now() + limit;
   std::size_t done = 0;
-  auto last_progress = Clock::now();
   while (done < line.size()) {
     ssize_t sent = ::send(fd(), line.data() + done, line.size() - done,
                           MSG_DONTWAIT | MSG_NOSIGNAL);
     if (sent > 0) {
       done += static_cast<std::size_t>(sent);
-      last_progress = Clock::now();
       continue;
     }
     int error = errno;
     if (sent < 0 && error == EINTR) continue;
     if (sent < 0 && (error == EAGAIN || error == EWOULDBLOCK)) {
-      auto limit = _settings->send_timeout();
-      auto left = limit - std::chrono::duration_cast<std::chrono::milliseconds>(
-                              Clock::now() - last_progress);
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
       if (left <= std::chrono::milliseconds::zero()) {
-        _settings->notice(fmt::format("connection {} closed: the client read nothing for {} ms",
+        _settings->notice(fmt::format("connection {} closed: the client did not read an answer within {} ms",
                                       _id, limit.count()));
         return false;
       }

@@ -48,8 +48,8 @@ class ServerSettings {
   // Gives `text` to the notice callback, if one is set, and logs it.
   void notice(const std::string& text) const;
 
-  // How long a write may wait for the client to accept a byte before the client is
-  // disconnected as one that stopped reading.
+  // How long the client may take to read one line before it is disconnected as one that
+  // stopped reading.
   std::chrono::milliseconds send_timeout() const { return _send_timeout.load(); }
   void send_timeout(std::chrono::milliseconds value) { _send_timeout.store(value); }
 

@@ -331,7 +331,7 @@ TEST_F(LinkedServerTest, ClientThatStopsReadingIsDisconnectedAndTheServerGoesOn)
       << "send waited for a client that does not read";
   EXPECT_TRUE(eventually([&] { return !line->second.is_open(); }, milliseconds(5000)));
   ASSERT_EQ(notices_now().size(), 1u);
-  EXPECT_THAT(notices_now()[0], HasSubstr("the client read nothing for 300 ms"));
+  EXPECT_THAT(notices_now()[0], HasSubstr("the client did not read an answer within 300 ms"));
   links.clear();
   auto next = served_client();
   EXPECT_TRUE(server.is_running());
