@@ -36,6 +36,7 @@ ClientLink ServerConnection::open(int fd, std::shared_ptr<ServerSettings> settin
 }
 
 bool ServerConnection::send(std::string line) {
+  if (is_closed()) return false;
   if (_settings->verbose()) _log(fmt::format("tx: {}", line));
   line.push_back('\n');
   {
