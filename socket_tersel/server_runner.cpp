@@ -181,8 +181,7 @@ bool ServerRunner::_accept_one(const SocketHandle& listener) {
     return errno == EINTR || errno == EAGAIN || errno == ECONNABORTED;
   }
   set_no_delay(fd);
-  _rx.clear();
-  _rx_start = 0;
+  _rx_start = _rx_end = 0;
   _line.clear();
   _line_invalid = false;
   {
@@ -208,11 +207,12 @@ void ServerRunner::_serve_connection() {
 ServerRunner::Received ServerRunner::_recv(const ServerConnection& connection) {
   Received received;
   while (!_take_line(received)) {
-    _rx.resize(Constants::server_read_chunk);
-    _rx_start = 0;
+    // Sized once: resizing a string fills the new part, which would cost a pass per block.
+    if (_rx.size() != Constants::server_read_chunk) _rx.resize(Constants::server_read_chunk);
+    _rx_start = _rx_end = 0;
     ssize_t count = ::recv(connection.fd(), _rx.data(), _rx.size(), 0);
     int error = errno;
-    _rx.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+    if (count > 0) _rx_end = static_cast<std::size_t>(count);
     if (count > 0) continue;
     if (count < 0 && error == EINTR) continue;
     if (count == 0) {
@@ -238,11 +238,11 @@ ServerRunner::Received ServerRunner::_recv(const ServerConnection& connection) {
 
 // Moves the buffered bytes up to the next line feed into the line; true when the line is whole.
 bool ServerRunner::_take_line(Received& received) {
-  std::string_view rest(_rx.data() + _rx_start, _rx.size() - _rx_start);
+  std::string_view rest(_rx.data() + _rx_start, _rx_end - _rx_start);
   auto end = rest.find('\n');
   _append_bytes(_line, rest.substr(0, end), _line_invalid);
   if (end == std::string_view::npos) {
-    _rx_start = _rx.size();
+    _rx_start = _rx_end;
     return false;
   }
   _rx_start += end + 1;

@@ -85,6 +85,7 @@ class ServerRunner {
   // it has been taken, and the line collected so far with its invalid flag.
   std::string _rx;
   std::size_t _rx_start = 0;
+  std::size_t _rx_end = 0;
   std::string _line;
   bool _line_invalid = false;
   std::atomic<bool> _done{false};
