@@ -137,6 +137,9 @@ TEST_F(ServerTest, MalformedLinesAreRefusedWithAReason) {
            {"[1, 2]", "", "command is not a JSON object"},
            {R"({"x": 1})", "", "command has no member cmd"},
            {R"({"cmd": 5})", "", "member cmd is not a text"},
+           // Read up to the NUL it would be a command; with the NUL it is not JSON.
+           {std::string(R"({"cmd": "foo"})") + '\0' + " and more", "", "command is not valid JSON"},
+           {std::string(R"({"cmd": "fo)") + '\0' + R"(o"})", "", "command is not valid JSON"},
        }) {
     client.send_line(c.line);
     Json nak = answer_json();
