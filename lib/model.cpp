@@ -64,7 +64,7 @@ bool Model::load_data(const std::string& path) {
   try {
     document = DocumentFile::read(path);
   } catch (const DocumentFile::Error& e) {
-    svc::log->err("failed to load json: " + path);
+    svc::log->err((e.unreadable() ? "failed to read file: " : "failed to load json: ") + path);
     svc::log->err(std::string("   excp: ") + e.what());
     return false;
   }

@@ -46,8 +46,10 @@ class Model {
   void load_new();
 
   // Reads the document at path. Answers false without a log line when path is not an
-  // existing regular file; answers false with two error lines when the file is not a
-  // valid document (the model is then unchanged). Does not touch the mark or curr_file.
+  // existing regular file; answers false with two error lines when the file cannot be
+  // read ("failed to read file: ", then the system's reason) or is not a valid document
+  // ("failed to load json: ", then why); the model is then unchanged. Does not touch the
+  // mark or curr_file.
   bool load_data(const std::string& path);
 
   // Writes the document to path through a temporary file in the same directory that is

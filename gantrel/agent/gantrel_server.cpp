@@ -97,7 +97,8 @@ void GantrelServer::_send(const Json& msg, const tersel::ClientLink& to) {
   try {
     line = vorlec::json_line(msg);
   } catch (const std::exception& e) {
-    // A widget text that is not valid UTF-8, for instance: refuse rather than stay silent.
+    // A value that JSON text cannot hold (bytes that are not UTF-8 are written as U+FFFD
+    // and do not come here): refuse rather than stay silent.
     _log(std::string("send: answer cannot be written: ") + e.what());
     line = vorlec::json_line(Json{{"rsp", _rsp_of(msg)}, {"value", "nak"}, {"reason", "answer cannot be written as JSON"}});
   }

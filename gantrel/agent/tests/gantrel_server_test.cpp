@@ -90,12 +90,12 @@ TEST_F(ServerTest, GetScreenAnswerIsTheReportWithRspLast) {
   EXPECT_EQ(report["children"][0]["name"], "title");
 }
 
-// An answer holding text that is not UTF-8 cannot be written as JSON text: the driver is
-// told so instead of waiting for an answer that never comes.
-TEST_F(ServerTest, AnswerThatCannotBeWrittenIsRefused) {
+// An answer holding bytes that are not UTF-8 is still answered: the bad bytes are written as
+// U+FFFD, as every JSON writer does, instead of leaving the driver waiting.
+TEST_F(ServerTest, AnswerHoldingBytesThatAreNotUtf8IsWrittenWithReplacementCharacters) {
   start([](const Json&) -> std::optional<Json> { return Json{{"value", "ack"}, {"text", "bad \xff"}}; });
   client.send_line(R"({"cmd": "broken"})");
-  EXPECT_EQ(answer(), R"({"rsp": "broken", "value": "nak", "reason": "answer cannot be written as JSON"})");
+  EXPECT_EQ(answer(), R"({"rsp": "broken", "value": "ack", "text": "bad \ufffd"})");
 }
 
 TEST_F(ServerTest, UnknownCommandWithoutCallbackIsRefused) {
