@@ -10,7 +10,9 @@
 
 namespace ordinex {
 
+namespace {
 using Results = std::vector<std::pair<std::string, std::optional<int>>>;
+}  // namespace
 
 ComparisonEditor::ComparisonEditor(Model& model)
     : _model(model), _shape_version(model.comps.shape_version()) {}

@@ -64,22 +64,27 @@ CriterionAnswers filled(const CriterionAnswers& given) {
 // finds nothing more, and every pair left undecided has no chain of answers that lie on
 // no cycle.
 TEST(TransitiveInference, ClosureNeverContradictsGivenAnswers) {
+  std::size_t implied_total = 0;
   for (const uint32_t seed : {1U, 2U, 3U}) {
     for (const double undecided : {0.5, 0.95, 0.99}) {
       const CriterionAnswers given = random_answers(60, undecided, seed);
       for (const ImpliedAnswer& implied : TransitiveInference::implied(given)) {
         EXPECT_FALSE(given.decided(implied.better, implied.worse));
+        ++implied_total;
       }
       const CriterionAnswers after = filled(given);
       for (std::size_t a = 0; a < 60; ++a) {
         for (std::size_t b = 0; b < 60; ++b) {
-          if (given.better(a, b)) EXPECT_TRUE(after.better(a, b));
+          if (given.better(a, b)) {
+            EXPECT_TRUE(after.better(a, b));
+          }
         }
       }
       EXPECT_EQ(CircularTriads::count(after), CircularTriads::count(given));
       EXPECT_TRUE(TransitiveInference::implied(after).empty()) << seed << " " << undecided;
     }
   }
+  EXPECT_GT(implied_total, 0U);
 }
 
 // A plain reference: the answers on no cycle (found by boolean Floyd-Warshall), then
@@ -101,9 +106,11 @@ std::set<std::pair<std::size_t, std::size_t>> reference_implied(const CriterionA
     for (std::size_t b = 0; b < n; ++b) order[a][b] = given.better(a, b) && !reach[b][a];
   close(order);
   std::set<std::pair<std::size_t, std::size_t>> implied;
-  for (std::size_t a = 0; a < n; ++a)
-    for (std::size_t b = 0; b < n; ++b)
+  for (std::size_t a = 0; a < n; ++a) {
+    for (std::size_t b = 0; b < n; ++b) {
       if (order[a][b] && !given.decided(a, b)) implied.insert({a, b});
+    }
+  }
   return implied;
 }
 
