@@ -19,29 +19,33 @@ std::string read_file(const std::filesystem::path& path) {
 
 class ExportJourney : public E2eTest {
  protected:
-  // A new document: tasks named with a comma, quotes and a non-ASCII letter, one
-  // criterion "Cost" under which the second task beats both others.
+  // Opens a document whose task names hold a comma, double quotes and a non-ASCII
+  // letter, with one criterion "Cost" of weight 1.0 under which Bravo beats both others
+  // and Alpha against Zürich is undecided. The answers are then changed on the compare
+  // screen so that the table has unsaved changes when it is exported.
   void make_decision() {
-    EXPECT_FALSE(menu({"File", "New"}).failed());
-    click(results_path("results-add"), 3);
-    type(task_table_path("task-name-1"), "Alpha, Inc");
-    type(task_table_path("task-name-2"), "Bravo \"B\"");
-    type(task_table_path("task-name-3"), "Zürich");
-    EXPECT_FALSE(menu({"Other", "Criteria..."}).failed());
-    click(criteria_path("criteria-add"));
-    type(crit_table_path("crittable-name-1"), "Cost");
-    click(criteria_path("criteria-update"));
-    click(criteria_path("criteria-done"));
+    std::ofstream(program.work_dir() / "doc.json", std::ios::binary) << R"({
+  "next_task_id": 4,
+  "next_crit_id": 2,
+  "crits": {"c1": {"name": "Cost", "rawrank": 1, "rank": 1.0, "context": ""}},
+  "tasks": {"t1": {"name": "Alpha, Inc"}, "t2": {"name": "Bravo \"B\""},
+            "t3": {"name": "Z\u00fcrich"}},
+  "comps": {"c1": {"t1-t2": 1, "t1-t3": null, "t2-t3": 0}}
+})";
+    queue_answer("doc.json", true);
+    EXPECT_FALSE(menu({"File", "Open..."}).failed());
+    ASSERT_EQ(text(main_path("curr_file")), "doc.json");
     click(task_table_path("task-crit-0"));
-    click(compare_row_path(0), 2);  // Bravo over Alpha
-    click(compare_row_path(2));     // Bravo over Zürich
+    click(compare_row_path(0));     // Alpha over Bravo becomes Bravo over Alpha
+    click(compare_row_path(2), 2);  // Zürich over Bravo becomes undecided, then Bravo over Zürich
     click(compare_path("compare-done"));
   }
 };
 
 TEST_F(ExportJourney, ExportWritesTheTableAsCsvAndChangesNothingElse) {
   make_decision();
-  ASSERT_EQ(text(main_path("curr_file")), "*untitled.json");
+  ASSERT_EQ(text(main_path("curr_file")), "*doc.json");
+  dialogs_taken();  // the Open dialog's
   EXPECT_EQ(queue_answer("results.csv", true), 1);
   click(results_path("task-export"));
   EXPECT_EQ(dialogs_taken(), (std::vector<std::string>{"asksaveasfilename:results.csv"}));
@@ -52,7 +56,7 @@ TEST_F(ExportJourney, ExportWritesTheTableAsCsvAndChangesNothingElse) {
             "\"Bravo \"\"B\"\"\",67,67\r\n"
             "\"Alpha, Inc\",0,0\r\n"
             "Zürich,0,0\r\n");
-  EXPECT_EQ(text(main_path("curr_file")), "*untitled.json");
+  EXPECT_EQ(text(main_path("curr_file")), "*doc.json");
   EXPECT_EQ(text(main_path("num_tasks")), "3");
 
   // A cancelled dialog writes nothing.
@@ -65,6 +69,7 @@ TEST_F(ExportJourney, ExportWritesTheTableAsCsvAndChangesNothingElse) {
 
 TEST_F(ExportJourney, FailedWriteIsShownInAnErrorDialog) {
   make_decision();
+  dialogs_taken();
   queue_answer("no-such-dir/results.csv", true);
   queue_answer("ok");
   click(results_path("task-export"));
@@ -72,7 +77,7 @@ TEST_F(ExportJourney, FailedWriteIsShownInAnErrorDialog) {
                                                        "showerror:ok"}));
   EXPECT_FALSE(std::filesystem::exists(program.work_dir() / "no-such-dir"));
   EXPECT_TRUE(program.wait_for_stdout("export: cannot write ", std::chrono::seconds(5)));
-  EXPECT_EQ(text(main_path("curr_file")), "*untitled.json");
+  EXPECT_EQ(text(main_path("curr_file")), "*doc.json");
 }
 
 }  // namespace

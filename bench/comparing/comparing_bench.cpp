@@ -174,9 +174,17 @@ int main() {
   // Whole paths on a model, as the compare screen calls them.
   ordinex::ComparisonEditor editor(*svc::model);
   load_model(noisy);
-  const double consistency_ours = median_ms([] {}, [&] { (void)editor.consistency("c1"); });
+  const ordinex::CompareConsistency loaded = editor.consistency("c1");
+  std::printf("model: %lld circular triads, zeta %.3f, %d of %d pairs decided\n",
+              static_cast<long long>(loaded.triads), loaded.zeta,
+              editor.progress("c1").decided, editor.progress("c1").total);
+  if (loaded.triads != ours_triads) return 1;
+  // Results go to a volatile sink, so that no work is optimised away.
+  volatile int64_t sink = 0;
+  const double consistency_ours =
+      median_ms([] {}, [&] { sink = editor.consistency("c1").triads; });
   const double consistency_reference = median_ms([] {}, [&] {
-    (void)reference_triads(plain_matrix(editor.answers("c1")));
+    sink = reference_triads(plain_matrix(editor.answers("c1")));
   });
   row("compare screen consistency (model to zeta)", consistency_ours, consistency_reference);
 
