@@ -120,6 +120,30 @@ std::string DlgboxWrapper::file_saveas(const tk::Widget& parent) {
                    {"tk_getSaveFile", "-filetypes", types, "-defaultextension", ".json"});
 }
 
+std::string DlgboxWrapper::file_export(const tk::Widget& parent) {
+  const std::string types = tk::script({tk::script({"CSV Files", "*.csv"})});
+  std::string offered = std::filesystem::path(_curr_file()).stem().string();
+  offered = (offered.empty() ? "results" : offered) + ".csv";
+  return _ask_file(parent, "file_export", "asksaveasfilename",
+                   {"tk_getSaveFile", "-title", "Export results", "-filetypes", types,
+                    "-defaultextension", ".csv", "-initialfile", offered});
+}
+
+void DlgboxWrapper::export_failed(const tk::Widget& parent, const std::string& path,
+                                  const std::string& reason) {
+  const char* operation = "export_failed";
+  const std::string message =
+      lines({"Could not export the results to:", "", path, "", reason});
+  if (!svc::ver || !svc::ver->dlgbox_in_state) {
+    _message_box("error", "ok", "Export failed", message);
+    return;
+  }
+  const Json button = _queued_answer(parent, operation, true, "showerror").value("dlgbox_btn", Json());
+  if (button != "ok") {
+    svc::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
+  }
+}
+
 void DlgboxWrapper::_frame_show(const tk::Widget& parent, const std::string& caller,
                                 double timeout) {
   const std::string width = parent.winfo("width");

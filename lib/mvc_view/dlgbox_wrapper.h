@@ -34,6 +34,14 @@ struct DlgboxWrapper {
   // File choosers: the chosen path (absolute), or "" when cancelled.
   static std::string file_open(const tk::Widget& parent);
   static std::string file_saveas(const tk::Widget& parent);
+  // Save-file chooser for the results table as CSV ("CSV Files", default extension
+  // ".csv", offered name: the document's name with ".csv"): the chosen path (absolute), or
+  // "" when cancelled. Type name "asksaveasfilename", like Save As.
+  static std::string file_export(const tk::Widget& parent);
+  // Error box after a failed export, naming the path and the reason; type name
+  // "showerror", answered "ok".
+  static void export_failed(const tk::Widget& parent, const std::string& path,
+                            const std::string& reason);
   // Delete confirmations, true for OK. No notice is shown for them in verification mode.
   static bool del_crit_confirm(const tk::Widget& parent, const std::string& crit);
   static bool del_task_confirm(const tk::Widget& parent, const std::string& task);

@@ -6,6 +6,7 @@
 #include "controller.h"
 #include "model.h"
 #include "mvc_view/frame_main.h"
+#include "mvc_view/results_export.h"
 #include "svc.h"
 #include "view.h"
 
@@ -38,6 +39,12 @@ void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row
   add.configure({"-command", tk::Interp::get().add_command([this] { on_add(); }, add.path())});
   add.grid({"-row", "0", "-column", "0", "-columnspan", "3"});
   set_auto_name(add, "results-add");
+
+  auto csv = tk::Widget::create("button", _frame, {"-text", "Export..."}, "exp");
+  csv.configure({"-command", tk::Interp::get().add_command(
+                                 [frame = _frame] { ResultsExport::run(frame); }, csv.path())});
+  csv.grid({"-row", "0", "-column", "3"});
+  set_auto_name(csv, "task-export");
 
   _task_table = std::make_unique<FrameTaskTable>(_frame, tk::Args{"-borderwidth", "3"});
   _task_table->init(this);
