@@ -227,7 +227,7 @@ TEST_F(DocumentFileTest, SavingKeepsTheFileThePersonHas) {
     {
       std::optional<WithoutRootPermissions> as_user;
       if (c.without_root) as_user.emplace();
-      saved = model().save_data(path);
+      saved = model().save_data(path).ok();
     }
     EXPECT_EQ(saved, c.saved);
     EXPECT_EQ(model().needs_save(), !c.saved);
@@ -254,7 +254,7 @@ TEST_F(DocumentFileTest, WrittenInPlaceAFailedWriteLeavesTheOldFile) {
   {
     WithoutRootPermissions as_user;
     setrlimit(RLIMIT_FSIZE, &small);
-    saved = model().save_data(path);
+    saved = model().save_data(path).ok();
     setrlimit(RLIMIT_FSIZE, &old_limit);
   }
   signal(SIGXFSZ, old_handler);
