@@ -50,7 +50,7 @@ class GantrelServer {
   // that is not a JSON object with a text member "cmd" is answered "nak" at once; every
   // other command goes to the agent's run_callback.
   void _callback(const std::string& line, bool invalid);
-  // The dispatcher (GUI thread): get_screen, the five actions, then the application
+  // The dispatcher (GUI thread): get_screen, picture, the five actions, then the application
   // callback, else "nak" with "unknown command".
   void tk_callback(const Json& cmd, bool invalid);
 
@@ -58,6 +58,7 @@ class GantrelServer {
   static std::optional<std::string> _command_fault(const Json& cmd);
   static std::string _rsp_of(const Json& cmd);
   void _send_screen();
+  void _send_picture(const Json& cmd);
   bool _run_action(const std::string& name, const Json& cmd);
   void _run_app_callback(const std::string& name, const Json& cmd);
   void _send_line(const std::string& line);
