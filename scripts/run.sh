@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds, and starts ordinex in the current directory with the
-# arguments given (for example --ver-mode).
+# Sets the machine up with what the program needs, builds the program alone (not the
+# tests), and starts it in the current directory with the arguments given (for example
+# --ver-mode).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-bash "$here/scripts/setup.sh"
+ORDINEX_PACKAGES=program ORDINEX_BUILD_TARGET=ordinex bash "$here/scripts/setup.sh"
 exec "$here/build/ordinex" "$@"

@@ -1,29 +1,64 @@
 #!/usr/bin/env bash
-# Installs whatever Debian packages the project needs and are missing, then configures and
-# builds the project into build/. Safe to run again: it installs and rebuilds only what is
-# missing or changed.
+# Installs whatever Debian packages are needed and missing, then configures and builds the
+# project. Safe to run again: it installs and rebuilds only what is missing or changed.
+#   ORDINEX_PACKAGES     program: what building and running the program needs;
+#                        all (default): also the tests, benchmarks, sanitizer and fuzz builds
+#   ORDINEX_BUILD_DIR    build directory (default build)
+#   ORDINEX_BUILD_TARGET one target to build (default: everything)
+# Arguments are passed on to cmake's configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(
+# GoogleTest is in the first list because configuring the project asks for it.
+program_packages=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  tcl8.6-dev tk8.6-dev
-  nlohmann-json3-dev libfmt-dev libspdlog-dev
-  xvfb xauth x11-apps imagemagick lsb-release clang
+  tcl8.6-dev tk8.6-dev libx11-dev
+  nlohmann-json3-dev libfmt-dev libgtest-dev libgmock-dev lsb-release
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "setup: installing ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+test_packages=(
+  libbenchmark-dev libspdlog-dev
+  tk xvfb xauth x11-apps imagemagick clang
+)
+packages=("${program_packages[@]}")
+[ "${ORDINEX_PACKAGES:-all}" = program ] || packages+=("${test_packages[@]}")
+
+# Another distribution: no apt-get and no Debian package database to ask. Name what is
+# needed (by its Debian name) and go on: cmake says precisely what it cannot find.
+if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
+  echo "setup: apt-get is not available here, so nothing is installed." >&2
+  echo "setup: install your distribution's equivalents of these Debian packages:" >&2
+  echo "setup:   ${packages[*]}" >&2
+  missing_tools=()
+  for tool in cmake ninja c++ pkg-config; do
+    command -v "$tool" >/dev/null || missing_tools+=("$tool")
+  done
+  if ((${#missing_tools[@]})); then
+    echo "setup: missing commands: ${missing_tools[*]}" >&2
+    exit 1
+  fi
+else
+  missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "setup: installing ${missing[*]}"
+    sudo_cmd=()
+    if [ "$(id -u)" -ne 0 ]; then
+      if ! command -v sudo >/dev/null; then
+        echo "setup: these packages are missing; install them as root: ${missing[*]}" >&2
+        exit 1
+      fi
+      sudo_cmd=(sudo)
+    fi
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
 fi
 
 build_dir=${ORDINEX_BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+if ! cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null; then
+  echo "setup: configuring failed; the packages needed are (Debian names): ${packages[*]}" >&2
+  exit 1
+fi
 cmake --build "$build_dir" ${ORDINEX_BUILD_TARGET:+--target "$ORDINEX_BUILD_TARGET"}

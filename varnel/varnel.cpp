@@ -85,10 +85,10 @@ std::optional<std::string> Varnel::set_all_data() {
     _root_dir_msys2 = _root_dir.empty() ? "/" : "/" + lower(_root_dir.substr(0, 1)) +
                                                     (_root_dir.size() > 2 ? _root_dir.substr(2) : "");
   } else if (_os_name == "macos") {
-    _os_version = _ut_mode ? "macOS 14.5" : macos_version();
+    _os_version = _ut_mode ? std::optional<std::string>("macOS 14.5") : std::nullopt;
     _root_dir = _root_dir_msys2 = "~";
   } else if (_os_name == "ubuntu") {
-    _os_version = _ut_mode ? "Ubuntu 24.04 noble" : ubuntu_version();
+    _os_version = _ut_mode ? std::optional<std::string>("Ubuntu 24.04 noble") : std::nullopt;
     _root_dir = _root_dir_msys2 = "~";
   } else {
     return "Varnel.set_all_data: unrecognized OS: \"" + _probe.platform + "\"";
@@ -98,9 +98,15 @@ std::optional<std::string> Varnel::set_all_data() {
   return std::nullopt;
 }
 
+const std::string& Varnel::os_version() const {
+  std::lock_guard<std::mutex> guard(_os_version_mutex);
+  if (!_os_version) _os_version = _os_name == "macos" ? macos_version() : ubuntu_version();
+  return *_os_version;
+}
+
 std::string Varnel::ubuntu_version() const {
-  // A missing or failing lsb_release leaves both parts "notset": the logger makes
-  // this instance at program start, which must not fail for a version nobody needs.
+  // A missing or failing lsb_release leaves both parts "notset": reading the version
+  // must not fail for a version nobody needs.
   auto output = _probe.lsb_release_output();
   return ubuntu_version_from_lsb(output.value_or(""));
 }

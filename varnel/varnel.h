@@ -3,14 +3,17 @@
 //
 // The process has one instance, made on the first call of Varnel::instance() (the
 // logger asks for it when its configuration is made, at program start). Making it
-// detects the OS and gathers the identity data; on Linux that runs "lsb_release -a".
-// After that the identity data are only read, from any thread. The setters
+// detects the OS and gathers the identity data. The OS version alone is left to its first
+// reader: on Linux it comes from "lsb_release -a" (a script that takes about half a
+// second) and nothing at start-up needs it. After that the identity data are only read,
+// from any thread. The setters
 // (ut_info, set_debug, set_ut_mode, ut_curr_dir) are for set-up and take no lock.
 // An OS the layer does not support ends the process through abort().
 
 #include <chrono>
 #include <concepts>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -60,7 +63,9 @@ class Varnel {
   std::optional<std::string> init();
 
   const std::string& os_name() const { return _os_name; }
-  const std::string& os_version() const { return _os_version; }
+  // Queried on the first call (once, whichever thread asks first); later calls return
+  // the same text.
+  const std::string& os_version() const;
   const std::string& runtime_version() const { return _runtime_version; }
   const std::string& root_dir() const { return _root_dir; }
   const std::string& root_dir_msys2() const { return _root_dir_msys2; }
@@ -155,7 +160,10 @@ class Varnel {
 
   SystemProbe _probe;
   std::string _os_name;
-  std::string _os_version;
+  // Empty until os_version() asks the system; set_all_data fills it at once only where
+  // no command has to run.
+  mutable std::optional<std::string> _os_version;
+  mutable std::mutex _os_version_mutex;
   std::string _runtime_version;
   std::string _root_dir;
   std::string _root_dir_msys2;

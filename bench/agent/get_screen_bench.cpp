@@ -4,6 +4,8 @@
 // Needs DISPLAY. Prints the minimum and the median of both and their ratios (goal: within
 // 1.5x of the script). The machine may be shared: blocks of the two alternate, and the
 // minimum is the steadier figure.
+#include "bench_row.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -126,5 +128,8 @@ int main(int, char** argv) {
               wish_t.min(), wish_t.median(), wish_t.length);
   std::printf("ratio agent / wish: min %.2f, median %.2f (goal <= 1.5)\n", agent_t.min() / wish_t.min(),
               agent_t.median() / wish_t.median());
+  ordinex_bench::bench_row("agent: get_screen round trip (vs wish script walk)",
+                           std::to_string(kFrames * 15 + 4) + " widgets", agent_t.median() / 1000,
+                           wish_t.median() / 1000, "ms");
   return 0;
 }

@@ -4,6 +4,8 @@
 // Each measurement runs in a child process of its own, so that its peak memory (maximum
 // resident set) can be reported; the time is the median of several runs. The model's save
 // flushes the file to disk (fsync) and the reference's does not.
+#include "bench_row.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,7 +156,9 @@ int main(int argc, char** argv) {
   std::printf("idle child peak: %ld KiB\n", idle.peak_kib);
   std::printf("%-10s %10s %12s %12s %7s %12s %12s\n", "size", "file KiB", "reference s",
               "model s", "ratio", "ref peak KiB", "model peak KiB");
-  for (const Size& size : {Size{30, 5, 21}, Size{100, 10, 11}, Size{300, 20, 5}}) {
+  std::vector<Size> sizes = {Size{30, 5, 21}, Size{100, 10, 11}};
+  if (ordinex_bench::full_run()) sizes.insert(sizes.end(), {Size{300, 20, 5}, Size{1000, 20, 3}});
+  for (const Size& size : sizes) {
     std::size_t file_size = 0;
     {
       // The text is freed before measuring, so that the children do not inherit it.
@@ -168,6 +172,13 @@ int main(int argc, char** argv) {
     std::printf("%-10s %10zu %12.4f %12.4f %7.2f %12ld %12ld\n", name.c_str(), file_size / 1024,
                 reference.seconds, model.seconds, model.seconds / reference.seconds,
                 reference.peak_kib, model.peak_kib);
+    const std::string label = std::to_string(size.tasks) + " tasks x " +
+                              std::to_string(size.crits) + " criteria";
+    ordinex_bench::bench_row("model: load, repair, scores, save (vs nlohmann parse and dump)",
+                             label, model.seconds * 1e3, reference.seconds * 1e3, "ms");
+    ordinex_bench::bench_row("model: peak memory of that round trip (vs nlohmann)", label,
+                             static_cast<double>(model.peak_kib) / 1024.0,
+                             static_cast<double>(reference.peak_kib) / 1024.0, "MiB");
   }
   std::filesystem::remove_all(dir);
   return 0;

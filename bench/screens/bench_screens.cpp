@@ -5,6 +5,8 @@
 //
 //   bench_screens [--reps N]      needs DISPLAY (an Xvfb) and wish on the PATH
 //   bench_screens --one main|compare   one measurement of the program, in microseconds
+#include "bench_row.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -156,7 +158,7 @@ double median(std::vector<long long> v) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "--one") return measure_once(args[1], argv[0]);
-  int reps = 3;
+  int reps = ordinex_bench::full_run() ? 9 : 3;
   if (args.size() == 2 && args[0] == "--reps") reps = std::max(1, std::atoi(args[1].c_str()));
   if (!std::getenv("DISPLAY")) {
     std::fprintf(stderr, "bench_screens needs DISPLAY (start an Xvfb)\n");
@@ -174,6 +176,10 @@ int main(int argc, char** argv) {
     }
     double o = median(ours), p = median(plain), f = median(forced);
     std::printf("%-8s %12.1f %14.1f %15.1f %9.2f %12.2f\n", what.c_str(), o / 1000, p / 1000, f / 1000, o / p, o / f);
+    ordinex_bench::bench_row("screens: " + what + " screen build (vs plain wish script)",
+                             std::to_string(num_tasks) + " tasks x " + std::to_string(num_crits) +
+                                 " criteria",
+                             o / 1000, p / 1000, "ms");
   }
   return 0;
 }

@@ -4,6 +4,8 @@
 // Reference and line protocol are measured in turn, step by step, so that load from other
 // processes on the machine falls on both alike.
 
+#include "bench_row.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -26,8 +28,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Samples = std::vector<double>;  // microseconds
 
-constexpr int round_trips = 10000;
-constexpr int transfers = 200;
 constexpr std::size_t big_size = 1 << 20;
 
 int free_port() {
@@ -64,7 +64,7 @@ void measure(int count, const std::function<void()>& reference,
 }
 
 void report(const char* title, const Samples& reference, const Samples& measured,
-            const char* unit, double scale, double goal, bool with_p99) {
+            const char* unit, double scale, double goal, bool with_p99, const std::string& path) {
   double ref_median = percentile(reference, 0.5), median = percentile(measured, 0.5);
   double ref_p99 = percentile(reference, 0.99), p99 = percentile(measured, 0.99);
   std::printf("%s (%zu each)\n", title, measured.size());
@@ -75,11 +75,15 @@ void report(const char* title, const Samples& reference, const Samples& measured
   std::printf("  ratio         : median %5.2fx", median / ref_median);
   if (with_p99) std::printf("   p99 %5.2fx", p99 / ref_p99);
   std::printf("   (goal: within %.1fx)\n", goal);
+  ordinex_bench::bench_row(path, std::to_string(measured.size()) + " times", median / scale,
+                           ref_median / scale, unit);
 }
 
 }  // namespace
 
 int main() {
+  const int round_trips = ordinex_bench::full_run() ? 100000 : 10000;
+  const int transfers = ordinex_bench::full_run() ? 2000 : 200;
   const std::string big(big_size, 'x');
   tersel::bench::PlainEchoServer plain_server(big);
   tersel::bench::PlainClient plain(plain_server.port());
@@ -116,9 +120,10 @@ int main() {
   measure(round_trips, plain_ping, tersel_ping, plain_trips, tersel_trips);
   measure(transfers, plain_big, tersel_big, plain_lines, tersel_lines);
 
-  report("ping/pong round trip over loopback", plain_trips, tersel_trips, "us", 1.0, 1.5, true);
+  report("ping/pong round trip over loopback", plain_trips, tersel_trips, "us", 1.0, 1.5, true,
+         "line protocol: ping/pong round trip (vs plain sockets)");
   report("one 1 MB line to the client (request included)", plain_lines, tersel_lines, "ms",
-         1000.0, 2.0, false);
+         1000.0, 2.0, false, "line protocol: one 1 MB line to the client (vs plain sockets)");
   client.shutdown();
   server.term();
   return 0;

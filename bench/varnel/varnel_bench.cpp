@@ -8,6 +8,8 @@
 // Reference and subject are measured in turn, so that load from other processes on the
 // machine falls on both alike; medians are printed.
 
+#include "bench_row.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,8 +35,8 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-void compare(const char* title, const std::function<void()>& reference, const std::function<void()>& subject,
-             int rounds) {
+void compare(const char* title, const std::string& size, const std::function<void()>& reference,
+             const std::function<void()>& subject, int rounds) {
   std::vector<double> reference_times;
   std::vector<double> subject_times;
   for (int round = 0; round < rounds; ++round) {
@@ -44,6 +46,7 @@ void compare(const char* title, const std::function<void()>& reference, const st
   double ref = median(reference_times);
   double sub = median(subject_times);
   std::printf("%-44s reference %8.2f ms  varnel %8.2f ms  ratio %.2f\n", title, ref * 1e3, sub * 1e3, sub / ref);
+  ordinex_bench::bench_row(std::string("command runner: ") + title, size, sub * 1e3, ref * 1e3, "ms");
 }
 
 // The command's output read in pieces of `piece` bytes and thrown away.
@@ -60,14 +63,16 @@ void read_in_pieces(const std::vector<std::string>& cmd, std::size_t piece) {
 
 int main() {
   varnel::Varnel& v = varnel::Varnel::instance();
-  const std::vector<std::string> many_lines = {"seq", "1", "300000"};
+  const std::string count = ordinex_bench::full_run() ? "3000000" : "300000";
+  const std::vector<std::string> many_lines = {"seq", "1", count};
+  const std::string size = count + " lines";
   varnel::RunCmdOptions quiet;
   quiet.quiet = true;
   compare(
-      "300,000 lines (run_cmd vs raw 4 KB reads)", [&] { varnel::capture_output(many_lines); },
+      "run_cmd vs raw 4 KB reads", size, [&] { varnel::capture_output(many_lines); },
       [&] { v.run_cmd(many_lines, quiet); }, 9);
   compare(
-      "300,000 lines (run_cmd vs raw 256 B reads)", [&] { read_in_pieces(many_lines, 256); },
+      "run_cmd vs raw 256 B reads", size, [&] { read_in_pieces(many_lines, 256); },
       [&] { v.run_cmd(many_lines, quiet); }, 9);
 
   // The timed run writes its "[timeout]" line: send standard output to /dev/null meanwhile.
@@ -90,5 +95,7 @@ int main() {
   double sub = median(timed);
   std::printf("%-44s reference %8.2f ms  varnel %8.2f ms  ratio %.2f\n",
               "quick command (run_cmd_timeout vs run_cmd)", ref * 1e3, sub * 1e3, sub / ref);
+  ordinex_bench::bench_row("command runner: run_cmd_timeout vs run_cmd", "1 quick command",
+                           sub * 1e3, ref * 1e3, "ms");
   return 0;
 }

@@ -202,6 +202,8 @@ void GantrelServer::tk_callback(const Json& cmd, bool invalid, const tersel::Cli
   try {
     if (name == "get_screen")
       _send_screen();
+    else if (name == "picture")
+      _send_picture(cmd);
     else if (!_run_action(name, cmd))
       _run_app_callback(name, cmd);
   } catch (const std::exception& e) {
@@ -218,6 +220,13 @@ void GantrelServer::_send_screen() {
   }
   (*report)["rsp"] = "get_screen";
   send(*report);
+}
+
+void GantrelServer::_send_picture(const Json& cmd) {
+  if (svc::gantrel)
+    send(svc::gantrel->picture(cmd));
+  else
+    send_nak("picture", "no agent");
 }
 
 // Carries out one of the agent's actions; false when name is not one of them.

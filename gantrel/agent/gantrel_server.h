@@ -56,7 +56,7 @@ class GantrelServer {
   // answered "nak" at once; every other command goes to the agent's run_callback, with the
   // link to its connection.
   void _callback(const std::string& line, bool invalid, const tersel::ClientLink& from = {});
-  // The dispatcher (GUI thread): get_screen, the five actions, then the application
+  // The dispatcher (GUI thread): get_screen, picture, the five actions, then the application
   // callback, else "nak" with "unknown command". The answer goes to `from`; an empty link
   // answers the driver being served.
   void tk_callback(const Json& cmd, bool invalid, const tersel::ClientLink& from = {});
@@ -65,6 +65,7 @@ class GantrelServer {
   static std::optional<std::string> _command_fault(const Json& cmd);
   static std::string _rsp_of(const Json& cmd);
   void _send_screen();
+  void _send_picture(const Json& cmd);
   bool _run_action(const std::string& name, const Json& cmd);
   void _run_app_callback(const std::string& name, const Json& cmd);
   void _send(const Json& msg, const tersel::ClientLink& to);

@@ -10,6 +10,7 @@
 #include "gantrel_server.h"
 #include "svc.h"
 #include "vorlec_logger/logger.h"
+#include "window_picture.h"
 
 namespace gantrel {
 namespace {
@@ -413,6 +414,23 @@ void GantrelTk::_do_menu_invoke(const Json& cmd) {
   // Copied: the entry's command may run a report that grows the table.
   MenuEntryRef entry = it->second;
   tk::Interp::get().call({entry.menu, "invoke", std::to_string(entry.index)});
+}
+
+// ---- window picture ---------------------------------------------------------------------
+
+Json GantrelTk::picture(const Json& cmd) {
+  try {
+    if (!_window.valid()) throw ActionFailed("no window is recorded");
+    const Json& path = member(cmd, "path");
+    if (!path.is_string() || path.get_ref<const std::string&>().empty())
+      throw ActionFailed("member path is not a file path");
+    WindowPicture::Size size = WindowPicture::write(_window.path(), path.get<std::string>());
+    return Json{{"rsp", "picture"}, {"value", "ack"}, {"path", path},
+                {"width", size.width}, {"height", size.height}};
+  } catch (const std::exception& e) {
+    _log(std::string("picture failed: ") + e.what());
+    return Json{{"rsp", "picture"}, {"value", "nak"}, {"reason", e.what()}};
+  }
 }
 
 // ---- logging ----------------------------------------------------------------------------

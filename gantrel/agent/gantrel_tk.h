@@ -80,6 +80,11 @@ class GantrelTk {
   std::optional<Json> combobox_set(const Json& cmd);
   std::optional<Json> menu_invoke(const Json& cmd);
 
+  // The "picture" command: writes a PNG of the window (menu bar included) to the file
+  // named by the text member "path" and answers {"rsp": "picture", "value": "ack",
+  // "path", "width", "height"}; when no picture can be written, "nak" with the reason.
+  Json picture(const Json& cmd);
+
   // The number of menu entry handles given out so far (the next handle).
   int64_t menu_hash_key() const { return _menu_hash_key; }
 

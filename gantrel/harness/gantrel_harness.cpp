@@ -6,6 +6,7 @@
 #include "widget_combobox.h"
 #include "widget_listbox.h"
 #include "widget_text.h"
+#include "widget_wait.h"
 
 #include "gantrel/common/cfg.h"
 #include "gantrel/common/constants_version.h"
@@ -223,6 +224,19 @@ AckNak GantrelHarness::combobox_set(const NamePath& set_path,
                                     const std::optional<std::string>& opt_id) {
   if (!_client) return _no_client("combobox_set");
   return WidgetCombobox(*this, *_client).combobox_set(set_path, opt_id);
+}
+
+NodeResult GantrelHarness::wait_for(const NamePath& path, const WaitCondition& condition,
+                                    std::chrono::milliseconds timeout) {
+  if (!_client) return NodeResult::failure(_no_client("wait_for"));
+  return WidgetWait(*this).wait_for(path, condition, timeout);
+}
+
+AckNak GantrelHarness::picture(const std::string& file_path) {
+  Response response("picture");
+  if (response.check_is_set(Json(file_path), "picture path")) return response.ack_nak();
+  if (!_client) return _no_client("picture");
+  return response.check_response(_client->send_recv({{"cmd", "picture"}, {"path", file_path}}));
 }
 
 }  // namespace gantrel

@@ -11,7 +11,9 @@
 #include "client.h"
 #include "menu_paths.h"
 #include "node_result.h"
+#include "wait_condition.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +83,17 @@ class GantrelHarness {
   AckNak combobox_set_at(const Json& x, const Json& y, const std::optional<std::string>& opt_id);
   AckNak combobox_set_on(const Json& item, const std::optional<std::string>& opt_id);
   AckNak combobox_set(const NamePath& set_path, const std::optional<std::string>& opt_id);
+
+  // Waits until the widget at `path` meets `condition` (exists, value or state holds a
+  // text), fetching the screen report again with a short back-off; returns its node, or
+  // on time-out a failure whose reason names the path, the condition and the last value
+  // seen. The content is the last report fetched.
+  NodeResult wait_for(const NamePath& path, const WaitCondition& condition,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+  // Has the program write a PNG picture of its window to `file_path` (a path on the
+  // program's machine, relative to its working directory unless absolute).
+  AckNak picture(const std::string& file_path);
 
   // The settings `connect` reads; a test may change address and port after init.
   std::unique_ptr<Cfg> cfg;

@@ -1,6 +1,7 @@
 #include "e2e_test.h"
 
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 namespace ordinex::e2e {
@@ -41,13 +42,26 @@ void E2eTest::start_program() {
 }
 
 void E2eTest::TearDown() {
+  if (HasFailure()) save_picture();
   harness.term();
   program.stop();
   if (HasFailure()) {
     program.keep_files();
-    std::cerr << "program output kept; stdout:\n" << program.stdout_text() << "\nstderr:\n"
-              << program.stderr_text() << std::endl;
+    std::cerr << "program output kept in " << program.base_dir().string() << "; stdout:\n"
+              << program.stdout_text() << "\nstderr:\n" << program.stderr_text() << std::endl;
   }
+}
+
+// The window as it was when the test failed, beside the kept output. Not a failure of its
+// own when no picture can be made (the program may have ended).
+void E2eTest::save_picture() {
+  if (!program.running() || !harness.is_connected()) return;
+  const std::filesystem::path file = program.base_dir() / "window.png";
+  gantrel::AckNak result = harness.picture(file.string());
+  if (result.failed())
+    std::cerr << "no picture of the window: " << result.reason.value_or("") << std::endl;
+  else
+    std::cerr << "picture of the window: " << file.string() << std::endl;
 }
 
 Json E2eTest::screen() {

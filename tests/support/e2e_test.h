@@ -29,6 +29,8 @@ NamePath compare_row_path(int r);                            // .../scroll-frame
 class E2eTest : public ::testing::Test {
  protected:
   void SetUp() override;
+  // On failure: saves a picture of the window (window.png) and keeps it with the
+  // program's output.
   void TearDown() override;
 
   // Starts the program (after the test put its files in the working directory) and
@@ -44,6 +46,8 @@ class E2eTest : public ::testing::Test {
   void click(const NamePath& path, int times = 1);
   void type(const NamePath& path, const std::string& text);
   gantrel::AckNak menu(const NamePath& menu_path);
+
+  void save_picture();
 
   // Queues one dialog answer; returns the number of answers queued afterwards.
   int queue_answer(const Json& dlgbox_btn, bool clear = false);

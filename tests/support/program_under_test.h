@@ -45,6 +45,8 @@ class ProgramUnderTest {
   // out from a background thread, so they may lag behind the action).
   bool wait_for_stdout(const std::string& text, std::chrono::milliseconds wait);
 
+  // The folder that holds the working directory and the captured output.
+  const std::filesystem::path& base_dir() const { return _base_dir; }
   pid_t pid() const { return _pid; }
   const std::string& error() const { return _error; }
   void keep_files() { _keep = true; }

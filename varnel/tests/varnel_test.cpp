@@ -47,6 +47,8 @@ TEST(VarnelIdentify, LinuxUsesLsbReleaseAndIdentityData) {
   Varnel v(machine.probe());
   ASSERT_EQ(v.init(), std::nullopt);
   EXPECT_EQ(v.os_name(), "ubuntu");
+  EXPECT_EQ(*machine.version_queries, 0) << "identification must not wait for lsb_release";
+  EXPECT_EQ(v.os_version(), "Ubuntu 22.04 jammy");
   EXPECT_EQ(v.os_version(), "Ubuntu 22.04 jammy");
   EXPECT_EQ(*machine.version_queries, 1);
   EXPECT_EQ(v.userid(), "ann");
@@ -90,7 +92,33 @@ TEST(VarnelIdentify, MacosAskForProductVersion) {
   Varnel v(machine.probe());
   ASSERT_EQ(v.init(), std::nullopt);
   EXPECT_EQ(v.os_name(), "macos");
+  EXPECT_EQ(*machine.version_queries, 0);
   EXPECT_EQ(v.os_version(), "macOS 13.1");
+  EXPECT_EQ(*machine.version_queries, 1);
+}
+
+TEST(VarnelIdentify, VersionReadFromManyThreadsIsQueriedOnce) {
+  FakeMachine machine;
+  Varnel v(machine.probe());
+  ASSERT_EQ(v.init(), std::nullopt);
+  std::vector<std::string> seen(4);
+  std::vector<std::thread> readers;
+  for (std::string& text : seen) readers.emplace_back([&v, &text] { text = v.os_version(); });
+  for (std::thread& reader : readers) reader.join();
+  for (const std::string& text : seen) EXPECT_EQ(text, "Ubuntu 22.04 jammy");
+  EXPECT_EQ(*machine.version_queries, 1);
+}
+
+TEST(VarnelIdentify, UtInfoForgetsAVersionAlreadyRead) {
+  FakeMachine machine;
+  Varnel v(machine.probe());
+  ASSERT_EQ(v.init(), std::nullopt);
+  EXPECT_EQ(v.os_version(), "Ubuntu 22.04 jammy");
+  v.ut_info("macos");
+  EXPECT_EQ(v.os_version(), "macOS 13.1");
+  v.ut_info("rpi");
+  EXPECT_EQ(v.os_version(), "RPI Linux 6.1.0-test");
+  EXPECT_EQ(*machine.version_queries, 2);
 }
 
 TEST(VarnelIdentify, UnsupportedSystemsNameThePlatform) {
