@@ -1,8 +1,8 @@
 // "get_screen" round trip on a window of about 1,500 widgets (frames, labels, buttons,
 // entries, a menu bar), against get_screen_bench.tcl run by wish in the same run: the same
 // window walked with the same winfo queries, building the same report text in Tcl.
-// Needs DISPLAY. Prints the minimum and the median of both and their ratios (goal: within
-// 1.5x of the script). The machine may be shared: blocks of the two alternate, and the
+// Needs DISPLAY. Prints the minimum and the median of both and their ratios (goal: no slower
+// than the script). The machine may be shared: blocks of the two alternate, and the
 // minimum is the steadier figure.
 #include <cstdio>
 #include <cstdlib>
@@ -124,7 +124,10 @@ int main(int, char** argv) {
               agent_t.min(), agent_t.median(), agent_t.length);
   std::printf("wish script report:          min %8.0f us, median %8.0f us (report %zu bytes)\n",
               wish_t.min(), wish_t.median(), wish_t.length);
-  std::printf("ratio agent / wish: min %.2f, median %.2f (goal <= 1.5)\n", agent_t.min() / wish_t.min(),
+  std::printf("ratio agent / wish: min %.2f, median %.2f (goal <= 1.0)\n", agent_t.min() / wish_t.min(),
               agent_t.median() / wish_t.median());
+  double ours = agent_t.median(), ref = wish_t.median();
+  std::printf("BENCH_ROW\tget_screen round trip\t%d widgets\t%.1f ms\t%.1f ms\t%.2f\n", kFrames * 15 + 4,
+              ours / 1000, ref / 1000, ours / ref);
   return 0;
 }
