@@ -3,6 +3,7 @@
 #include "common/constants.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include "controller.h"
 #include "model.h"
 #include "svc.h"
@@ -32,7 +33,10 @@ void FrameCriteria::init(const tk::Widget& root, View* parent) {
   _warning.bind(
       "<Configure>",
       [this](const tk::Args& a) {
-        _warning.configure({"-wraplength", std::to_string(std::max(50, std::stoi(a.at(0)) - 10))});
+        // Only a real change of width re-wraps: small steps could feed each other.
+        int wrap = std::max(50, std::stoi(a.at(0)) - 10);
+        if (std::abs(wrap - std::stoi(_warning.cget("-wraplength"))) > 20)
+          _warning.configure({"-wraplength", std::to_string(wrap)});
         return std::string();
       },
       {"%w"});

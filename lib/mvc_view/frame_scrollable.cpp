@@ -210,7 +210,13 @@ void TableViewport::measure(const std::vector<TableRow*>& rows) {
   if (rows.size() > 1 && _row_height == 0) _row_height = std::max(1, tallest(*rows[1]));
 }
 
+// Gridding more or fewer rows changes the frame's request, which may change its height
+// again: a height seen two events ago means the two layouts feed each other, and the
+// second one is kept.
 void TableViewport::on_configure(int height) {
+  if (height == _height_before_last) return;
+  _height_before_last = _last_height;
+  _last_height = height;
   _frame_height = height - 2 * std::stoi(_table.cget("-borderwidth"));
   if (_row_height > 0) _scroller.set_capacity((_frame_height - _title_height) / _row_height);
 }

@@ -120,6 +120,8 @@ class TableViewport {
   int _title_height = 0;
   int _row_height = 0;
   int _frame_height = 0;
+  int _last_height = -1;
+  int _height_before_last = -1;
 };
 
 class FrameScrollable : public tk::Widget {
