@@ -68,14 +68,16 @@ constexpr int kPairs = kTasks * (kTasks - 1) / 2;
 TEST_F(ScreensJourney, TheLastPairOfSixtyTasksIsAnsweredAndSaved) {
   open_document("sixty.json", many_tasks_document(kTasks));
   click(task_table_path("task-crit-0"));
-  const NamePath last = compare_row_path(kPairs - 1);
+  // Rows go by names from highest to lowest: "task 8" - "task 9" (the model's last pair,
+  // compare-1769) at the top, "task 1" - "task 10" (its first, compare-0) at the bottom.
+  EXPECT_TRUE(in_report(compare_row_path(kPairs - 1)));
+  const NamePath last = compare_row_path(0);
   EXPECT_FALSE(in_report(last));  // far below the rows in view
   click(last);
   EXPECT_EQ(text(last), "<--");
   Json doc = saved("sixty_saved.json");
   ASSERT_TRUE(doc.is_object());
-  // The last comparison in the model's order: the two task ids that sort last as text.
-  EXPECT_EQ(doc["comps"]["c1"]["t8-t9"], 1);
+  EXPECT_EQ(doc["comps"]["c1"]["t1-t10"], 1);
   int decided = 0;
   for (const auto& [compid, result] : doc["comps"]["c1"].items()) decided += !result.is_null();
   EXPECT_EQ(decided, 1);
@@ -86,7 +88,7 @@ TEST_F(ScreensJourney, TheWheelScrollsTheCompareAndMainScreens) {
   // Main screen: rows sorted by score (all 0) keep model order; the first row leaves the
   // view after a few notches down and comes back with as many up.
   const NamePath first_task = task_table_path("task-name-0");
-  ASSERT_TRUE(harness.exists(first_task));
+  ASSERT_TRUE(in_report(first_task));
   for (int i = 0; i < 5; ++i) wheel(first_task, 5);
   screen();
   EXPECT_FALSE(gantrel::centre_in_view(*harness.content(), first_task));

@@ -88,6 +88,16 @@ void RowScroller::bind_tag() {
   bind("<Control-End>", {"end"});
 }
 
+// Plain Home/End stop there; Control-Home/End, which the plain patterns would match too,
+// go on to the scroller's tag.
+void RowScroller::bind_entry_keys() {
+  auto& interp = tk::Interp::get();
+  for (const char* sequence : {"<Home>", "<End>"})
+    interp.call({"bind", entry_keys_tag, sequence, "break"});
+  for (const char* sequence : {"<Control-Home>", "<Control-End>"})
+    interp.call({"bind", entry_keys_tag, sequence, "continue"});
+}
+
 // The tag goes after the widget's class, so the class bindings (an entry's own keys) run
 // first. Entries also lose the plain Home/End of the tag: those move their text cursor.
 void RowScroller::take_events(const tk::Widget& widget) const {
@@ -98,10 +108,8 @@ void RowScroller::take_events(const tk::Widget& widget) const {
   std::string cls = interp.call({"winfo", "class", widget.path()});
   if (cls == "Entry" || cls == "Spinbox") {
     // A tag of the entry's own that swallows plain Home/End before the scroller's.
-    const std::string keep = "RowScrollerEntryKeys";
-    interp.call({"bind", keep, "<Home>", "break"});
-    interp.call({"bind", keep, "<End>", "break"});
-    tags.insert(tags.begin() + std::min<size_t>(2, tags.size()), keep);
+    bind_entry_keys();
+    tags.insert(tags.begin() + std::min<size_t>(2, tags.size()), entry_keys_tag);
   }
   tk::Args words{"bindtags", widget.path()};
   words.push_back(tk::script(tags));
@@ -112,10 +120,8 @@ void RowScroller::take_new_widget(const tk::Widget& widget, std::string cls) con
   if (cls.empty()) cls = tk::Interp::get().call({"winfo", "class", widget.path()});
   tk::Args tags{widget.path(), cls};
   if (cls == "Entry" || cls == "Spinbox") {
-    auto& interp = tk::Interp::get();
-    interp.call({"bind", "RowScrollerEntryKeys", "<Home>", "break"});
-    interp.call({"bind", "RowScrollerEntryKeys", "<End>", "break"});
-    tags.push_back("RowScrollerEntryKeys");
+    bind_entry_keys();
+    tags.push_back(entry_keys_tag);
   }
   tags.insert(tags.end(), {_tag, ".", "all"});
   tk::Interp::get().call({"bindtags", widget.path(), tk::script(tags)});

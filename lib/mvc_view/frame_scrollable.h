@@ -30,6 +30,8 @@ class RowScroller {
   static constexpr int wheel_rows = 3;
   // Wheel delta of one notch (<MouseWheel>).
   static constexpr int wheel_notch = 120;
+  // Bind tag of entries in a list: keeps plain Home/End for their text.
+  static constexpr const char* entry_keys_tag = "RowScrollerEntryKeys";
 
   // Creates the vertical scroll bar in scrollbar_parent; the owner places it.
   explicit RowScroller(const tk::Widget& scrollbar_parent);
@@ -74,6 +76,7 @@ class RowScroller {
   void on_scrollbar(const tk::Args& args);
   void on_wheel(int delta);
   void bind_tag();
+  static void bind_entry_keys();
   void relayout(int old_first, int old_shown);
   void show_scrollbar() const;
 

@@ -32,6 +32,15 @@ class CompareTest : public ScreenFixture {
     }
     return {left, right};
   }
+  // The r of "compare-{r}" for a comparison: its place among the criterion's comparisons.
+  int pair_of(const std::string& critid, const std::string& compid) {
+    int r = 0;
+    for (const auto& item : svc::model->comps.comps_for_crit(critid).items()) {
+      if (item.key() == compid) return r;
+      ++r;
+    }
+    return -1;
+  }
   nlohmann::ordered_json stored(const std::string& critid, const std::string& compid) {
     return svc::model->comps.comps_for_crit(critid).at(compid);
   }
@@ -150,20 +159,28 @@ TEST_F(CompareTest, ManyPairsShowOnlyTheRowsInViewAndAnyPairCanBeReached) {
   doc.crits = {{"cost", 1}};
   start_with(doc);
   open_compare(0);
+  // The left id of a pair sorts first as text ("t8-t9", not "t9-t10"). Names from highest
+  // to lowest: "task 8" - "task 9" comes first, "task 1" - "task 10" last.
+  const int top_pair = pair_of("c1", "t8-t9"), last_pair = pair_of("c1", "t1-t10");
+  ASSERT_GE(top_pair, 0);
+  ASSERT_GE(last_pair, 0);
   const size_t shown = rows_of(rows_frame).size();
   EXPECT_GT(shown, 0u);
   EXPECT_LT(shown, 60u);
-  EXPECT_TRUE(exists(result_button(0)));
-  EXPECT_FALSE(exists(result_button(1769)));
+  EXPECT_EQ(rows_of(rows_frame).front(), (std::vector<std::string>{"task 8", " ~ ", "task 9"}));
+  EXPECT_TRUE(exists(result_button(top_pair)));
+  EXPECT_FALSE(exists(result_button(last_pair)));
   // The agent's "see" brings the last pair into view, as the harness asks it to.
-  nlohmann::ordered_json see = {{"cmd", "see"}, {"path", {"root", "compare", "compare-1769"}}};
+  nlohmann::ordered_json see = {{"cmd", "see"}, {"path", {"root", "compare", "compare-" + std::to_string(last_pair)}}};
   auto answer = svc::gantrel->see(see);
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ((*answer)["shown"], true);
   EXPECT_EQ(rows_of(rows_frame).size(), shown);
-  click(result_button(1769));
-  EXPECT_EQ(value(result_button(1769)), "<--");
-  EXPECT_EQ(stored("c1", "t8-t9"), 1);
+  EXPECT_EQ(rows_of(rows_frame).back(), (std::vector<std::string>{"task 1", " ~ ", "task 10"}));
+  EXPECT_FALSE(exists(result_button(top_pair)));
+  click(result_button(last_pair));
+  EXPECT_EQ(value(result_button(last_pair)), "<--");
+  EXPECT_EQ(stored("c1", "t1-t10"), 1);
   see["path"] = {"root", "compare", "compare-1770"};  // no such pair
   EXPECT_EQ((*svc::gantrel->see(see))["shown"], false);
   // The sheet stays within X11's 16-bit coordinates whatever the number of pairs.

@@ -83,14 +83,20 @@ TEST_F(ScrollableTest, PageKeysHomeAndEndMoveTheFocusedList) {
   interp->update();
   interp->call({"focus", "-force", button.path()});
   const int page = rows().capacity() - 1;
+  const int last_first = 100 - rows().capacity();
+  ASSERT_LT(page, last_first);  // the first page down does not reach the end
   struct Step {
     const tk::Widget* widget;
     const char* key;
     int first;
-  } steps[] = {{&button, "<Next>", page},        {&button, "<Next>", 2 * page},
-               {&button, "<Prior>", page},       {&button, "<End>", 100 - rows().capacity()},
-               {&button, "<Home>", 0},           {&entry, "<End>", 0},  // the entry's own key
-               {&entry, "<Control-End>", 100 - rows().capacity()}};
+  } steps[] = {{&button, "<Next>", page},
+               {&button, "<Next>", std::min(2 * page, last_first)},
+               {&button, "<Prior>", std::min(2 * page, last_first) - page},
+               {&button, "<End>", last_first},
+               {&button, "<Home>", 0},
+               {&entry, "<End>", 0},  // the entry's own key
+               {&entry, "<Control-End>", last_first},
+               {&entry, "<Control-Home>", 0}};
   for (const Step& step : steps) {
     interp->call({"focus", "-force", step.widget->path()});
     interp->update();
