@@ -35,7 +35,8 @@ foreach {a b} [pairs] {
         [task_name [string range $a 1 end]] [task_name [string range $b 1 end]] $k $res]
     incr k
 }
-foreach index {3 2 1 0} { set rows [lsort -decreasing -stable -index $index $rows] }
+# lsort is a merge sort, stable: sorting by the last key first gives the full order.
+foreach index {3 2 1 0} { set rows [lsort -decreasing -index $index $rows] }
 
 set sc [frame $sub.scroll]
 grid $sc -row 3 -column 0 -columnspan 4 -sticky nsw
