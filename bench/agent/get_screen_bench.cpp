@@ -1,8 +1,8 @@
 // "get_screen" round trip on a window of about 1,500 widgets (frames, labels, buttons,
 // entries, a menu bar), against get_screen_bench.tcl run by wish in the same run: the same
 // window walked with the same winfo queries, building the same report text in Tcl.
-// Needs DISPLAY. Prints the minimum and the median of both and their ratios (goal: within
-// 1.5x of the script). The machine may be shared: blocks of the two alternate, and the
+// Needs DISPLAY. Prints the minimum and the median of both and their ratios (goal: no slower
+// than the script). The machine may be shared: blocks of the two alternate, and the
 // minimum is the steadier figure.
 #include "bench_row.h"
 
@@ -126,7 +126,7 @@ int main(int, char** argv) {
               agent_t.min(), agent_t.median(), agent_t.length);
   std::printf("wish script report:          min %8.0f us, median %8.0f us (report %zu bytes)\n",
               wish_t.min(), wish_t.median(), wish_t.length);
-  std::printf("ratio agent / wish: min %.2f, median %.2f (goal <= 1.5)\n", agent_t.min() / wish_t.min(),
+  std::printf("ratio agent / wish: min %.2f, median %.2f (goal <= 1.0)\n", agent_t.min() / wish_t.min(),
               agent_t.median() / wish_t.median());
   ordinex_bench::bench_row("agent: get_screen round trip (vs wish script walk)",
                            std::to_string(kFrames * 15 + 4) + " widgets", agent_t.median() / 1000,

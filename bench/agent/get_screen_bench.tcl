@@ -58,8 +58,13 @@ proc jstr {s} {
 proc coords {w} {
   set x [winfo rootx $w]
   set y [winfo rooty $w]
-  set x2 [expr {$x + [winfo width $w]}]
-  set y2 [expr {$y + [winfo height $w]}]
+  if {[winfo ismapped $w]} {
+    set x2 [expr {$x + [winfo width $w]}]
+    set y2 [expr {$y + [winfo height $w]}]
+  } else {
+    set x2 $x
+    set y2 $y
+  }
   return "\{\"x1\": $x, \"y1\": $y, \"x2\": $x2, \"y2\": $y2\}"
 }
 
@@ -111,6 +116,7 @@ proc child {w} {
 }
 
 proc report {} {
+  update idletasks
   set w .
   return "\{\"class\": [jstr [winfo class $w]], \"name\": [jstr [name $w]], \"title\": [jstr [wm title $w]], \"geometry\": [jstr [wm geometry $w]], \"coordinates\": [coords $w], \"children\": [children $w], \"rsp\": \"get_screen\"\}"
 }

@@ -1,10 +1,15 @@
-// Times building the main screen's task table (100 tasks x 10 criteria, 1,000 score
-// cells) and the compare screen of one criterion (4,950 rows) against wish scripts that
-// create and grid the same widgets with the same options, all in the same run and under
-// the same X display. Each measurement runs in a fresh process; medians are compared.
+// Times, against plain wish scripts doing the same work in the same run and under the same
+// X display (each measurement in a fresh process; medians compared):
+// - building the main screen's task table, 100 tasks x 10 criteria (1,000 score cells),
+//   against a script that makes the same widgets;
+// - the compare screen's first view of one criterion at 100 tasks (4,950 pairs) and at
+//   300 tasks (44,850 pairs): the pairs read, sorted, and the rows in view made and shown;
+// - scrolling through all 44,850 pairs a page at a time: the worst frame (one page moved
+//   and drawn).
+// Prints one BENCH_ROW line per comparison.
 //
 //   bench_screens [--reps N]      needs DISPLAY (an Xvfb) and wish on the PATH
-//   bench_screens --one main|compare   one measurement of the program, in microseconds
+//   bench_screens --one main|compare|scroll TASKS   one measurement, in microseconds
 #include "bench_row.h"
 
 #include <sys/wait.h>
@@ -31,7 +36,7 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-constexpr int num_tasks = 100;
+int num_tasks = 100;
 constexpr int num_crits = 10;
 
 std::string task_name(int i) {
@@ -90,7 +95,7 @@ long long micros_since(std::chrono::steady_clock::time_point t0) {
 }
 
 // One measurement in this process: what the program does to show the screen, up to the
-// end of the first full update.
+// end of the first full update; for "scroll", the worst page step through all pairs.
 int measure_once(const std::string& what, const char* argv0) {
   auto& interp = tk::Interp::create(argv0);
   static gantrel::GantrelTk agent;  // screens name their widgets through it, as in the program
@@ -116,6 +121,16 @@ int measure_once(const std::string& what, const char* argv0) {
     compare.show("c1");
     interp.update();
     elapsed = micros_since(t0);
+    if (what == "scroll") {
+      auto& rows = compare.scrollable().rows();
+      elapsed = 0;
+      while (rows.first() + rows.shown() < rows.count()) {
+        auto step = std::chrono::steady_clock::now();
+        rows.scroll_pages(1);
+        interp.update();
+        elapsed = std::max(elapsed, micros_since(step));
+      }
+    }
   }
   std::printf("%lld\n", elapsed);
   std::fflush(stdout);
@@ -157,7 +172,10 @@ double median(std::vector<long long> v) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 2 && args[0] == "--one") return measure_once(args[1], argv[0]);
+  if (args.size() == 3 && args[0] == "--one") {
+    num_tasks = std::max(2, std::atoi(args[2].c_str()));
+    return measure_once(args[1], argv[0]);
+  }
   int reps = ordinex_bench::full_run() ? 9 : 3;
   if (args.size() == 2 && args[0] == "--reps") reps = std::max(1, std::atoi(args[1].c_str()));
   if (!std::getenv("DISPLAY")) {
@@ -165,21 +183,27 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = BENCH_SCREENS_DIR;
-  std::printf("%-8s %12s %14s %15s %9s %12s\n", "screen", "ordinex ms", "wish ms", "wish+force ms", "ratio",
-              "ratio/force");
-  for (const std::string what : {"main", "compare"}) {
-    std::vector<long long> ours, plain, forced;
+  struct Case {
+    const char* label;
+    const char* what;
+    int tasks;
+    const char* script;
+  } cases[] = {
+      {"main screen 100x10 build", "main", 100, "ref_main.tcl"},
+      {"compare screen first view", "compare", 100, "ref_compare.tcl"},
+      {"compare screen first view", "compare", 300, "ref_compare.tcl"},
+      {"compare scroll all pairs, worst frame", "scroll", 300, "ref_compare.tcl"},
+  };
+  for (const Case& c : cases) {
+    const std::string tasks = std::to_string(c.tasks);
+    std::vector<long long> ours, ref;
     for (int i = 0; i < reps; ++i) {
-      ours.push_back(run_child({argv[0], "--one", what}));
-      plain.push_back(run_child({"wish", dir + "/ref_" + what + ".tcl", "plain"}));
-      forced.push_back(run_child({"wish", dir + "/ref_" + what + ".tcl", "forced"}));
+      ours.push_back(run_child({argv[0], "--one", c.what, tasks}));
+      ref.push_back(run_child({"wish", dir + "/" + c.script, c.what, tasks}));
     }
-    double o = median(ours), p = median(plain), f = median(forced);
-    std::printf("%-8s %12.1f %14.1f %15.1f %9.2f %12.2f\n", what.c_str(), o / 1000, p / 1000, f / 1000, o / p, o / f);
-    ordinex_bench::bench_row("screens: " + what + " screen build (vs plain wish script)",
-                             std::to_string(num_tasks) + " tasks x " + std::to_string(num_crits) +
-                                 " criteria",
-                             o / 1000, p / 1000, "ms");
+    std::string size = c.what == std::string("main") ? "100 tasks x 10 criteria" : tasks + " tasks";
+    ordinex_bench::bench_row(std::string("screens: ") + c.label + " (vs plain wish script)", size,
+                             median(ours) / 1000, median(ref) / 1000, "ms");
   }
   return 0;
 }

@@ -1,8 +1,10 @@
 # Shared by the reference scripts: the benchmark document (the same names and outcomes
 # that bench_screens builds) and the timing helpers. Run by wish, not by the program.
-set ntasks 100
+# Usage: wish ref_*.tcl MODE TASKS (MODE: main, compare or scroll).
+set mode [lindex $argv 0]
+set ntasks [expr {[llength $argv] > 1 ? [lindex $argv 1] : 100}]
 set ncrits 10
-set forced [expr {[lindex $argv 0] eq "forced"}]
+set forced [expr {$mode eq "forced"}]
 
 proc noop {args} {}
 proc check {text} { return 1 }

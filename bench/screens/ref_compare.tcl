@@ -1,27 +1,22 @@
-# Reference for the compare-screen benchmark: builds the compare screen of one criterion
-# of a document with 100 tasks (4,950 pairs, one row of label, button, label each) with
-# the same widgets and options as the program, then prints the microseconds from the
-# first widget to the end of the first full update.
+# Reference for the compare-screen benchmarks, the plain-Tcl form of what the program does:
+# reads every pair of one criterion (name and outcome), sorts them as the screen does
+# (undecided first, then left wins, then right wins, names from highest to lowest), and
+# makes and shows only the rows that fit in the viewport, with the same widgets and
+# options. Mode "compare" prints the microseconds to the end of the first full update;
+# mode "scroll" then moves through all pairs a page at a time and prints the worst step.
 source [file join [file dirname [info script]] ref_common.tcl]
 
 wm geometry . 950x750+0+0
 update
 
-proc resize {cv item w h} {
-    set h [expr {min($h, 651)}]
-    set w [expr {min($w, 750)}]
-    $cv configure -scrollregion [$cv bbox $item] -height $h -width $w
-}
-proc wheel {cv delta} {
-    set n [expr {-int($delta / 120)}]
-    if {$n != 0} { $cv yview scroll $n units }
-}
+proc noop_press {i} {}
 
 set t0 [clock microseconds]
 set font {Arial 11}
 frame .compare
 set sub [frame .compare.sub -borderwidth 3]
 grid $sub -row 0 -column 0 -columnspan 3 -sticky nsew -pady 10
+grid rowconfigure .compare 0 -weight 1
 button $sub.done -text Done -height 1 -command noop
 grid $sub.done -row 0 -column 0
 button $sub.sort -text Sort -height 1 -command noop
@@ -31,36 +26,88 @@ grid $sub.crit -row 0 -column 2 -columnspan 2 -sticky news
 label $sub.ctx -text "" -font $font -relief ridge -justify left -pady 10
 grid $sub.ctx -row 1 -column 0 -columnspan 3 -sticky news
 
-set sc [frame $sub.scroll]
-scrollbar $sc.sb -orient vertical
-pack $sc.sb -side right -fill y -expand 0
-canvas $sc.cv -yscrollcommand [list $sc.sb set]
-pack $sc.cv -side left -fill both -expand 1
-$sc.sb configure -command [list $sc.cv yview]
-set in [frame $sc.cv.in -background [$sc.cv cget -background]]
-set item [$sc.cv create window 4 4 -anchor nw -window $in]
-bind $in <Configure> [list resize $sc.cv $item %w %h]
-bind all <MouseWheel> [list wheel $sc.cv %D]
-grid $sc -row 2 -column 0 -columnspan 3 -sticky nw
-
-set texts {{} " ~ " 1 "<--" 0 "-->"}
+# The pairs, sorted by the screen's key.
+set rows {}
 set k 0
 foreach {a b} [pairs] {
     set res [outcome $k 1]
-    switch -- $res {
-        {} { set lbg lightgray; set rbg lightgray }
-        1 { set lbg green; set rbg darkgray }
-        0 { set lbg darkgray; set rbg green }
-    }
-    label $in.l$k -text [task_name [string range $a 1 end]] -anchor w -relief ridge -background $lbg
-    button $in.b$k -text [dict get $texts $res] -height 1 -justify center -command noop
-    label $in.r$k -text [task_name [string range $b 1 end]] -anchor w -relief ridge -background $rbg
-    set row [expr {$k + 1}]
-    grid $in.l$k -row $row -column 0 -sticky news
-    grid $in.b$k -row $row -column 1 -sticky news
-    grid $in.r$k -row $row -column 2 -sticky news
+    lappend rows [list [expr {$res eq ""}] [expr {$res eq "" ? 0 : $res}] \
+        [task_name [string range $a 1 end]] [task_name [string range $b 1 end]] $k $res]
     incr k
 }
-force_windows $in
-grid .compare -row 0 -column 0 -sticky w -padx 20
-finish $t0
+# lsort is a merge sort, stable: sorting by the last key first gives the full order.
+foreach index {3 2 1 0} { set rows [lsort -decreasing -index $index $rows] }
+
+set sc [frame $sub.scroll]
+grid $sc -row 3 -column 0 -columnspan 4 -sticky nsw
+grid rowconfigure $sub 3 -weight 1
+grid rowconfigure . 0 -weight 1
+set vp [frame $sc.vp -width 1 -height 1]
+scrollbar $sc.sb -orient vertical
+set in [frame $vp.in]
+grid $vp -row 0 -column 0 -sticky nsew
+grid $sc.sb -row 0 -column 1 -sticky ns
+
+# Widths from the widest name and result text, height from one row.
+set widest 0
+for {set i 1} {$i <= $ntasks} {incr i} {
+    set widest [expr {max($widest, [font measure TkDefaultFont [task_name $i]])}]
+}
+label $in.l0 -text "" -anchor w -relief ridge
+button $in.b0 -height 1 -justify center -command {noop_press 0}
+label $in.r0 -text "" -anchor w -relief ridge
+set namew [expr {[winfo reqwidth $in.l0] + $widest}]
+set butw 0
+foreach t {" ~ " "<--" "-->"} {
+    $in.b0 configure -text $t
+    set butw [expr {max($butw, [winfo reqwidth $in.b0])}]
+}
+set rowh [expr {max([winfo reqheight $in.l0], [winfo reqheight $in.b0])}]
+set total [llength $rows]
+$vp configure -width [expr {2 * $namew + $butw}] -height [expr {min($total * $rowh, 651)}]
+grid .compare -row 0 -column 0 -sticky nsw -padx 20
+update idletasks
+set capacity [expr {max(1, [winfo height $vp] / $rowh)}]
+place $in -x 0 -y 0 -width [expr {2 * $namew + $butw}] -height [expr {$capacity * $rowh}]
+
+set looks {{} {" ~ " lightgray lightgray} 1 {"<--" green darkgray} 0 {"-->" darkgray green}}
+proc show_rows {first} {
+    global rows capacity in looks total
+    for {set i 0} {$i < $capacity && $first + $i < $total} {incr i} {
+        lassign [lindex $rows [expr {$first + $i}]] - - left right k res
+        lassign [dict get $looks $res] text lbg rbg
+        $in.l$i configure -text $left -background $lbg
+        $in.b$i configure -text $text
+        $in.r$i configure -text $right -background $rbg
+        set ::gname($in.b$i) compare-$k
+    }
+}
+for {set i 0} {$i < $capacity && $i < $total} {incr i} {
+    if {$i > 0} {
+        label $in.l$i -text "" -anchor w -relief ridge
+        button $in.b$i -height 1 -justify center -command [list noop_press $i]
+        label $in.r$i -text "" -anchor w -relief ridge
+    }
+    set y [expr {$i * $rowh}]
+    place $in.l$i -x 0 -y $y -width $namew -height $rowh
+    place $in.b$i -x $namew -y $y -width $butw -height $rowh
+    place $in.r$i -x [expr {$namew + $butw}] -y $y -width $namew -height $rowh
+}
+show_rows 0
+update
+set first_view [expr {[clock microseconds] - $t0}]
+
+if {$mode eq "scroll"} {
+    set worst 0
+    for {set first $capacity} {$first < $total} {incr first [expr {$capacity - 1}]} {
+        set t [clock microseconds]
+        show_rows $first
+        $sc.sb set [expr {double($first) / $total}] [expr {double($first + $capacity) / $total}]
+        update
+        set worst [expr {max($worst, [clock microseconds] - $t)}]
+    }
+    puts $worst
+} else {
+    puts $first_view
+}
+exit 0

@@ -8,6 +8,7 @@
 
 #include "constants.h"
 #include "gantrel_server.h"
+#include "tk_window_query.h"
 #include "svc.h"
 #include "vorlec_logger/logger.h"
 #include "window_picture.h"
@@ -208,6 +209,7 @@ std::optional<Json> GantrelTk::get_screen() {
     _log("_report_window: wgt is None");
     return std::nullopt;
   }
+  tk::Interp::get().call({"update", "idletasks"});
   return _report_window(_window);
 }
 
@@ -230,8 +232,12 @@ Json GantrelTk::_report_children(const std::string& path) {
   return children;
 }
 
+// Class, position, size and mapping come from Tk directly (one query instead of five Tcl
+// commands per widget): the report walks every widget of the window.
 Json GantrelTk::_report_child(const std::string& path) {
-  std::string cls = tk::Interp::get().call({"winfo", "class", path});
+  tk::WindowFacts facts;
+  if (!tk::window_facts(path, facts)) throw tk::Error("no window " + path);
+  const std::string& cls = facts.cls;
   Json node = Json::object();
   node["class"] = cls;
   node["name"] = name_of(path);
@@ -246,7 +252,7 @@ Json GantrelTk::_report_child(const std::string& path) {
   } else {
     _add_value_and_state(path, cls, node);
   }
-  node["coordinates"] = _get_coordinates(path);
+  node["coordinates"] = _rectangle(facts.root_x, facts.root_y, facts.width, facts.height, facts.mapped);
   node["children"] = _report_children(path);
   return node;
 }
@@ -288,17 +294,74 @@ void GantrelTk::_add_value_and_state(const std::string& path, const std::string&
   node["state"] = interp.call({path, "cget", "-state"});
 }
 
-// "winfo geometry" gives width and height in one query ("{w}x{h}+{x}+{y}", the same
-// values as "winfo width" and "winfo height"); the report asks this of every widget.
 Json GantrelTk::_get_coordinates(const std::string& path) {
-  auto& interp = tk::Interp::get();
-  int x = std::stoi(interp.call({"winfo", "rootx", path}));
-  int y = std::stoi(interp.call({"winfo", "rooty", path}));
-  std::string geometry = interp.call({"winfo", "geometry", path});
-  int width = 0, height = 0;
-  if (std::sscanf(geometry.c_str(), "%dx%d", &width, &height) != 2)
-    throw tk::Error("unexpected geometry \"" + geometry + "\" of " + path);
+  tk::WindowFacts facts;
+  if (!tk::window_facts(path, facts)) throw tk::Error("no window " + path);
+  return _rectangle(facts.root_x, facts.root_y, facts.width, facts.height, facts.mapped);
+}
+
+Json GantrelTk::_rectangle(int x, int y, int width, int height, bool mapped) {
+  if (!mapped) width = height = 0;
   return Json{{"x1", x}, {"y1", y}, {"x2", x + width}, {"y2", y + height}};
+}
+
+// ---- revealers --------------------------------------------------------------------------
+
+void GantrelTk::add_revealer(const tk::Widget& owner, Revealer revealer) {
+  remove_revealer(owner);
+  _revealers.emplace_back(owner.path(), std::move(revealer));
+}
+
+void GantrelTk::remove_revealer(const tk::Widget& owner) {
+  std::erase_if(_revealers, [&](const auto& entry) { return entry.first == owner.path(); });
+}
+
+std::optional<Json> GantrelTk::see(const Json& cmd) {
+  auto answer = _run_action(cmd, "see", &GantrelTk::_do_see);
+  if (answer) (*answer)["shown"] = _last_see_shown;
+  return answer;
+}
+
+void GantrelTk::_do_see(const Json& cmd) {
+  _last_see_shown = false;
+  const Json& path = member(cmd, "path");
+  if (!path.is_array() || path.empty() || !path.back().is_string())
+    throw ActionFailed("member path is not a list of names");
+  const std::string name = path.back().get<std::string>();
+  std::erase_if(_revealers, [](const auto& entry) { return !tk::Widget(entry.first).exists(); });
+  // Copied: a revealer may add or remove revealers while it runs.
+  auto revealers = _revealers;
+  for (const auto& [owner, revealer] : revealers) {
+    if (revealer(name)) {
+      _last_see_shown = true;
+      break;
+    }
+  }
+  tk::Interp::get().call({"update", "idletasks"});
+}
+
+std::optional<Json> GantrelTk::wheel(const Json& cmd) {
+  return _run_action(cmd, "wheel", &GantrelTk::_do_wheel);
+}
+
+void GantrelTk::_do_wheel(const Json& cmd) {
+  std::string path = _widget_at(cmd);
+  tk::Widget widget(path);
+  int root_x = int_member(cmd, "x"), root_y = int_member(cmd, "y");
+  tk::Args words{"event", "generate", path};
+  if (cmd.contains("delta")) {
+    words.insert(words.end(), {"<MouseWheel>", "-delta", std::to_string(int_member(cmd, "delta"))});
+  } else {
+    int button = int_member(cmd, "button");
+    if (button != 4 && button != 5) throw ActionFailed("member button is not 4 or 5");
+    words.push_back("<Button-" + std::to_string(button) + ">");
+  }
+  words.insert(words.end(), {"-x", std::to_string(root_x - widget.winfo_int("rootx")), "-y",
+                             std::to_string(root_y - widget.winfo_int("rooty")), "-rootx",
+                             std::to_string(root_x), "-rooty", std::to_string(root_y)});
+  auto& interp = tk::Interp::get();
+  interp.call(words);
+  interp.call({"update", "idletasks"});
 }
 
 // ---- actions ----------------------------------------------------------------------------

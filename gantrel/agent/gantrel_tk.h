@@ -9,10 +9,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -67,8 +70,27 @@ class GantrelTk {
   // command's connection travels with it, so that its answer goes back there.
   void run_callback(const Json& cmd, bool invalid, const tersel::ClientLink& from = {});
 
-  // The screen report of the window, or nothing when no window is recorded.
+  // The screen report of the window, or nothing when no window is recorded. Pending
+  // layout work is done first, so the report never shows a screen half laid out. A widget
+  // that is not mapped occupies no pixels: its rectangle is reported empty (x2 = x1,
+  // y2 = y1), so that a test driver can tell what is in view.
   std::optional<Json> get_screen();
+
+  // Screens that give widgets only to the rows in view register a revealer: given an
+  // automation name, it brings the widget of that name into view and returns true, or
+  // returns false when the name is none of its own. Revealers whose owner widget is gone
+  // are dropped.
+  using Revealer = std::function<bool(const std::string& name)>;
+  void add_revealer(const tk::Widget& owner, Revealer revealer);
+  void remove_revealer(const tk::Widget& owner);
+  // The "see" command, {"cmd": "see", "path": [names from the root]}: asks the revealers
+  // for the last name of the path and answers {"rsp", "value": "ack", "shown": true} when
+  // one brought it into view, "shown": false when none knows it.
+  std::optional<Json> see(const Json& cmd);
+  // The "wheel" command, {"cmd": "wheel", "x", "y", "button": 4 or 5}: one notch of the
+  // mouse wheel over the widget at the point, as X11 delivers it (Button-4 up, Button-5
+  // down); with "delta" instead of "button", a <MouseWheel> event of that delta.
+  std::optional<Json> wheel(const Json& cmd);
 
   // The five actions. Each carries out one command object and returns the answer
   // {"rsp": name, "value": "ack"}; when the action cannot be carried out it stops where
@@ -99,6 +121,7 @@ class GantrelTk {
   void _report_menu(const std::string& path, int last, Json& node);
   static void _add_value_and_state(const std::string& path, const std::string& cls, Json& node);
   static Json _get_coordinates(const std::string& path);
+  static Json _rectangle(int x, int y, int width, int height, bool mapped);
   Json _report_children(const std::string& path);
 
   std::string _widget_at(const Json& cmd) const;
@@ -110,6 +133,9 @@ class GantrelTk {
   void _do_lbox_select(const Json& cmd);
   void _do_combobox_set(const Json& cmd);
   void _do_menu_invoke(const Json& cmd);
+  void _do_see(const Json& cmd);
+  void _do_wheel(const Json& cmd);
+  bool _last_see_shown = false;
 
   void _log(const std::string& text) const;
 
@@ -122,6 +148,8 @@ class GantrelTk {
   // widget is destroyed, which may outlive the agent.
   std::shared_ptr<std::unordered_map<std::string, std::string>> _names;
   std::string _forget_command;
+
+  std::vector<std::pair<std::string, Revealer>> _revealers;  // by owner path
 
   std::unique_ptr<Cfg> _cfg;
   // Owned here, reached through the registry; shared_ptr so that the header needs only

@@ -129,6 +129,17 @@ NodeResult GantrelHarness::search(const NamePath& search_path) const {
   return NodeResult::found(*found);
 }
 
+NodeResult GantrelHarness::find(const NamePath& search_path) {
+  NodeResult found = search(search_path);
+  if (!_content || search_path.empty() || !_client) return found;
+  if (found && centre_in_view(*_content, search_path)) return found;
+  Json answer = _client->send_recv(Json{{"cmd", "see"}, {"path", search_path}});
+  auto shown = answer.is_object() ? answer.find("shown") : answer.end();
+  if (!answer.is_object() || shown == answer.end() || *shown != true) return found;
+  get_screen();
+  return search(search_path);
+}
+
 AckNak GantrelHarness::menu_click(const NamePath& menu_path) {
   Response response("menu_click");
   if (response.check_is_set(Json(menu_path), "menu path")) return response.ack_nak();

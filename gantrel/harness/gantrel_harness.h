@@ -61,6 +61,13 @@ class GantrelHarness {
 
   bool exists(const NamePath& search_path) const;
   NodeResult search(const NamePath& search_path) const;
+  // search for driving a widget: when the content lacks the path, or the widget found is
+  // not in view (its centre outside its own rectangle or an ancestor's), the program is
+  // first asked to bring it into view ({"cmd": "see", "path": search_path}); when it says
+  // it did ("shown": true), the screen is fetched again before the search. Screens that
+  // give widgets only to the rows in view (the compare screen, long tables) need this.
+  // The operations by name path find their widget with it.
+  NodeResult find(const NamePath& search_path);
 
   AckNak menu_click(const NamePath& menu_path);
   // Every menu path of the content in the order found; none (and a log line) without one.

@@ -16,4 +16,10 @@ namespace gantrel {
 // array). Malformed nodes are skipped, never trusted.
 const Json* search_content(const Json& content, const NamePath& path, std::size_t index = 0);
 
+// True when the centre of the node found for `path` lies inside its own rectangle and the
+// rectangle of every node above it (a widget scrolled out of its viewport, or one not
+// mapped, whose rectangle is empty, is not in view). Nodes without coordinates are not
+// judged. False when nothing is found.
+bool centre_in_view(const Json& content, const NamePath& path);
+
 }  // namespace gantrel

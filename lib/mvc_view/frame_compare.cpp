@@ -1,9 +1,12 @@
 #include "mvc_view/frame_compare.h"
 
 #include <algorithm>
+#include <charconv>
 #include <tuple>
+#include <unordered_map>
 
 #include "common/constants.h"
+#include "gantrel_tk.h"
 #include "model.h"
 #include "svc.h"
 #include "view.h"
@@ -36,23 +39,29 @@ bool sorts_before(const std::unique_ptr<CompRow>& a, const std::unique_ptr<CompR
   return key(*a) > key(*b);
 }
 
+// The r of "compare-{r}", or -1 when name is not such a name.
+int pair_number(const std::string& name) {
+  static const std::string prefix = "compare-";
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return -1;
+  int r = -1;
+  const char* first = name.data() + prefix.size();
+  const char* last = name.data() + name.size();
+  auto [end, ec] = std::from_chars(first, last, r);
+  return ec == std::errc() && end == last && r >= 0 ? r : -1;
+}
+
+// Widest of the texts in Tk's default font, in pixels.
+int widest_text(const std::vector<std::string>& texts) {
+  auto& interp = tk::Interp::get();
+  int widest = 0;
+  for (const auto& text : texts)
+    widest = std::max(widest, std::stoi(interp.call({"font", "measure", "TkDefaultFont", text})));
+  return widest;
+}
+
 }  // namespace
 
-// ---- CompRow ----------------------------------------------------------------------------
-
-CompRow::~CompRow() = default;
-
-void CompRow::create() {
-  _kind = "task";
-  const tk::Args label_opts{"-text", "unset", "-anchor", "w", "-relief", "ridge"};
-  auto left = tk::Widget::create("label", _table_frame, label_opts, "l");
-  auto button = tk::Widget::create("button", _table_frame, {"-height", "1", "-justify", "center"}, "b");
-  auto right = tk::Widget::create("label", _table_frame, label_opts, "r");
-  _result_cmd = tk::Interp::get().add_command([this] { on_result_pressed(); }, button.path());
-  button.configure({"-command", _result_cmd});
-  set_auto_name(button, "compare-" + std::to_string(_row));
-  _cells = {Cell{left, 0, "cmp", {}}, Cell{button, 1, "cmp", {}}, Cell{right, 2, "cmp", {}}};
-}
+// ---- CompRow ------------------------------------------------------------------------------
 
 void CompRow::set_info(const std::string& critid, const std::string& compid,
                        const std::string& leftid, const std::string& leftname,
@@ -65,10 +74,6 @@ void CompRow::set_info(const std::string& critid, const std::string& compid,
   _rightid = rightid;
   _rightname = rightname;
   _result = result;
-  const auto& look = look_of(_result);
-  _cells.at(0).widget.configure({"-text", _leftname, "-background", look.left_bg});
-  _cells.at(1).widget.configure({"-text", look.text});
-  _cells.at(2).widget.configure({"-text", _rightname, "-background", look.right_bg});
 }
 
 std::optional<int> CompRow::next_result(std::optional<int> result) {
@@ -77,29 +82,50 @@ std::optional<int> CompRow::next_result(std::optional<int> result) {
   return std::nullopt;
 }
 
-void CompRow::on_result_pressed() {
+void CompRow::press() {
   _result = next_result(_result);
   svc::model->comps.compare(_critid, _leftid, _rightid, _result);
-  show_result();
 }
 
-void CompRow::show_result() const {
-  const auto& look = look_of(_result);
-  _cells.at(0).widget.configure({"-background", look.left_bg});
-  _cells.at(1).widget.configure({"-text", look.text});
-  _cells.at(2).widget.configure({"-background", look.right_bg});
+// ---- PairSlot -----------------------------------------------------------------------------
+
+PairSlot::PairSlot(const tk::Widget& sheet, int slot, std::function<void()> on_press)
+    : TableRow(sheet, slot) {
+  _kind = "task";
+  const tk::Args label_opts{"-text", "unset", "-anchor", "w", "-relief", "ridge"};
+  auto left = tk::Widget::create("label", _table_frame, label_opts, "l");
+  auto button = tk::Widget::create("button", _table_frame, {"-height", "1", "-justify", "center"}, "b");
+  auto right = tk::Widget::create("label", _table_frame, label_opts, "r");
+  button.configure({"-command", tk::Interp::get().add_command(std::move(on_press), button.path())});
+  _cells = {Cell{left, 0, "cmp", {}}, Cell{button, 1, "cmp", {}}, Cell{right, 2, "cmp", {}}};
 }
 
-// One destroy for the three widgets and a direct delete of the one command the row owns:
-// cheaper than destroying cell by cell when hundreds of rows go at once.
-void CompRow::destroy_widgets() {
+PairSlot::~PairSlot() {
   if (_cells.empty()) return;
   auto& interp = tk::Interp::get();
   tk::Args words{"destroy"};
   for (const auto& cell : _cells) words.push_back(cell.widget.path());
+  interp.delete_commands_of(_cells.at(1).widget.path());
   interp.try_call(words);
-  interp.delete_command(_result_cmd);
-  _cells.clear();
+}
+
+void PairSlot::show(const CompRow& row) {
+  const auto& look = look_of(row.result());
+  _cells.at(0).widget.configure({"-text", row.leftname(), "-background", look.left_bg});
+  _cells.at(1).widget.configure({"-text", look.text});
+  _cells.at(2).widget.configure({"-text", row.rightname(), "-background", look.right_bg});
+  set_auto_name(_cells.at(1).widget, "compare-" + std::to_string(row.row()));
+}
+
+void PairSlot::place_at(int y, int left_width, int button_width, int right_width, int height) const {
+  const std::string ys = std::to_string(y), hs = std::to_string(height);
+  int x = 0;
+  const int widths[] = {left_width, button_width, right_width};
+  for (size_t i = 0; i < _cells.size(); ++i) {
+    _cells[i].widget.place({"-x", std::to_string(x), "-y", ys, "-width", std::to_string(widths[i]),
+                            "-height", hs});
+    x += widths[i];
+  }
 }
 
 // ---- FrameCompare -------------------------------------------------------------------------
@@ -109,7 +135,12 @@ FrameCompare::FrameCompare(const tk::Widget& root, const tk::Args& options)
   set_auto_name(*this, "compare");
 }
 
-FrameCompare::~FrameCompare() { destroy(); }
+FrameCompare::~FrameCompare() {
+  if (svc::gantrel) svc::gantrel->remove_revealer(*this);
+  _slots.clear();
+  _scrollable.reset();
+  destroy();
+}
 
 void FrameCompare::init(View* parent, const std::string& critid) {
   _parent = parent;
@@ -117,45 +148,44 @@ void FrameCompare::init(View* parent, const std::string& critid) {
   _crit = svc::model->crits.name_for(critid);
   build_header();
   const auto& comps = svc::model->comps.comps_for_crit(critid);
-  for (size_t r = 0; r < comps.size(); ++r) append_row();
+  for (size_t r = 0; r < comps.size(); ++r) _table.push_back(std::make_unique<CompRow>(static_cast<int>(r)));
+  if (svc::gantrel)
+    svc::gantrel->add_revealer(*this, [this](const std::string& name) { return reveal(name); });
 }
 
 void FrameCompare::build_header() {
-  auto sub = tk::Widget::create("frame", *this,
-                                {"-borderwidth", std::to_string(Constants::frame_borderwidth)}, "sub");
-  sub.grid({"-row", "0", "-column", "0", "-columnspan", "3", "-sticky", "nsew", "-pady", "10"});
-  set_auto_name(sub, "compare-subframe");
-
+  _sub = tk::Widget::create("frame", *this, {"-borderwidth", std::to_string(Constants::frame_borderwidth)}, "sub");
+  _sub.grid({"-row", "0", "-column", "0", "-columnspan", "3", "-sticky", "nsew", "-pady", "10"});
+  set_auto_name(_sub, "compare-subframe");
   auto& interp = tk::Interp::get();
-  auto done = tk::Widget::create("button", sub, {"-text", "Done", "-height", "1"}, "done");
+  interp.call({"grid", "rowconfigure", path(), "0", "-weight", "1"});
+
+  auto done = tk::Widget::create("button", _sub, {"-text", "Done", "-height", "1"}, "done");
   done.configure({"-command", interp.add_command([this] { on_done(); }, done.path())});
   done.grid({"-row", "0", "-column", "0"});
   set_auto_name(done, "compare-done");
 
-  auto sort = tk::Widget::create("button", sub, {"-text", "Sort", "-height", "1"}, "sort");
+  auto sort = tk::Widget::create("button", _sub, {"-text", "Sort", "-height", "1"}, "sort");
   sort.configure({"-command", interp.add_command([this] { on_sort(); }, sort.path())});
   sort.grid({"-row", "0", "-column", "1"});
   set_auto_name(sort, "compare-sort");
 
-  const tk::Args label_opts{"-text", "unset", "-font", View::font, "-relief", "ridge", "-justify", "left"};
-  _crit_label = tk::Widget::create("label", sub, label_opts, "crit");
+  const tk::Args label_opts{"-text", "unset", "-font", View::font, "-relief", "ridge", "-justify", "left",
+                            "-anchor", "w"};
+  _crit_label = tk::Widget::create("label", _sub, label_opts, "crit");
   _crit_label.grid({"-row", "0", "-column", "2", "-columnspan", "2", "-sticky", "news"});
   set_auto_name(_crit_label, "compare-crit");
 
-  _context_label = tk::Widget::create("label", sub, label_opts, "ctx");
+  _context_label = tk::Widget::create("label", _sub, label_opts, "ctx");
   _context_label.configure({"-pady", "10"});
   _context_label.grid({"-row", "1", "-column", "0", "-columnspan", "3", "-sticky", "news"});
   set_auto_name(_context_label, "compare-context");
 
-  _scrollable = std::make_unique<FrameScrollable>(sub);
-  _scrollable->grid({"-row", "2", "-column", "0", "-columnspan", "3", "-sticky", "nw"});
-}
-
-CompRow& FrameCompare::append_row() {
-  int r = static_cast<int>(_table.size());
-  _table.push_back(std::make_unique<CompRow>(_scrollable->scrolled_frame(), r));
-  _table.back()->create();
-  return *_table.back();
+  _scrollable = std::make_unique<FrameScrollable>(_sub);
+  _scrollable->grid({"-row", std::to_string(pairs_row), "-column", "0", "-columnspan", "4", "-sticky", "nsw"});
+  interp.call({"grid", "rowconfigure", _sub.path(), std::to_string(pairs_row), "-weight", "1"});
+  for (const auto& w : {done, sort, _crit_label, _context_label}) _scrollable->rows().take_events(w);
+  _scrollable->rows().set_layout([this] { layout(); });
 }
 
 void FrameCompare::show(const std::string& critid) {
@@ -163,46 +193,138 @@ void FrameCompare::show(const std::string& critid) {
   _crit = svc::model->crits.name_for(critid);
   _crit_label.configure({"-text", "Compare using criteria: " + _crit});
   _context_label.configure({"-text", svc::model->crits.context(critid)});
+  // Long texts wrap instead of widening the screen.
+  for (const auto& label : {_crit_label, _context_label}) label.configure({"-wraplength", "700"});
   fill_rows();
-  redraw();
-  grid({"-row", "0", "-column", "0", "-sticky", "w", "-padx", "20"});
+  std::stable_sort(_table.begin(), _table.end(), sorts_before);
+  _scrollable->rows().scroll_to(0);
+  auto& interp = tk::Interp::get();
+  interp.call({"grid", "rowconfigure", ".", "0", "-weight", "1"});
+  interp.call({"grid", "columnconfigure", ".", "0", "-weight", "1"});
+  grid({"-row", "0", "-column", "0", "-sticky", "nsw", "-padx", "20"});
+  measure();
   if (_parent) _parent->update_screen();
 }
 
 // Rows are filled in creation order (row number r gets the r-th comparison), so that
-// "compare-{r}" always names the r-th comparison and surplus rows are the newest ones:
-// a later growth then never repeats an automation name still in use.
+// "compare-{r}" always names the r-th comparison of the criterion.
 void FrameCompare::fill_rows() {
-  std::stable_sort(_table.begin(), _table.end(),
-                   [](const auto& a, const auto& b) { return a->row() < b->row(); });
+  std::sort(_table.begin(), _table.end(), [](const auto& a, const auto& b) { return a->row() < b->row(); });
   auto& model = *svc::model;
+  std::unordered_map<std::string, std::string> names;  // the model looks names up linearly
+  for (const auto& taskid : model.tasks.ids()) names.emplace(taskid, model.tasks.name_for(taskid));
+  auto name_of = [&](const std::string& taskid) {
+    auto it = names.find(taskid);
+    return it != names.end() ? it->second : model.tasks.name_for(taskid);
+  };
   size_t r = 0;
   for (const auto& [compid, result] : model.comps.comps_for_crit(_critid).items()) {
     auto [leftid, rightid] = model.comps.taskids_for(compid);
-    CompRow& row = r < _table.size() ? *_table[r] : append_row();
+    if (r == _table.size()) _table.push_back(std::make_unique<CompRow>(static_cast<int>(r)));
     std::optional<int> res;
     if (!result.is_null()) res = result.template get<int>();
-    row.set_info(_critid, compid, leftid, model.tasks.name_for(leftid), rightid,
-                 model.tasks.name_for(rightid), res);
+    _table[r]->set_info(_critid, compid, leftid, name_of(leftid), rightid, name_of(rightid), res);
     ++r;
   }
-  for (size_t i = r; i < _table.size(); ++i) _table[i]->destroy_widgets();
   _table.resize(r);
-  force_new_windows();
 }
 
-void FrameCompare::force_new_windows() {
-  _forced_rows = std::min(_forced_rows, _table.size());
-  std::vector<tk::Widget> fresh;
-  for (size_t i = _forced_rows; i < _table.size(); ++i)
-    for (const auto& cell : _table[i]->cells()) fresh.push_back(cell.widget);
-  force_windows_in_reverse(fresh);
-  _forced_rows = _table.size();
+// Column widths from the widest task name and result text, so that the columns stay put
+// while the rows in view change; the row height from a slot's widgets.
+void FrameCompare::measure() {
+  std::vector<std::string> texts;
+  for (const auto& taskid : svc::model->tasks.ids()) texts.push_back(svc::model->tasks.name_for(taskid));
+  resize_pool(std::max<size_t>(_slots.size(), 1));
+  const PairSlot& probe = *_slots.front();
+  const tk::Widget& label = probe.cells().at(0).widget;
+  const tk::Widget& button = probe.cells().at(1).widget;
+  const std::string saved = label.cget("-text");
+  label.configure({"-text", ""});
+  int label_extra = label.winfo_int("reqwidth");
+  label.configure({"-text", saved});
+  _name_width = label_extra + widest_text(texts);
+  const std::string saved_button = button.cget("-text");
+  _button_width = 0;
+  for (const char* text : {" ~ ", "<--", "-->"}) {
+    button.configure({"-text", text});
+    _button_width = std::max(_button_width, button.winfo_int("reqwidth"));
+  }
+  button.configure({"-text", saved_button});
+  _row_height = std::max(label.winfo_int("reqheight"), button.winfo_int("reqheight"));
+  int root_width = tk::Widget::root().winfo_int("width");
+  if (root_width < 100) root_width = Constants::view_height;  // not yet mapped: the default width
+  int width_cap = root_width - 2 * 20 - 2 * Constants::frame_borderwidth - 30;
+  _scrollable->set_content(static_cast<int>(_table.size()), _row_height, 2 * _name_width + _button_width, width_cap);
+  place_slots();
+  layout();
+}
+
+void FrameCompare::layout() {
+  const auto& rows = _scrollable->rows();
+  resize_pool(static_cast<size_t>(rows.shown()));
+  for (size_t i = 0; i < _slots.size(); ++i) _slots[i]->show(*_table[rows.first() + i]);
+}
+
+void FrameCompare::resize_pool(size_t count) {
+  size_t before = _slots.size();
+  while (_slots.size() > count) _slots.pop_back();
+  while (_slots.size() < count) {
+    size_t slot = _slots.size();
+    _slots.push_back(std::make_unique<PairSlot>(_scrollable->scrolled_frame(), static_cast<int>(slot),
+                                                [this, slot] { press_slot(slot); }));
+    for (const auto& cell : _slots.back()->cells()) _scrollable->rows().take_events(cell.widget);
+  }
+  if (_slots.size() > before) place_slots();
+}
+
+void FrameCompare::place_slots() const {
+  for (size_t i = 0; i < _slots.size(); ++i)
+    _slots[i]->place_at(static_cast<int>(i) * _row_height, _name_width, _button_width, _name_width, _row_height);
+}
+
+// The row does not move until the next redraw.
+void FrameCompare::press_slot(size_t slot) {
+  size_t index = static_cast<size_t>(_scrollable->rows().first()) + slot;
+  if (slot >= _slots.size() || index >= _table.size()) return;
+  _table[index]->press();
+  _slots[slot]->show(*_table[index]);
 }
 
 void FrameCompare::redraw() {
   std::stable_sort(_table.begin(), _table.end(), sorts_before);
-  for (size_t i = 0; i < _table.size(); ++i) _table[i]->grid_cells(static_cast<int>(i) + 1);
+  layout();
+}
+
+bool FrameCompare::see_pair(int r) {
+  for (size_t i = 0; i < _table.size(); ++i) {
+    if (_table[i]->row() != r) continue;
+    _scrollable->rows().see(static_cast<int>(i));
+    return true;
+  }
+  return false;
+}
+
+std::vector<int> FrameCompare::shown_pairs() const {
+  std::vector<int> out;
+  const auto& rows = _scrollable->rows();
+  for (int i = 0; i < rows.shown(); ++i) out.push_back(_table[rows.first() + i]->row());
+  return out;
+}
+
+const PairSlot* FrameCompare::slot_of(int r) const {
+  const auto& rows = _scrollable->rows();
+  for (int i = 0; i < rows.shown() && static_cast<size_t>(i) < _slots.size(); ++i)
+    if (_table[rows.first() + i]->row() == r) return _slots[i].get();
+  return nullptr;
+}
+
+// The agent's "see": a name "compare-{r}" of this screen's pairs is brought into view.
+bool FrameCompare::reveal(const std::string& name) {
+  int r = pair_number(name);
+  if (r < 0 || !winfo_int("ismapped")) return false;
+  if (!see_pair(r)) return false;
+  tk::Interp::get().call({"update", "idletasks"});
+  return true;
 }
 
 void FrameCompare::hide() { grid_forget(); }

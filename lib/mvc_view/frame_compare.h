@@ -1,8 +1,14 @@
 // The compare screen: every pair of tasks for one criterion, one row per pair with the
 // left task's name, a result button and the right task's name. Each press of a result
-// button moves the pair to its next result and stores it in the model at once. The rows
-// are reused from one criterion (or document) to the next: show() refills them from the
-// model, adding or destroying rows as the number of pairs changes.
+// button moves the pair to its next result and stores it in the model at once.
+//
+// A criterion of 300 tasks has 44,850 pairs, so the rows are virtual: the table holds one
+// CompRow (data only) per pair, in redraw order, and only the rows in view have widgets.
+// A small pool of PairSlots (label, button, label) sits in the scrollable frame's sheet,
+// one slot per row in view; scrolling refills the slots with other rows. A slot's button
+// carries the automation name "compare-{r}" of the pair it shows at the moment, so names
+// stay those of the pairs; see_pair(r) brings pair r into view, shown_pairs() tells which
+// pairs are in view, top to bottom.
 #pragma once
 
 #include <memory>
@@ -18,41 +24,55 @@ namespace ordinex {
 
 class View;
 
-// One pair of the compare screen. Its widgets live until the row is destroyed.
-class CompRow : public TableRow {
+// One pair of the compare screen; r (row()) is fixed when the row is made: the r-th
+// comparison of the criterion shown.
+class CompRow {
  public:
-  CompRow(tk::Widget table_frame, int row) : TableRow(std::move(table_frame), row) {}
-  ~CompRow() override;
+  explicit CompRow(int row) : _row(row) {}
 
-  // Makes the three cells: left name, result button "compare-{r}", right name.
-  void create();
   void set_info(const std::string& critid, const std::string& compid, const std::string& leftid,
                 const std::string& leftname, const std::string& rightid,
                 const std::string& rightname, std::optional<int> result);
-  // Destroys the row's widgets and its button command.
-  void destroy_widgets();
+  // Moves to the next result and stores it in the model.
+  void press();
 
+  int row() const { return _row; }
   const std::optional<int>& result() const { return _result; }
   const std::string& leftname() const { return _leftname; }
   const std::string& rightname() const { return _rightname; }
   const std::string& critid() const { return _critid; }
   const std::string& compid() const { return _compid; }
-  const tk::Widget& button() const { return _cells.at(1).widget; }
 
   // Next result in the cycle undecided -> 1 -> 0 -> undecided.
   static std::optional<int> next_result(std::optional<int> result);
 
  private:
-  void on_result_pressed();
-  void show_result() const;
-
+  int _row;
   std::string _critid, _compid, _leftid, _leftname, _rightid, _rightname;
   std::optional<int> _result;
-  std::string _result_cmd;
+};
+
+// The widgets of one row in view: left name, result button, right name (cells of kind
+// "cmp" at columns 0 to 2). Shows whichever CompRow it is given.
+class PairSlot : public TableRow {
+ public:
+  // Makes the three widgets in sheet; on_press runs when the button is pressed.
+  PairSlot(const tk::Widget& sheet, int slot, std::function<void()> on_press);
+  ~PairSlot() override;
+
+  // Texts, colours and the button's automation name of row.
+  void show(const CompRow& row);
+  // Places the widgets at y, with the columns' widths.
+  void place_at(int y, int left_width, int button_width, int right_width, int height) const;
+  const tk::Widget& button() const { return _cells.at(1).widget; }
 };
 
 class FrameCompare : public tk::Widget {
  public:
+  // Grid rows of the subframe: header rows, a free line for controls, then the pairs.
+  static constexpr int controls_row = 2;
+  static constexpr int pairs_row = 3;
+
   // Builds the (empty) screen frame in root, automation name "compare".
   explicit FrameCompare(const tk::Widget& root, const tk::Args& options = {});
   // Destroys the screen's widgets.
@@ -69,7 +89,17 @@ class FrameCompare : public tk::Widget {
 
   const std::string& critid() const { return _critid; }
   const std::string& crit() const { return _crit; }
+  // The rows in redraw order.
   const std::vector<std::unique_ptr<CompRow>>& table() const { return _table; }
+  // Brings pair r into view; false when there is no such pair.
+  bool see_pair(int r);
+  // The pairs (r) in view, top to bottom.
+  std::vector<int> shown_pairs() const;
+  // The slot showing pair r, or nullptr when it is not in view.
+  const PairSlot* slot_of(int r) const;
+  FrameScrollable& scrollable() { return *_scrollable; }
+  // The subframe, master of the header and of a line of controls at controls_row.
+  const tk::Widget& subframe() const { return _sub; }
 
   // Button handlers, public so that tests and callers can run them directly.
   void on_done();
@@ -78,18 +108,24 @@ class FrameCompare : public tk::Widget {
  private:
   void build_header();
   void fill_rows();
-  CompRow& append_row();
   void redraw();
-  void force_new_windows();
+  void measure();
+  void layout();
+  void resize_pool(size_t count);
+  void place_slots() const;
+  void press_slot(size_t slot);
+  bool reveal(const std::string& name);
 
   View* _parent = nullptr;
   std::vector<std::unique_ptr<CompRow>> _table;
+  std::vector<std::unique_ptr<PairSlot>> _slots;
   std::string _critid = "unset";
   std::string _crit = "unset";
+  tk::Widget _sub;
   tk::Widget _crit_label;
   tk::Widget _context_label;
   std::unique_ptr<FrameScrollable> _scrollable;
-  size_t _forced_rows = 0;  // leading rows (in creation order) whose X windows exist
+  int _name_width = 1, _button_width = 1, _row_height = 1;
 };
 
 }  // namespace ordinex

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/dlgbox_wrapper.h"
 #include "mvc_view/frame_criteria.h"
@@ -175,18 +176,58 @@ bool CritRow::check_name(const std::string& val) {
 FrameCritTable::FrameCritTable(const tk::Widget& master, const tk::Args& options)
     : tk::Widget(tk::Widget::create("frame", master, options, "ct")) {
   set_auto_name(*this, "crittable");
+  _viewport = std::make_unique<TableViewport>(*this, master, [this] {
+    std::vector<TableRow*> rows;
+    for (const auto& row : _table) rows.push_back(row.get());
+    return rows;
+  });
+  if (svc::gantrel)
+    svc::gantrel->add_revealer(*this, [this](const std::string& name) { return reveal(name); });
 }
 
-FrameCritTable::~FrameCritTable() { destroy(); }
+FrameCritTable::~FrameCritTable() {
+  if (svc::gantrel) svc::gantrel->remove_revealer(*this);
+  _viewport.reset();
+  destroy();
+}
+
+void FrameCritTable::take_events_of(const TableRow& row) const {
+  for (const auto& cell : row.cells()) _viewport->take_new_widget(cell.widget);
+}
+
+bool FrameCritTable::see_row(int n) {
+  for (size_t i = 1; i < _table.size(); ++i) {
+    if (_table[i]->row() != n + 1) continue;
+    _viewport->see(static_cast<int>(i) - 1);
+    return true;
+  }
+  return false;
+}
+
+// The agent's "see": "crittable-{field}-{n}".
+bool FrameCritTable::reveal(const std::string& name) {
+  for (const char* prefix : {"crittable-del-", "crittable-rank-", "crittable-name-", "crittable-rawrank-",
+                             "crittable-context-"}) {
+    const std::string p = prefix;
+    if (name.size() <= p.size() || name.compare(0, p.size(), p) != 0) continue;
+    if (name.find_first_not_of("0123456789", p.size()) != std::string::npos) return false;
+    if (!see_row(std::stoi(name.substr(p.size())))) return false;
+    tk::Interp::get().call({"update", "idletasks"});
+    return true;
+  }
+  return false;
+}
 
 void FrameCritTable::init(FrameCriteria* parent) {
   _parent = parent;
   auto title = std::make_unique<CritTitleRow>(*this, 0);
   title->create();
+  take_events_of(*title);
   _table.push_back(std::move(title));
   for (const auto& critid : svc::model->crits.ids()) {
     auto row = std::make_unique<CritRow>(*this, static_cast<int>(_table.size()), critid);
     row->create();
+    take_events_of(*row);
     _table.push_back(std::move(row));
   }
   redraw();
@@ -203,6 +244,7 @@ void FrameCritTable::update() {
 void FrameCritTable::add_crit(const std::string& critid, const std::string& /*crit*/) {
   auto row = std::make_unique<CritRow>(*this, static_cast<int>(_table.size()) + 1, critid);
   row->create();
+  take_events_of(*row);
   _table.push_back(std::move(row));
 }
 
@@ -222,7 +264,7 @@ void FrameCritTable::on_del_pressed(const std::string& critid, const std::string
 
 void FrameCritTable::redraw() {
   sort_rows_by_key(_table);
-  for (size_t r = 0; r < _table.size(); ++r) _table[r]->grid_cells(static_cast<int>(r));
+  _viewport->refresh();
 }
 
 void FrameCritTable::enable_update_btn() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "mvc_view/frame_scrollable.h"
 #include "mvc_view/table_row.h"
 #include "tk_layer.h"
 
@@ -62,11 +63,13 @@ class FrameCritTable : public tk::Widget {
     const char* justify;
     int width;  // characters
   };
+  // Narrow enough for the whole table to fit a 950-pixel window with Tk's default fonts;
+  // longer names and contexts scroll inside their entries.
   static constexpr std::array<Column, 5> columns{{{"del.", "center", 3},
                                                   {"Rank", "center", 6},
-                                                  {"Criteria", "left", 35},
+                                                  {"Criteria", "left", 22},
                                                   {"Raw rank", "center", 10},
-                                                  {"Context/Description", "left", 58}}};
+                                                  {"Context/Description", "left", 34}}};
 
   FrameCritTable(const tk::Widget& master, const tk::Args& options = {});
   ~FrameCritTable();
@@ -87,12 +90,20 @@ class FrameCritTable : public tk::Widget {
   void clear_warning();
 
   const std::vector<std::unique_ptr<TableRow>>& table() const { return _table; }
+  // Only the rows in view are gridded (under the title row); the scroll bar is made in
+  // the table's master, which places it.
+  TableViewport& viewport() { return *_viewport; }
+  // Brings the row of crittable-...-{n} into view; false when no row has that n.
+  bool see_row(int n);
 
  private:
   void redraw();
+  void take_events_of(const TableRow& row) const;
+  bool reveal(const std::string& name);
 
   FrameCriteria* _parent = nullptr;
   std::vector<std::unique_ptr<TableRow>> _table;
+  std::unique_ptr<TableViewport> _viewport;
 };
 
 }  // namespace ordinex

@@ -1,6 +1,9 @@
 #include "mvc_view/frame_criteria.h"
 
 #include "common/constants.h"
+
+#include <algorithm>
+#include <cstdlib>
 #include "controller.h"
 #include "model.h"
 #include "svc.h"
@@ -20,10 +23,24 @@ void FrameCriteria::init(const tk::Widget& root, View* parent) {
       {"-borderwidth", std::to_string(Constants::frame_borderwidth), "-width", "100", "-height", "100"}, "crit");
   set_auto_name(_frame, "criteria");
 
+  // The warning line takes the table's width and wraps long messages.
   _warning = tk::Widget::create(
       "label", _frame,
-      {"-text", "", "-width", "112", "-font", View::font, "-anchor", "w", "-relief", "ridge", "-pady", "10"}, "warn");
-  _warning.grid({"-row", "0", "-column", "0", "-columnspan", "5"});
+      {"-text", "", "-width", "1", "-font", View::font, "-anchor", "w", "-justify", "left", "-relief", "ridge",
+       "-pady", "10"},
+      "warn");
+  _warning.grid({"-row", "0", "-column", "0", "-columnspan", "5", "-sticky", "ew"});
+  _warning.bind(
+      "<Configure>",
+      [this](const tk::Args& a) {
+        // Only a real change of width re-wraps: small steps could feed each other.
+        int wrap = std::max(50, std::stoi(a.at(0)) - 10);
+        if (std::abs(wrap - std::stoi(_warning.cget("-wraplength"))) > 20)
+          _warning.configure({"-wraplength", std::to_string(wrap)});
+        return std::string();
+      },
+      {"%w"});
+  tk::Interp::get().call({"grid", "rowconfigure", _frame.path(), std::to_string(table_row), "-weight", "1"});
 
   auto& interp = tk::Interp::get();
   _done = tk::Widget::create("button", _frame, {"-text", "Done", "-state", "normal"}, "done");
@@ -49,11 +66,14 @@ void FrameCriteria::make_table() {
   _crit_table->init(this);
   _crit_table->grid({"-row", std::to_string(table_row), "-column", "0", "-columnspan",
                      std::to_string(FrameCritTable::columns.size()), "-sticky", "nsew", "-pady", "10"});
+  _crit_table->viewport().scrollbar().grid({"-row", std::to_string(table_row), "-column",
+                                            std::to_string(FrameCritTable::columns.size()), "-sticky", "ns",
+                                            "-pady", "10"});
 }
 
 void FrameCriteria::show() {
   if (!_crit_table) make_table();
-  _frame.pack();
+  _frame.pack({"-fill", "y", "-expand", "1"});
   update_screen();
 }
 

@@ -2,6 +2,9 @@
 
 #include "mvc_view/frame_results.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "common/constants.h"
 #include "gantrel_tk.h"
 #include "model.h"
@@ -27,10 +30,24 @@ void FrameMain::init(const tk::Widget& root, View* parent) {
 }
 
 void FrameMain::_build_rows() {
+  // The warning line takes the width of the rows below it and wraps long messages, so
+  // that it never pushes the counts out of the window.
   _warning = tk::Widget::create("label", _frame,
-                                {"-text", "", "-width", "100", "-font", View::font, "-relief",
-                                 "ridge", "-anchor", "w", "-pady", "10"});
-  _warning.grid({"-row", "0", "-column", "0", "-columnspan", "6"});
+                                {"-text", "", "-width", "1", "-font", View::font, "-relief",
+                                 "ridge", "-anchor", "w", "-justify", "left", "-pady", "10"});
+  _warning.grid({"-row", "0", "-column", "0", "-columnspan", "6", "-sticky", "ew"});
+  _warning.bind(
+      "<Configure>",
+      [this](const tk::Args& a) {
+        // Only a real change of width re-wraps: small steps could feed each other.
+        int wrap = std::max(50, std::stoi(a.at(0)) - 10);
+        if (std::abs(wrap - std::stoi(_warning.cget("-wraplength"))) > 20)
+          _warning.configure({"-wraplength", std::to_string(wrap)});
+        return std::string();
+      },
+      {"%w"});
+  // The results area takes the height left in the window, where its table scrolls.
+  tk::Interp::get().call({"grid", "rowconfigure", _frame.path(), "2", "-weight", "1"});
   _label("Current:", 12, 1, 0);
   _curr_file = _label("", 20, 1, 1, "curr_file");
   _refresh_curr_file();
@@ -54,7 +71,7 @@ tk::Widget FrameMain::_label(const std::string& text, int width, int row, int co
 
 void FrameMain::show() {
   update_counts();
-  _frame.pack();
+  _frame.pack({"-fill", "y", "-expand", "1"});
   _show_results();
   _parent->update_screen();
 }

@@ -28,17 +28,14 @@ FrameResults::~FrameResults() { clear(); }
 void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row) {
   _parent = parent;
   for (const auto& name : svc::model->tasks.names())
-    View::min_task_width = std::max(View::min_task_width, char_count(name));
+    View::min_task_width = std::max(View::min_task_width, std::min(char_count(name), max_task_width));
 
   _frame = tk::Widget::create("frame", root, {"-borderwidth", std::to_string(Constants::frame_borderwidth)}, "res");
   _frame.grid({"-row", std::to_string(frame_row), "-column", "0", "-columnspan", "6", "-sticky", "nsew",
                "-pady", "10"});
   set_auto_name(_frame, "results");
 
-  auto add = tk::Widget::create("button", _frame, {"-text", "Add"}, "add");
-  add.configure({"-command", tk::Interp::get().add_command([this] { on_add(); }, add.path())});
-  add.grid({"-row", "0", "-column", "0", "-columnspan", "3"});
-  set_auto_name(add, "results-add");
+  make_add_button();
 
   auto csv = tk::Widget::create("button", _frame, {"-text", "Export..."}, "exp");
   csv.configure({"-command", tk::Interp::get().add_command(
@@ -49,6 +46,17 @@ void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row
   _task_table = std::make_unique<FrameTaskTable>(_frame, tk::Args{"-borderwidth", "3"});
   _task_table->init(this);
   _task_table->grid({"-row", "1", "-column", "0", "-columnspan", "6", "-sticky", "nsew", "-pady", "10"});
+  // The table takes the height left in the window; its scroll bar stands beside it.
+  _task_table->viewport().scrollbar().grid({"-row", "1", "-column", "6", "-sticky", "ns", "-pady", "10"});
+  tk::Interp::get().call({"grid", "rowconfigure", _frame.path(), "1", "-weight", "1"});
+}
+
+// Row 0 holds the area's buttons: Add at column 0 (columnspan 3).
+void FrameResults::make_add_button() {
+  auto add = tk::Widget::create("button", _frame, {"-text", "Add"}, "add");
+  add.configure({"-command", tk::Interp::get().add_command([this] { on_add(); }, add.path())});
+  add.grid({"-row", "0", "-column", "0", "-columnspan", "3"});
+  set_auto_name(add, "results-add");
 }
 
 void FrameResults::clear() {

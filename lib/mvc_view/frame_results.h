@@ -14,6 +14,10 @@ class FrameMain;
 
 class FrameResults {
  public:
+  // Widest the "Task" column grows for long names, in characters; longer names scroll
+  // inside their entry.
+  static constexpr int max_task_width = 40;
+
   FrameResults() = default;
   ~FrameResults();
   FrameResults(const FrameResults&) = delete;
@@ -37,6 +41,8 @@ class FrameResults {
   static std::string new_task_name();
 
  private:
+  void make_add_button();
+
   FrameMain* _parent = nullptr;
   tk::Widget _frame;
   std::unique_ptr<FrameTaskTable> _task_table;

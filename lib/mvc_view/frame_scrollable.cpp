@@ -1,74 +1,320 @@
 #include "mvc_view/frame_scrollable.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
-#include "common/constants.h"
 #include "mvc_view/table_row.h"
 
 namespace ordinex {
 
-FrameScrollable::FrameScrollable(const tk::Widget& parent, const tk::Args& options)
-    : tk::Widget(tk::Widget::create("frame", parent, options, "scroll")) {
-  set_auto_name(*this, "scroll");
-  auto scrollbar = tk::Widget::create("scrollbar", *this, {"-orient", "vertical"}, "sb");
-  scrollbar.pack({"-side", "right", "-fill", "y", "-expand", "0"});
+namespace {
 
-  _canvas = tk::Widget::create("canvas", *this,
-                               {"-yscrollcommand", tk::script({scrollbar.path(), "set"})}, "cv");
-  _canvas.pack({"-side", "left", "-fill", "both", "-expand", "1"});
-  set_auto_name(_canvas, "scroll-canvas");
-  scrollbar.configure({"-command", tk::script({_canvas.path(), "yview"})});
+int to_int(const std::string& text, int fallback = 0) {
+  char* end = nullptr;
+  long value = std::strtol(text.c_str(), &end, 10);
+  return end == text.c_str() ? fallback : static_cast<int>(value);
+}
 
-  _inner = tk::Widget::create("frame", _canvas, {"-background", _canvas.cget("-background")}, "in");
-  set_auto_name(_inner, "scroll-frame");
-  _window_item = _canvas.call({"create", "window", "4", "4", "-anchor", "nw", "-window", _inner.path()});
+// A scroll bar's command arguments: "moveto f" or "scroll n units|pages". Returns the new
+// position given the current one, the length of the whole, a unit and a page.
+int scrollbar_target(const tk::Args& args, int current, int whole, int unit, int page) {
+  if (args.size() >= 2 && args[0] == "moveto")
+    return static_cast<int>(std::lround(std::strtod(args[1].c_str(), nullptr) * whole));
+  if (args.size() >= 3 && args[0] == "scroll") {
+    int n = to_int(args[1]);
+    return current + n * (args[2] == "pages" ? page : unit);
+  }
+  return current;
+}
 
-  _inner.bind(
+std::string fraction(double value) { return std::to_string(std::clamp(value, 0.0, 1.0)); }
+
+}  // namespace
+
+// ---- RowScroller --------------------------------------------------------------------------
+
+RowScroller::RowScroller(const tk::Widget& scrollbar_parent) {
+  _scrollbar = tk::Widget::create("scrollbar", scrollbar_parent, {"-orient", "vertical"}, "vsb");
+  auto& interp = tk::Interp::get();
+  _command = interp.add_command(
+      [this](const tk::Args& args) {
+        if (args.empty()) return std::string();
+        const std::string& what = args[0];
+        if (what == "bar") on_scrollbar(tk::Args(args.begin() + 1, args.end()));
+        if (what == "wheel" && args.size() > 1) on_wheel(to_int(args[1]));
+        if (what == "rows" && args.size() > 1) scroll_rows(to_int(args[1]));
+        if (what == "pages" && args.size() > 1) scroll_pages(to_int(args[1]));
+        if (what == "home") scroll_to(0);
+        if (what == "end") scroll_to(_count);
+        if (what == "side" && args.size() > 1 && _sideways) _sideways(to_int(args[1]));
+        return std::string();
+      },
+      _scrollbar.path());
+  _tag = "RowScroller" + _scrollbar.path();
+  _scrollbar.configure({"-command", tk::script({_command, "bar"})});
+  bind_tag();
+  take_events(_scrollbar);
+  show_scrollbar();
+}
+
+RowScroller::~RowScroller() {
+  if (!tk::Interp::exists()) return;
+  auto& interp = tk::Interp::get();
+  for (const char* sequence : {"<Button-4>", "<Button-5>", "<MouseWheel>", "<Shift-Button-4>",
+                               "<Shift-Button-5>", "<Shift-MouseWheel>", "<Prior>", "<Next>",
+                               "<Home>", "<End>", "<Control-Home>", "<Control-End>"})
+    interp.try_call({"bind", _tag, sequence, ""});
+  interp.delete_command(_command);
+}
+
+void RowScroller::bind_tag() {
+  auto& interp = tk::Interp::get();
+  auto bind = [&](const char* sequence, const tk::Args& words) {
+    tk::Args script_words{_command};
+    script_words.insert(script_words.end(), words.begin(), words.end());
+    interp.call({"bind", _tag, sequence, tk::script(script_words)});
+  };
+  bind("<Button-4>", {"wheel", std::to_string(wheel_notch)});
+  bind("<Button-5>", {"wheel", std::to_string(-wheel_notch)});
+  interp.call({"bind", _tag, "<MouseWheel>", tk::script({_command, "wheel"}) + " %D"});
+  bind("<Shift-Button-4>", {"side", "-3"});
+  bind("<Shift-Button-5>", {"side", "3"});
+  bind("<Prior>", {"pages", "-1"});
+  bind("<Next>", {"pages", "1"});
+  bind("<Home>", {"home"});
+  bind("<End>", {"end"});
+  bind("<Control-Home>", {"home"});
+  bind("<Control-End>", {"end"});
+}
+
+// Plain Home/End stop there; Control-Home/End, which the plain patterns would match too,
+// go on to the scroller's tag.
+void RowScroller::bind_entry_keys() {
+  auto& interp = tk::Interp::get();
+  for (const char* sequence : {"<Home>", "<End>"})
+    interp.call({"bind", entry_keys_tag, sequence, "break"});
+  for (const char* sequence : {"<Control-Home>", "<Control-End>"})
+    interp.call({"bind", entry_keys_tag, sequence, "continue"});
+}
+
+// The tag goes after the widget's class, so the class bindings (an entry's own keys) run
+// first. Entries also lose the plain Home/End of the tag: those move their text cursor.
+void RowScroller::take_events(const tk::Widget& widget) const {
+  auto& interp = tk::Interp::get();
+  std::vector<std::string> tags = interp.call_list({"bindtags", widget.path()});
+  if (std::find(tags.begin(), tags.end(), _tag) != tags.end()) return;
+  tags.insert(tags.begin() + std::min<size_t>(2, tags.size()), _tag);
+  std::string cls = interp.call({"winfo", "class", widget.path()});
+  if (cls == "Entry" || cls == "Spinbox") {
+    // A tag of the entry's own that swallows plain Home/End before the scroller's.
+    bind_entry_keys();
+    tags.insert(tags.begin() + std::min<size_t>(2, tags.size()), entry_keys_tag);
+  }
+  tk::Args words{"bindtags", widget.path()};
+  words.push_back(tk::script(tags));
+  interp.call(words);
+}
+
+void RowScroller::take_new_widget(const tk::Widget& widget, std::string cls) const {
+  if (cls.empty()) cls = tk::Interp::get().call({"winfo", "class", widget.path()});
+  tk::Args tags{widget.path(), cls};
+  if (cls == "Entry" || cls == "Spinbox") {
+    bind_entry_keys();
+    tags.push_back(entry_keys_tag);
+  }
+  tags.insert(tags.end(), {_tag, ".", "all"});
+  tk::Interp::get().call({"bindtags", widget.path(), tk::script(tags)});
+}
+
+int RowScroller::shown() const { return std::max(0, std::min(_capacity, _count - _first)); }
+
+void RowScroller::set_count(int count) {
+  int old_first = _first, old_shown = shown();
+  _count = std::max(0, count);
+  _first = std::clamp(_first, 0, std::max(0, _count - _capacity));
+  relayout(old_first, old_shown);
+}
+
+void RowScroller::set_capacity(int capacity) {
+  int old_first = _first, old_shown = shown();
+  _capacity = std::max(1, capacity);
+  _first = std::clamp(_first, 0, std::max(0, _count - _capacity));
+  relayout(old_first, old_shown);
+}
+
+bool RowScroller::see(int index) {
+  if (index < 0 || index >= _count) return false;
+  int old_first = _first;
+  if (index < _first) scroll_to(index);
+  else if (index >= _first + _capacity) scroll_to(index - _capacity + 1);
+  return _first != old_first;
+}
+
+void RowScroller::scroll_to(int first) {
+  int old_first = _first, old_shown = shown();
+  _first = std::clamp(first, 0, std::max(0, _count - _capacity));
+  relayout(old_first, old_shown);
+}
+
+void RowScroller::scroll_rows(int rows) { scroll_to(_first + rows); }
+
+void RowScroller::scroll_pages(int pages) { scroll_to(_first + pages * std::max(1, _capacity - 1)); }
+
+void RowScroller::on_scrollbar(const tk::Args& args) {
+  scroll_to(scrollbar_target(args, _first, _count, 1, std::max(1, _capacity - 1)));
+}
+
+// One notch is wheel_notch; smaller deltas (precise touch pads) scroll nothing.
+void RowScroller::on_wheel(int delta) { scroll_rows(-(delta / wheel_notch) * wheel_rows); }
+
+void RowScroller::relayout(int old_first, int old_shown) {
+  if (_first != old_first || shown() != old_shown) {
+    if (_layout) _layout();
+  }
+  show_scrollbar();
+}
+
+void RowScroller::show_scrollbar() const {
+  double whole = std::max(1, _count);
+  _scrollbar.call({"set", fraction(_first / whole), fraction((_first + shown()) / whole)});
+}
+
+// ---- TableViewport ------------------------------------------------------------------------
+
+TableViewport::TableViewport(const tk::Widget& table_frame, const tk::Widget& scrollbar_parent, RowsFn rows)
+    : _table(table_frame), _rows(std::move(rows)), _scroller(scrollbar_parent) {
+  _scroller.set_layout([this] { grid_in_view(); });
+  _scroller.take_events(_table);
+  // Before the first layout the frame's height is unknown: the window's height is a guess.
+  int root_height = tk::Widget::root().winfo_int("height");
+  _frame_height = root_height > 100 ? root_height - 200 : 550;
+  _table.bind(
       "<Configure>",
       [this](const tk::Args& a) {
-        on_configure(std::stoi(a.at(0)), std::stoi(a.at(1)));
+        on_configure(std::stoi(a.at(0)));
+        return std::string();
+      },
+      {"%h"});
+}
+
+void TableViewport::refresh() {
+  auto rows = _rows();
+  measure(rows);
+  _scroller.set_count(static_cast<int>(rows.size()) - 1);
+  if (_row_height > 0) _scroller.set_capacity((_frame_height - _title_height) / _row_height);
+  grid_in_view();
+}
+
+void TableViewport::measure(const std::vector<TableRow*>& rows) {
+  auto tallest = [](const TableRow& row) {
+    int h = 0;
+    for (const auto& cell : row.cells()) h = std::max(h, cell.widget.winfo_int("reqheight"));
+    return h;
+  };
+  if (!rows.empty() && _title_height == 0) _title_height = tallest(*rows.front());
+  if (rows.size() > 1 && _row_height == 0) _row_height = std::max(1, tallest(*rows[1]));
+}
+
+// Gridding more or fewer rows changes the frame's request, which may change its height
+// again: a height seen two events ago means the two layouts feed each other, and the
+// second one is kept.
+void TableViewport::on_configure(int height) {
+  if (height == _height_before_last) return;
+  _height_before_last = _last_height;
+  _last_height = height;
+  _frame_height = height - 2 * std::stoi(_table.cget("-borderwidth"));
+  if (_row_height > 0) _scroller.set_capacity((_frame_height - _title_height) / _row_height);
+}
+
+void TableViewport::grid_in_view() {
+  auto rows = _rows();
+  if (rows.empty()) return;
+  rows.front()->grid_cells(0);
+  int first = _scroller.first(), last = first + _scroller.shown();
+  for (size_t i = 1; i < rows.size(); ++i) {
+    int position = static_cast<int>(i) - 1;
+    if (position >= first && position < last) rows[i]->grid_cells(position - first + 1);
+    else rows[i]->ungrid_cells();
+  }
+}
+
+// ---- FrameScrollable ----------------------------------------------------------------------
+
+FrameScrollable::FrameScrollable(const tk::Widget& parent, const tk::Args& options)
+    : tk::Widget(tk::Widget::create("frame", parent, options, "scroll")), _rows(*this) {
+  set_auto_name(*this, "scroll");
+  _viewport = tk::Widget::create("frame", *this, {"-width", "1", "-height", "1"}, "vp");
+  set_auto_name(_viewport, "scroll-canvas");
+  _sheet = tk::Widget::create("frame", _viewport, {}, "in");
+  set_auto_name(_sheet, "scroll-frame");
+  _xscrollbar = tk::Widget::create("scrollbar", *this, {"-orient", "horizontal"}, "hsb");
+  const std::string xcmd = tk::Interp::get().add_command(
+      [this](const tk::Args& args) {
+        on_xscroll(args);
+        return std::string();
+      },
+      _xscrollbar.path());
+  _xscrollbar.configure({"-command", xcmd});
+
+  _viewport.grid({"-row", "0", "-column", "0", "-sticky", "nsew"});
+  _rows.scrollbar().grid({"-row", "0", "-column", "1", "-sticky", "ns"});
+  _xscrollbar.grid({"-row", "1", "-column", "0", "-sticky", "ew"});
+  tk::Interp::get().call({"grid", "rowconfigure", path(), "0", "-weight", "1"});
+  tk::Interp::get().call({"grid", "columnconfigure", path(), "0", "-weight", "1"});
+
+  _rows.set_sideways([this](int units) { scroll_x_to(_x_offset + units * sideways_unit); });
+  for (const tk::Widget& w : std::initializer_list<tk::Widget>{*this, _viewport, _sheet, _xscrollbar})
+    _rows.take_events(w);
+  _viewport.bind(
+      "<Configure>",
+      [this](const tk::Args& a) {
+        on_viewport_configure(std::stoi(a.at(0)), std::stoi(a.at(1)));
         return std::string();
       },
       {"%w", "%h"});
-  bind_wheel();
+  place_sheet();
+  show_xscrollbar();
 }
 
 FrameScrollable::~FrameScrollable() { destroy(); }
 
-void FrameScrollable::on_configure(int width, int height) {
-  int h = std::min(height, max_canvas_height);
-  int w = std::min(width, Constants::view_width);
-  _canvas.configure({"-scrollregion", _canvas.call({"bbox", _window_item}), "-height",
-                     std::to_string(h), "-width", std::to_string(w)});
+void FrameScrollable::set_content(int count, int row_height, int sheet_width, int width_cap) {
+  _row_height = std::max(1, row_height);
+  _sheet_width = std::clamp(sheet_width, 1, max_sheet_width);
+  int height = std::min(count * _row_height, max_request_height);
+  int width = std::min(_sheet_width, std::max(1, width_cap));
+  _viewport.configure({"-height", std::to_string(std::max(1, height)), "-width", std::to_string(width)});
+  _rows.set_count(count);
+  _rows.set_capacity(_viewport.winfo_int("height") / _row_height);
+  scroll_x_to(_x_offset);
 }
 
-void FrameScrollable::on_wheel(int delta) {
-  int units = -(delta / wheel_notch);  // integer division truncates toward zero
-  if (units != 0) _canvas.call({"yview", "scroll", std::to_string(units), "units"});
+void FrameScrollable::on_viewport_configure(int width, int height) {
+  _view_width = std::max(1, width);
+  _rows.set_capacity(height / _row_height);
+  scroll_x_to(_x_offset);
 }
 
-// The binding is application-wide and a later scrollable frame replaces it. The command
-// belongs to this frame and dies with it, so on destruction the binding is emptied if it
-// still leads here: a wheel event in that interval then does nothing.
-void FrameScrollable::bind_wheel() {
-  auto& interp = tk::Interp::get();
-  std::string cmd = interp.add_command(
-      [this](const tk::Args& a) {
-        on_wheel(std::stoi(a.at(0)));
-        return std::string();
-      },
-      path());
-  _wheel_script = tk::script({cmd, "%D"});
-  interp.call({"bind", "all", "<MouseWheel>", _wheel_script});
-  std::string release = interp.add_command([this] { release_wheel(); }, path());
-  // Appended, so that other <Destroy> bindings of the frame (the agent's) stay.
-  interp.call({"bind", path(), "<Destroy>", "+" + tk::script({release})});
+void FrameScrollable::scroll_x_to(int offset) {
+  _x_offset = std::clamp(offset, 0, std::max(0, _sheet_width - _view_width));
+  place_sheet();
+  show_xscrollbar();
 }
 
-void FrameScrollable::release_wheel() {
-  auto& interp = tk::Interp::get();
-  if (interp.call({"bind", "all", "<MouseWheel>"}) == _wheel_script)
-    interp.call({"bind", "all", "<MouseWheel>", ""});
+void FrameScrollable::on_xscroll(const tk::Args& args) {
+  scroll_x_to(scrollbar_target(args, _x_offset, _sheet_width, sideways_unit, _view_width));
+}
+
+void FrameScrollable::place_sheet() const {
+  int height = std::max(1, _rows.capacity() * _row_height);
+  _sheet.place({"-x", std::to_string(-_x_offset), "-y", "0", "-width", std::to_string(_sheet_width),
+                "-height", std::to_string(height)});
+}
+
+void FrameScrollable::show_xscrollbar() const {
+  double whole = std::max(1, _sheet_width);
+  _xscrollbar.call({"set", fraction(_x_offset / whole), fraction((_x_offset + _view_width) / whole)});
 }
 
 }  // namespace ordinex

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/dlgbox_wrapper.h"
 #include "mvc_view/frame_results.h"
@@ -188,26 +189,65 @@ void TitleRow::on_heading_pressed(const std::string& path) const {
 FrameTaskTable::FrameTaskTable(const tk::Widget& master, const tk::Args& options)
     : tk::Widget(tk::Widget::create("frame", master, options, "tt")) {
   set_auto_name(*this, "tasktable");
+  _viewport = std::make_unique<TableViewport>(*this, master, [this] {
+    std::vector<TableRow*> rows;
+    for (const auto& row : _table) rows.push_back(row.get());
+    return rows;
+  });
+  if (svc::gantrel)
+    svc::gantrel->add_revealer(*this, [this](const std::string& name) { return reveal(name); });
 }
 
-FrameTaskTable::~FrameTaskTable() { destroy(); }
+FrameTaskTable::~FrameTaskTable() {
+  if (svc::gantrel) svc::gantrel->remove_revealer(*this);
+  _viewport.reset();
+  destroy();
+}
+
+void FrameTaskTable::take_events_of(const TableRow& row) const {
+  for (const auto& cell : row.cells()) _viewport->take_new_widget(cell.widget);
+}
+
+bool FrameTaskTable::see_row(int n) {
+  for (size_t i = 1; i < _table.size(); ++i) {
+    if (_table[i]->row() != n + 1) continue;
+    _viewport->see(static_cast<int>(i) - 1);
+    return true;
+  }
+  return false;
+}
+
+// The agent's "see": the names of a task row carry its n right after their prefix.
+bool FrameTaskTable::reveal(const std::string& name) {
+  for (const char* prefix : {"task-del-", "task-name-", "task-overall-rank-", "task-rank-"}) {
+    const std::string p = prefix;
+    if (name.size() <= p.size() || name.compare(0, p.size(), p) != 0) continue;
+    size_t end = name.find_first_not_of("0123456789", p.size());
+    if (end == p.size()) return false;
+    if (end != std::string::npos && p != "task-rank-") return false;
+    if (!see_row(std::stoi(name.substr(p.size(), end - p.size())))) return false;
+    tk::Interp::get().call({"update", "idletasks"});
+    return true;
+  }
+  return false;
+}
 
 void FrameTaskTable::init(FrameResults* parent) {
   _parent = parent;
   auto title = std::make_unique<TitleRow>(*this, 0);
   title->create();
+  take_events_of(*title);
   _title = title.get();
   _table.push_back(std::move(title));
   for (const auto& taskid : svc::model->tasks.ids()) {
     int row = static_cast<int>(_table.size());
     auto task = std::make_unique<TaskRow>(*this, row, taskid, svc::model->tasks.rank_overall(taskid));
     task->create();
+    take_events_of(*task);
     _table.push_back(std::move(task));
   }
-  std::vector<tk::Widget> widgets;
-  for (const auto& row : _table)
-    for (const auto& cell : row->cells()) widgets.push_back(cell.widget);
-  force_windows_in_reverse(widgets);
+  // Only the rows in view get X windows (on first showing), so the quadratic cost of
+  // many siblings' windows never arises: no forcing needed.
   redraw();
   update_screen();
 }
@@ -217,9 +257,11 @@ void FrameTaskTable::add_task(const std::string& name) {
   auto [taskid, record] = svc::model->tasks.add(name);
   auto task = std::make_unique<TaskRow>(*this, row, taskid, svc::model->tasks.rank_overall(taskid));
   task->create();
+  take_events_of(*task);
   _table.push_back(std::move(task));
   refresh_scores();
   redraw();
+  see_row(row - 1);  // the new row is where the user goes next
   update_screen();
 }
 
@@ -266,7 +308,11 @@ void FrameTaskTable::update_criteria() {
 }
 
 void FrameTaskTable::insert_column(int posn, const std::string& critid) {
-  for (auto& row : _table) row->add_new_crit(posn, critid);
+  for (auto& row : _table) {
+    row->add_new_crit(posn, critid);
+    size_t at = std::min(static_cast<size_t>(TableRow::crit_start + posn), row->cells().size() - 1);
+    _viewport->take_new_widget(row->cells()[at].widget);
+  }
 }
 
 void FrameTaskTable::delete_column(int posn) {
@@ -285,7 +331,7 @@ void FrameTaskTable::refresh_scores() {
 void FrameTaskTable::redraw() {
   label_headings();
   sort_rows_by_key(_table);
-  for (size_t r = 0; r < _table.size(); ++r) _table[r]->grid_cells(static_cast<int>(r));
+  _viewport->refresh();
 }
 
 // Headings are labelled by position from the model: "lightgreen" once every pair of the

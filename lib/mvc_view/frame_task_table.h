@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "mvc_view/frame_scrollable.h"
 #include "mvc_view/table_row.h"
 #include "tk_layer.h"
 
@@ -84,6 +85,11 @@ class FrameTaskTable : public tk::Widget {
   void update_criteria();
 
   const std::vector<std::unique_ptr<TaskTableRow>>& table() const { return _table; }
+  // Only the rows in view are gridded (under the title row); the scroll bar is made in
+  // the table's master, which places it.
+  TableViewport& viewport() { return *_viewport; }
+  // Brings the row of task-...-{n} into view; false when no row has that n.
+  bool see_row(int n);
 
  private:
   void refresh_scores();
@@ -92,10 +98,13 @@ class FrameTaskTable : public tk::Widget {
   void insert_column(int posn, const std::string& critid);
   void delete_column(int posn);
   void update_screen() const;
+  void take_events_of(const TableRow& row) const;
+  bool reveal(const std::string& name);
 
   FrameResults* _parent = nullptr;
   std::vector<std::unique_ptr<TaskTableRow>> _table;
   TitleRow* _title = nullptr;
+  std::unique_ptr<TableViewport> _viewport;
 };
 
 }  // namespace ordinex

@@ -10,11 +10,21 @@ namespace ordinex {
 void TableRow::grid_cells(int grid_row) {
   if (grid_row == _gridded_at) return;
   _gridded_at = grid_row;
+  _in_grid = true;
   // Column by column: a widget gridded before keeps its old column unless told otherwise.
   auto& interp = tk::Interp::get();
   const std::string row = std::to_string(grid_row);
   for (size_t col = 0; col < _cells.size(); ++col)
     interp.call({"grid", _cells[col].widget.path(), "-row", row, "-column", std::to_string(col), "-sticky", "nsew"});
+}
+
+void TableRow::ungrid_cells() {
+  if (!_in_grid) return;
+  _in_grid = false;
+  _gridded_at = -1;
+  tk::Args words{"grid", "remove"};
+  for (const auto& cell : _cells) words.push_back(cell.widget.path());
+  if (words.size() > 2) tk::Interp::get().call(words);
 }
 
 void TableRow::destroy_cells() {

@@ -45,6 +45,8 @@ class TableRow {
   // Grids every cell at grid_row, at columns 0, 1, 2... in list order, sticky nsew. A row
   // already gridded there with the same cells is left alone.
   void grid_cells(int grid_row);
+  // Takes every cell out of the grid (it keeps its grid options); for rows out of view.
+  void ungrid_cells();
   // Destroys the widgets of all cells (and the callbacks they own) and empties the list.
   void destroy_cells();
   // Forces the X windows of the cells into existence, last cell first (see
@@ -58,6 +60,7 @@ class TableRow {
   std::vector<Cell> _cells;
   double _sort_key = -1;
   int _gridded_at = -1;  // grid row of the last grid_cells; -1 after any change of cells
+  bool _in_grid = false;  // gridded since the last ungrid_cells
 };
 
 // Stable sort of a table's rows, highest sort key first.

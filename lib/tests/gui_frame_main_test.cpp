@@ -46,7 +46,8 @@ TEST_F(FrameMainTest, LabelsFollowTheLayoutTable) {
     const char* column;
     const char* width;
   };
-  for (const Case& c : {Case{0, "0", "0", "100"}, Case{1, "1", "0", "12"}, Case{2, "1", "1", "20"},
+  // The warning line asks for no width of its own: it takes the width of the rows below.
+  for (const Case& c : {Case{0, "0", "0", "1"}, Case{1, "1", "0", "12"}, Case{2, "1", "1", "20"},
                         Case{3, "1", "2", "12"}, Case{4, "1", "3", "5"}, Case{5, "1", "4", "12"},
                         Case{6, "1", "5", "5"}}) {
     const std::string path = interp->call_list({"winfo", "children", svc::view->main_frame()->frame().path()})[c.child];
@@ -62,6 +63,13 @@ TEST_F(FrameMainTest, LabelsFollowTheLayoutTable) {
     EXPECT_EQ(interp->call({path, "cget", "-relief"}), "ridge") << c.child;
     EXPECT_EQ(interp->call({path, "cget", "-anchor"}), "w") << c.child;
   }
+  // A long warning wraps instead of widening the screen past its counts.
+  const std::string frame = svc::view->main_frame()->frame().path();
+  interp->update();
+  const std::string width = interp->call({"winfo", "reqwidth", frame});
+  svc::view->main_frame()->show_warning(std::string(400, 'w'));
+  interp->update();
+  EXPECT_EQ(interp->call({"winfo", "reqwidth", frame}), width);
 }
 
 TEST_F(FrameMainTest, TheMarkFollowsTheModelAndSetFileClearsTheWarning) {

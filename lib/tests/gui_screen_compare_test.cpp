@@ -2,6 +2,7 @@
 // through the automation agent as a test driver would.
 #include <gtest/gtest.h>
 
+#include "gantrel_tk.h"
 #include "model.h"
 #include "support/screen_fixture.h"
 #include "mvc_view/frame_main.h"
@@ -18,15 +19,27 @@ class CompareTest : public ScreenFixture {
   const std::vector<std::string> rows_frame{"compare", "scroll-frame"};
   std::vector<std::string> result_button(int r) { return {"compare", "scroll-frame", "compare-" + std::to_string(r)}; }
   void open_compare(int k) { click({"main", "results", "tasktable", "task-crit-" + std::to_string(k)}); }
-  // Backgrounds of the two name labels in the grid row of result button r.
+  // Backgrounds of the two name labels beside result button r (same top, left and right).
   std::pair<std::string, std::string> colours(int r) {
     const std::string button = path_of(result_button(r));
-    const std::string inner = interp->call({"winfo", "parent", button});
-    const std::string row = interp->call({"dict", "get", interp->call({"grid", "info", button}), "-row"});
-    auto bg = [&](const char* column) {
-      return interp->call({interp->call({"grid", "slaves", inner, "-row", row, "-column", column}), "cget", "-background"});
-    };
-    return {bg("0"), bg("2")};
+    const std::string sheet = interp->call({"winfo", "parent", button});
+    const int y = std::stoi(interp->call({"winfo", "y", button}));
+    const int x = std::stoi(interp->call({"winfo", "x", button}));
+    std::string left, right;
+    for (const auto& w : interp->call_list({"winfo", "children", sheet})) {
+      if (w == button || std::stoi(interp->call({"winfo", "y", w})) != y) continue;
+      (std::stoi(interp->call({"winfo", "x", w})) < x ? left : right) = interp->call({w, "cget", "-background"});
+    }
+    return {left, right};
+  }
+  // The r of "compare-{r}" for a comparison: its place among the criterion's comparisons.
+  int pair_of(const std::string& critid, const std::string& compid) {
+    int r = 0;
+    for (const auto& item : svc::model->comps.comps_for_crit(critid).items()) {
+      if (item.key() == compid) return r;
+      ++r;
+    }
+    return -1;
   }
   nlohmann::ordered_json stored(const std::string& critid, const std::string& compid) {
     return svc::model->comps.comps_for_crit(critid).at(compid);
@@ -136,6 +149,43 @@ TEST_F(CompareTest, RowsGrowAgainWithoutRepeatingANameAfterTheySorted) {
   EXPECT_EQ(stored("c1", "t2-t3"), 0);  // was 1, one more press gives 0
   click(result_button(5));
   EXPECT_EQ(stored("c1", "t3-t4"), 1);
+}
+
+// A criterion of 60 tasks has 1,770 pairs: only the rows in view have widgets, and any
+// pair can be brought into view and answered.
+TEST_F(CompareTest, ManyPairsShowOnlyTheRowsInViewAndAnyPairCanBeReached) {
+  TestDoc doc;
+  for (int t = 1; t <= 60; ++t) doc.tasks.push_back("task " + std::to_string(t));
+  doc.crits = {{"cost", 1}};
+  start_with(doc);
+  open_compare(0);
+  // The left id of a pair sorts first as text ("t8-t9", not "t9-t10"). Names from highest
+  // to lowest: "task 8" - "task 9" comes first, "task 1" - "task 10" last.
+  const int top_pair = pair_of("c1", "t8-t9"), last_pair = pair_of("c1", "t1-t10");
+  ASSERT_GE(top_pair, 0);
+  ASSERT_GE(last_pair, 0);
+  const size_t shown = rows_of(rows_frame).size();
+  EXPECT_GT(shown, 0u);
+  EXPECT_LT(shown, 60u);
+  EXPECT_EQ(rows_of(rows_frame).front(), (std::vector<std::string>{"task 8", " ~ ", "task 9"}));
+  EXPECT_TRUE(exists(result_button(top_pair)));
+  EXPECT_FALSE(exists(result_button(last_pair)));
+  // The agent's "see" brings the last pair into view, as the harness asks it to.
+  nlohmann::ordered_json see = {{"cmd", "see"}, {"path", {"root", "compare", "compare-" + std::to_string(last_pair)}}};
+  auto answer = svc::gantrel->see(see);
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ((*answer)["shown"], true);
+  EXPECT_EQ(rows_of(rows_frame).size(), shown);
+  EXPECT_EQ(rows_of(rows_frame).back(), (std::vector<std::string>{"task 1", " ~ ", "task 10"}));
+  EXPECT_FALSE(exists(result_button(top_pair)));
+  click(result_button(last_pair));
+  EXPECT_EQ(value(result_button(last_pair)), "<--");
+  EXPECT_EQ(stored("c1", "t1-t10"), 1);
+  see["path"] = {"root", "compare", "compare-1770"};  // no such pair
+  EXPECT_EQ((*svc::gantrel->see(see))["shown"], false);
+  // The sheet stays within X11's 16-bit coordinates whatever the number of pairs.
+  EXPECT_LT(node(rows_frame)["coordinates"]["y2"].get<int>() - node(rows_frame)["coordinates"]["y1"].get<int>(),
+            1000);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-// The scrollable frame: canvas size rule, scroll region, wheel binding and names.
+// Scrolling of the long lists: the rows in view of a RowScroller, its wheel and key
+// bindings (on its own bind tag, never application-wide), and the compare screen's
+// FrameScrollable with its viewport, sheet and horizontal scrolling.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,91 +20,122 @@ class ScrollableTest : public tk::testing::GuiTest {
     interp->call({"wm", "geometry", ".", "900x800+0+0"});
     interp->set_error_sink([this](const std::string& msg) { errors.push_back(msg); });
     scroll = std::make_unique<FrameScrollable>(tk::Widget::root());
-    scroll->pack();
-  }
-  // Puts a frame of the given size into the scrolled frame and lets Tk lay it out.
-  void content(int width, int height) {
-    auto box = tk::Widget::create("frame", scroll->scrolled_frame(),
-                                  {"-width", std::to_string(width), "-height", std::to_string(height)});
-    box.grid();
+    scroll->pack({"-fill", "both", "-expand", "1"});
+    scroll->rows().set_layout([this] { ++layouts; });
+    scroll->set_content(100, 20, 500, 700);
     interp->update();
   }
-  int canvas_option(const char* option) { return std::stoi(scroll->canvas().cget(option)); }
-  double view_top() { return std::stod(interp->call_list({scroll->canvas().path(), "yview"}).at(0)); }
-  void wheel(const std::string& path, int delta) {
-    interp->call({"event", "generate", path, "<MouseWheel>", "-delta", std::to_string(delta)});
+  void event(const tk::Widget& w, const std::string& sequence) {
+    interp->call({"event", "generate", w.path(), sequence});
     interp->update();
   }
+  RowScroller& rows() { return scroll->rows(); }
 
   std::unique_ptr<FrameScrollable> scroll;
   std::vector<std::string> errors;
+  int layouts = 0;
 };
 
-TEST_F(ScrollableTest, CanvasFollowsSmallContent) {
-  content(500, 300);
-  EXPECT_EQ(canvas_option("-height"), 300);
-  EXPECT_EQ(canvas_option("-width"), 500);
+TEST_F(ScrollableTest, ShowsOnlyTheRowsThatFitAndAsksForAtMost651Pixels) {
+  EXPECT_EQ(std::stoi(scroll->viewport().cget("-height")), 651);
+  EXPECT_EQ(rows().count(), 100);
+  EXPECT_EQ(rows().capacity(), scroll->viewport().winfo_int("height") / 20);
+  EXPECT_EQ(rows().shown(), rows().capacity());
+  // The sheet never grows with the number of rows: only the rows in view.
+  EXPECT_LE(scroll->scrolled_frame().winfo_int("height"), scroll->viewport().winfo_int("height"));
+  scroll->set_content(3, 20, 500, 700);
+  EXPECT_EQ(std::stoi(scroll->viewport().cget("-height")), 60);
 }
 
-TEST_F(ScrollableTest, TallContentStopsAt651AndScrollsOverAll) {
-  content(400, 800);
-  EXPECT_EQ(canvas_option("-height"), 651);
-  auto box = interp->call_list({"concat", scroll->canvas().cget("-scrollregion")});
-  ASSERT_EQ(box.size(), 4u);
-  EXPECT_EQ(std::stoi(box[3]) - std::stoi(box[1]), 800);
-}
-
-TEST_F(ScrollableTest, WideContentStopsAtViewWidth) {
-  content(900, 100);
-  EXPECT_EQ(canvas_option("-width"), 750);
-}
-
-TEST_F(ScrollableTest, WheelScrollsWholeNotchesFromAnyWidget) {
-  content(400, 3000);
-  auto other = tk::Widget::create("label", tk::Widget::root(), {"-text", "elsewhere"});
-  other.pack();
-  interp->call({scroll->canvas().path(), "yview", "scroll", "5", "units"});
+TEST_F(ScrollableTest, WheelNotchesOnTheTaggedWidgetsScrollThreeRows) {
+  auto row_widget = tk::Widget::create("label", scroll->scrolled_frame(), {"-text", "row"});
+  row_widget.place({"-x", "0", "-y", "0"});
+  rows().take_new_widget(row_widget);
+  auto elsewhere = tk::Widget::create("label", tk::Widget::root(), {"-text", "elsewhere"});
+  elsewhere.pack();
   interp->update();
-  const double start = view_top();
-  ASSERT_GT(start, 0.0);
 
-  wheel(other.path(), 60);  // less than a notch
-  EXPECT_DOUBLE_EQ(view_top(), start);
-  wheel(other.path(), 120);  // one unit up
-  const double up = view_top();
-  EXPECT_LT(up, start);
-  wheel(scroll->canvas().path(), -120);  // one unit down again
-  EXPECT_NEAR(view_top(), start, 1e-3);  // Tk reports the fractions rounded
-  wheel(scroll->canvas().path(), 240);  // two units up
-  EXPECT_NEAR(start - view_top(), 2 * (start - up), 1e-3);
+  event(row_widget, "<Button-5>");
+  EXPECT_EQ(rows().first(), 3);
+  event(scroll->viewport(), "<Button-5>");
+  EXPECT_EQ(rows().first(), 6);
+  event(row_widget, "<Button-4>");
+  EXPECT_EQ(rows().first(), 3);
+  interp->call({"event", "generate", row_widget.path(), "<MouseWheel>", "-delta", "-120"});
+  EXPECT_EQ(rows().first(), 6);
+  interp->call({"event", "generate", row_widget.path(), "<MouseWheel>", "-delta", "60"});
+  EXPECT_EQ(rows().first(), 6);  // less than a notch
+  event(elsewhere, "<Button-4>");  // outside the list: nothing
+  EXPECT_EQ(rows().first(), 6);
+  EXPECT_GT(layouts, 0);
+  for (const char* sequence : {"<MouseWheel>", "<Button-4>", "<Button-5>"})
+    EXPECT_EQ(interp->call({"bind", "all", sequence}), "") << sequence;
   EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(ScrollableTest, WheelAfterDestructionDoesNothing) {
-  content(400, 3000);
-  scroll.reset();
-  wheel(".", 120);
-  EXPECT_EQ(interp->call({"bind", "all", "<MouseWheel>"}), "");
-  EXPECT_TRUE(errors.empty()) << errors.front();
+TEST_F(ScrollableTest, PageKeysHomeAndEndMoveTheFocusedList) {
+  auto button = tk::Widget::create("button", scroll->scrolled_frame(), {"-text", "row"});
+  button.place({"-x", "0", "-y", "0"});
+  rows().take_new_widget(button);
+  auto entry = tk::Widget::create("entry", scroll->scrolled_frame());
+  entry.place({"-x", "0", "-y", "30"});
+  rows().take_new_widget(entry);
+  interp->update();
+  interp->call({"focus", "-force", button.path()});
+  const int page = rows().capacity() - 1;
+  const int last_first = 100 - rows().capacity();
+  ASSERT_LT(page, last_first);  // the first page down does not reach the end
+  struct Step {
+    const tk::Widget* widget;
+    const char* key;
+    int first;
+  } steps[] = {{&button, "<Next>", page},
+               {&button, "<Next>", std::min(2 * page, last_first)},
+               {&button, "<Prior>", std::min(2 * page, last_first) - page},
+               {&button, "<End>", last_first},
+               {&button, "<Home>", 0},
+               {&entry, "<End>", 0},  // the entry's own key
+               {&entry, "<Control-End>", last_first},
+               {&entry, "<Control-Home>", 0}};
+  for (const Step& step : steps) {
+    interp->call({"focus", "-force", step.widget->path()});
+    interp->update();
+    event(*step.widget, step.key);
+    EXPECT_EQ(rows().first(), step.first) << step.key;
+  }
 }
 
-TEST_F(ScrollableTest, LatestFrameTakesTheWheel) {
-  content(400, 3000);
-  auto second = std::make_unique<FrameScrollable>(tk::Widget::root());
-  second->pack();
-  auto box = tk::Widget::create("frame", second->scrolled_frame(), {"-width", "100", "-height", "3000"});
-  box.grid();
+TEST_F(ScrollableTest, SeeMovesTheLeastAndTheScrollBarFollows) {
+  const int capacity = rows().capacity();
+  EXPECT_FALSE(rows().see(5));  // in view already
+  EXPECT_TRUE(rows().see(50));
+  EXPECT_EQ(rows().first(), 50 - capacity + 1);
+  EXPECT_TRUE(rows().see(10));
+  EXPECT_EQ(rows().first(), 10);
+  EXPECT_FALSE(rows().see(100));
+  rows().scroll_to(1000);
+  EXPECT_EQ(rows().first(), 100 - capacity);
+  auto bar = interp->call_list({rows().scrollbar().path(), "get"});
+  EXPECT_NEAR(std::stod(bar.at(1)), 1.0, 1e-6);
+  interp->call({rows().scrollbar().path(), "set", "0", "0.1"});
+  interp->call({"eval", rows().scrollbar().cget("-command") + " moveto 0.5"});
+  EXPECT_EQ(rows().first(), 50);
+}
+
+TEST_F(ScrollableTest, AWideSheetScrollsSideways) {
+  scroll->set_content(100, 20, 3000, 700);
   interp->update();
-  interp->call({second->canvas().path(), "yview", "moveto", "0.5"});
-  interp->call({scroll->canvas().path(), "yview", "moveto", "0.5"});
+  EXPECT_EQ(std::stoi(scroll->viewport().cget("-width")), 700);
+  auto row_widget = tk::Widget::create("label", scroll->scrolled_frame(), {"-text", "row"});
+  row_widget.place({"-x", "0", "-y", "0"});
+  rows().take_new_widget(row_widget);
   interp->update();
-  const double first_top = view_top();
-  wheel(".", 120);
-  EXPECT_DOUBLE_EQ(view_top(), first_top);
-  EXPECT_LT(std::stod(interp->call_list({second->canvas().path(), "yview"}).at(0)), 0.5);
-  // Destroying the older frame leaves the newer one's binding in place.
-  scroll.reset();
-  EXPECT_NE(interp->call({"bind", "all", "<MouseWheel>"}), "");
+  event(row_widget, "<Shift-Button-5>");
+  EXPECT_EQ(scroll->x_offset(), 3 * FrameScrollable::sideways_unit);
+  scroll->scroll_x_to(100000);
+  EXPECT_EQ(scroll->x_offset(), 3000 - scroll->viewport().winfo_int("width"));
+  interp->update();
+  EXPECT_EQ(scroll->scrolled_frame().winfo_int("x"), -scroll->x_offset());
 }
 
 TEST_F(ScrollableTest, WidgetsCarryTheirAutomationNames) {
@@ -111,7 +144,7 @@ TEST_F(ScrollableTest, WidgetsCarryTheirAutomationNames) {
   svc::gantrel = &agent;
   auto named = std::make_unique<FrameScrollable>(tk::Widget::root());
   EXPECT_EQ(agent.name_of(named->path()), "scroll");
-  EXPECT_EQ(agent.name_of(named->canvas().path()), "scroll-canvas");
+  EXPECT_EQ(agent.name_of(named->viewport().path()), "scroll-canvas");
   EXPECT_EQ(agent.name_of(named->scrolled_frame().path()), "scroll-frame");
   named.reset();
   svc::gantrel = nullptr;

@@ -148,7 +148,53 @@ TEST_F(HarnessTest, RefusedArgumentsSendNothing) {
     EXPECT_EQ(c.result.value, "nak") << c.reason;
     EXPECT_EQ(c.result.reason, c.reason);
   }
-  EXPECT_TRUE(commands_after_screen().empty());
+  // A name path that is not in the report first asks the program to bring it into view;
+  // nothing else is sent.
+  std::vector<Json> sent = commands_after_screen();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0], Json({{"cmd", "see"}, {"path", {"root", "nope"}}}));
+  EXPECT_EQ(sent[1], Json({{"cmd", "see"}, {"path", {"root", "x"}}}));
+}
+
+// A report in which "target" sits below the visible part of its frame, and one in which the
+// program has scrolled it into view.
+Json report_with_target_at(int y) {
+  Json report = testing::canned_report();
+  Json& second = report["children"][3];
+  second["children"][0]["coordinates"] = testing::coords(10, y, 30, y + 20);
+  return report;
+}
+
+TEST_F(HarnessTest, FindAsksTheProgramToShowAWidgetOutOfViewAndFetchesTheScreenAgain) {
+  int screens = 0;
+  fake.set_handler([&](const Json& cmd) -> std::optional<Json> {
+    if (cmd["cmd"] == "get_screen") return report_with_target_at(screens++ == 0 ? 400 : 210);
+    if (cmd["cmd"] == "see") return Json{{"rsp", "see"}, {"value", "ack"}, {"shown", true}};
+    return Json{{"rsp", cmd["cmd"]}, {"value", "ack"}};
+  });
+  connect_and_fetch();
+  EXPECT_EQ(harness.click_left({"root", "<unknown>", "target"}).to_json(),
+            Json({{"rsp", "click_left"}, {"value", "ack"}}));
+  std::vector<Json> sent = commands_after_screen();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0], Json({{"cmd", "see"}, {"path", {"root", "<unknown>", "target"}}}));
+  EXPECT_EQ(sent[1]["cmd"], "get_screen");
+  EXPECT_EQ(sent[2], Json({{"cmd", "click_left"}, {"x", 20}, {"y", 220}}));
+}
+
+TEST_F(HarnessTest, FindLeavesTheContentAloneWhenTheProgramShowsNothing) {
+  fake.set_handler([](const Json& cmd) -> std::optional<Json> {
+    if (cmd["cmd"] == "get_screen") return report_with_target_at(400);
+    if (cmd["cmd"] == "see") return Json{{"rsp", "see"}, {"value", "ack"}, {"shown", false}};
+    return Json{{"rsp", cmd["cmd"]}, {"value", "ack"}};
+  });
+  connect_and_fetch();
+  NodeResult found = harness.find({"root", "<unknown>", "target"});
+  ASSERT_TRUE(found.ok());
+  EXPECT_EQ(found.node()["coordinates"]["y1"], 400);
+  EXPECT_EQ(commands_after_screen().size(), 1u);  // the "see" only
+  EXPECT_TRUE(harness.find({"root", "main", "name"}).ok());  // in view: nothing sent
+  EXPECT_EQ(commands_after_screen().size(), 1u);
 }
 
 TEST_F(HarnessTest, WidgetOperationsAimAtTheCentreAndSendTheirCommand) {

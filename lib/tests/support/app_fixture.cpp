@@ -35,7 +35,19 @@ void AppFixture::SetUp() {
   DlgboxWrapper::pause = [](double) {};
 }
 
+// CTest runs each test in a process of its own; when several run in one process (a
+// gtest filter by hand), the next test must not find this one's windows or the root
+// window's grid weights, which the compare screen sets.
 void AppFixture::TearDown() {
+  std::string root_exists;
+  if (interp && interp->try_call({"winfo", "exists", "."}, &root_exists) && root_exists == "1") {
+    for (const auto& child : interp->call_list({"winfo", "children", "."}))
+      interp->try_call({"destroy", child});
+    interp->try_call({".", "configure", "-menu", ""});
+    for (const char* axis : {"rowconfigure", "columnconfigure"})
+      interp->try_call({"grid", axis, ".", "0", "-weight", "0"});
+    interp->update();
+  }
   fs::current_path(_old_dir);
   std::error_code ec;
   fs::remove_all(work_dir, ec);

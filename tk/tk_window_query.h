@@ -1,0 +1,21 @@
+// Facts about a window read straight from Tk, without a Tcl command per fact: the
+// automation report asks them of every widget of the window.
+#pragma once
+
+#include <string>
+
+namespace tk {
+
+struct WindowFacts {
+  std::string cls;   // Tk class name ("Label", "Frame", ...)
+  int root_x = 0;    // left and top edges on the screen ("winfo rootx/rooty")
+  int root_y = 0;
+  int width = 0;     // current size ("winfo width/height")
+  int height = 0;
+  bool mapped = false;  // the window itself is mapped ("winfo ismapped")
+};
+
+// Fills out for the window at path; false when path names no window. GUI thread only.
+bool window_facts(const std::string& path, WindowFacts& out);
+
+}  // namespace tk
