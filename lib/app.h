@@ -1,6 +1,7 @@
 // Builds the application's services in their fixed order, runs the event loop, ends.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -8,13 +9,23 @@ namespace ordinex {
 
 class App {
  public:
-  // Start-up: command line, logger, status file, model, controller, main window object,
-  // verification hooks, then the window itself. Returns early (with svc::done set) when
-  // the command line has been served completely.
+  // Raised by init when no window can be shown (no usable X display); what() names the
+  // display and Tk's reason. Nothing has been written by then.
+  class NoDisplay : public std::runtime_error {
+   public:
+    using std::runtime_error::runtime_error;
+  };
+
+  // Start-up: command line, display, status directory, logger, status file, model,
+  // controller, main window object, verification hooks, then the window itself. Returns
+  // early (with svc::done set) when the command line has been served completely.
   void init(const std::vector<std::string>& args);
   // Runs the event loop until the main window is destroyed.
   void run();
   void term() {}
+
+ private:
+  static void _open_display();
 };
 
 }  // namespace ordinex

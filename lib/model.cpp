@@ -64,7 +64,7 @@ bool Model::load_data(const std::string& path) {
   try {
     document = DocumentFile::read(path);
   } catch (const DocumentFile::Error& e) {
-    svc::log->err("failed to load json: " + path);
+    svc::log->err((e.unreadable() ? "failed to read file: " : "failed to load json: ") + path);
     svc::log->err(std::string("   excp: ") + e.what());
     return false;
   }
@@ -77,22 +77,23 @@ bool Model::load_data(const std::string& path) {
   return true;
 }
 
-bool Model::save_data(const std::string& path) {
+SaveResult Model::save_data(const std::string& path) {
+  SaveResult result{path, ""};
   std::string text;
   try {
     DocumentLoan loan(*this);
     text = vorlec::json_pretty(loan.document);
   } catch (const std::exception& e) {
-    svc::log->err("save_data: failed to save json: " + path + ": " + e.what());
-    return false;
+    result.reason = e.what();
   }
-  std::string reason;
-  if (!DocumentFile::write(path, text, reason)) {
-    svc::log->err("save_data: failed to save json: " + path + ": " + reason);
-    return false;
+  if (result.ok() && !DocumentFile::write(path, text, result.reason) && result.reason.empty())
+    result.reason = "write failed";
+  if (!result.ok()) {
+    svc::log->err("save_data: failed to save json: " + path + ": " + result.reason);
+    return result;
   }
   svc::ctlr->clear_needs_save();
-  return true;
+  return result;
 }
 
 void Model::inc_crit_id() {

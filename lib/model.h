@@ -15,6 +15,16 @@
 
 namespace ordinex {
 
+// The outcome of writing the document: which file, and, when it failed, the system's
+// reason. A caller cannot drop it unread: a save that failed must never pass for one that
+// worked.
+struct [[nodiscard]] SaveResult {
+  std::string path;
+  std::string reason;  // empty when the document was written
+  bool ok() const { return reason.empty(); }
+  explicit operator bool() const { return ok(); }
+};
+
 class Model {
  public:
   Model();
@@ -36,15 +46,17 @@ class Model {
   void load_new();
 
   // Reads the document at path. Answers false without a log line when path is not an
-  // existing regular file; answers false with two error lines when the file is not a
-  // valid document (the model is then unchanged). Does not touch the mark or curr_file.
+  // existing regular file; answers false with two error lines when the file cannot be
+  // read ("failed to read file: ", then the system's reason) or is not a valid document
+  // ("failed to load json: ", then why); the model is then unchanged. Does not touch the
+  // mark or curr_file.
   bool load_data(const std::string& path);
 
   // Writes the document to path through a temporary file in the same directory that is
   // flushed to disk and renamed over path, then clears the mark through the controller.
   // On failure the old file stays intact, the mark stays set, one error line names the
-  // path and the reason, and the answer is false.
-  bool save_data(const std::string& path);
+  // path and the reason, and the result carries that reason.
+  [[nodiscard]] SaveResult save_data(const std::string& path);
 
   int64_t next_crit_id() const { return _next_crit_id; }
   int64_t next_task_id() const { return _next_task_id; }

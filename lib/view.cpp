@@ -11,6 +11,7 @@
 #include "common/cfg.h"
 #include "common/constants.h"
 #include "common/os_specific.h"
+#include "common/window_geometry.h"
 #include "controller.h"
 #include "gantrel_tk.h"
 #include "model.h"
@@ -29,6 +30,13 @@ constexpr const char* dev_mode_file = "pf_temp3.json";
 
 const char* tk_state(bool enabled) { return enabled ? "normal" : "disabled"; }
 
+bool is_untitled_name(const std::string& path) { return path.starts_with("untitled"); }
+
+// Height of the desktop's top bar, by which the stored position is lifted at start.
+int bar_height() {
+  return OsSpecific::os_name == "macos" || OsSpecific::os_name == "win" ? 0 : 69;
+}
+
 }  // namespace
 
 View::View() = default;
@@ -46,6 +54,7 @@ void View::init() {
 
 void View::_build_root() {
   tk::Interp::create();
+  tk::Interp::get().set_error_sink([this](const std::string& msg) { _report_error(msg); });
   _root = tk::Widget::root();
   svc::gantrel->set_window(_root);
   svc::gantrel->set_name(_root, "root");
@@ -63,18 +72,36 @@ void View::_build_root() {
   });
 }
 
-// "{width}x{height}+{x}+{y}" with y lifted by the height of the desktop's top bar. A
-// negative number keeps its sign after the "+" ("+0+-69"), which Tk accepts. A stored
-// position that is not two integers is ignored: the window opens at 0, 0.
 std::string View::_initial_geometry() const {
-  const int bar_height = OsSpecific::os_name == "macos" || OsSpecific::os_name == "win" ? 0 : 69;
-  int x = 0, y = 0;
-  if (svc::status && svc::status->win_geometry.size() == 2) {
-    x = svc::status->win_geometry[0];
-    y = svc::status->win_geometry[1];
+  static const std::vector<int> origin{0, 0};
+  return WindowGeometry::initial(Constants::view_height, Constants::view_width,
+                                 svc::status ? svc::status->win_geometry : origin, bar_height());
+}
+
+// Stores the position that the next start turns back into this very place. Tk's own
+// geometry text is used rather than the window's offsets (winfo x/y), which count from
+// inside the decorations and below the menu bar and so would move the window at every
+// start. A geometry that cannot be read falls back to those offsets.
+void View::_store_window_position() {
+  const auto position = WindowGeometry::stored_position(
+      tk::Interp::get().call({"wm", "geometry", "."}), bar_height());
+  svc::status->win_geometry =
+      position ? *position : std::vector<int>{_root.winfo_int("x"), _root.winfo_int("y")};
+  svc::status->save();
+}
+
+// Exceptions and Tcl errors that reach the event loop: logged, and told to the person in
+// a dialog, after which the loop goes on. An error while that dialog is up is only logged.
+void View::_report_error(const std::string& msg) {
+  svc::log->err("view: " + msg);
+  if (_reporting_error || !_root.exists()) return;
+  _reporting_error = true;
+  try {
+    DlgboxWrapper::unexpected_error(_root, msg);
+  } catch (const std::exception& e) {
+    svc::log->err(std::string("view: cannot show the error: ") + e.what());
   }
-  return std::to_string(Constants::view_height) + "x" + std::to_string(Constants::view_width) +
-         "+" + std::to_string(x) + "+" + std::to_string(y - bar_height);
+  _reporting_error = false;
 }
 
 void View::_build_menus() {
@@ -200,13 +227,18 @@ void View::clear_needs_save() {
 
 // ---- file lifecycle ---------------------------------------------------------------------
 
+// New is offered only while no document is current; one that is current is left as Close
+// leaves it.
 void View::file_new() {
+  if (!_may_leave_document(Leaving::close)) return;
+  if (svc::model->curr_file) _close_document();
   _take_down_compare();
   svc::model->curr_file = _untitled_name();
   svc::model->load_new();
   if (_criteria_frame) _criteria_frame->clear_frame();
   _compare_frame.reset();
   _main_frame->set_file();
+  _main_frame->show();
   _request_state("modified");
 }
 
@@ -230,8 +262,19 @@ void View::file_open() {
   _load_path(path);
 }
 
+// From a torn-off copy of the Recent submenu an entry may be chosen while a document is
+// current: that document is left as Close leaves it (a missing file leaves it alone), so
+// the screens show the loaded document only, as after Close and Open.
 void View::file_recent(const std::string& path) {
-  if (!_leave_current_document()) return;
+  if (svc::model->curr_file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+      show_warning("path not found: " + path);
+      return;
+    }
+    if (!_may_leave_document(Leaving::close)) return;
+    _close_document();
+  }
   _load_path(path);
 }
 
@@ -261,47 +304,45 @@ void View::_update_recent(const std::string& path) {
   _rebuild_recent_menu();
 }
 
+// The state becomes open only when the document was written: after a failure (or an
+// untitled name) it stays modified, with its mark.
 void View::file_save() {
-  if (svc::model->curr_file) {
-    if (_is_untitled())
-      DlgboxWrapper::file_save_untitled(_root);
-    else
-      _save_document();
+  if (!svc::model->curr_file) return;
+  if (_is_untitled()) {
+    DlgboxWrapper::file_save_untitled(_root);
+    return;
   }
-  _request_state("open");
+  if (_save_document()) _request_state("open");
 }
 
+// The new name becomes the document's (and enters the recent list) only when the document
+// was written there; a failed save leaves name, list and mark as they were.
 void View::file_saveas() {
   const std::string chosen = DlgboxWrapper::file_saveas(_root);
   if (chosen.empty()) return;
-  _update_recent(_relative_path(chosen));
-  if (_is_untitled())
+  const std::string path = _relative_path(chosen);
+  if (is_untitled_name(path)) {
+    _update_recent(path);
     DlgboxWrapper::file_save_untitled(_root);
-  else
-    _save_document();
+    return;
+  }
+  const std::optional<std::string> previous = svc::model->curr_file;
+  svc::model->curr_file = path;
+  if (!_save_document()) {
+    svc::model->curr_file = previous;
+    return;
+  }
+  _update_recent(path);
 }
 
 void View::file_close() {
-  if (svc::model->curr_file) {
-    if (_is_untitled()) {
-      if (!DlgboxWrapper::file_close_untitled(_root)) return;
-    } else if (svc::model->needs_save()) {
-      if (DlgboxWrapper::file_close_notsaved(_root)) _save_document();
-    }
-  }
+  if (!_may_leave_document(Leaving::close)) return;
   _close_document();
 }
 
 void View::file_exit() {
-  svc::status->win_geometry = {_root.winfo_int("x"), _root.winfo_int("y")};
-  svc::status->save();
-  if (svc::model->needs_save() && svc::model->curr_file) {
-    if (_is_untitled()) {
-      if (!DlgboxWrapper::file_exit_untitled(_root)) return;
-    } else if (DlgboxWrapper::file_exit_notsaved(_root)) {
-      _save_document();
-    }
-  }
+  _store_window_position();
+  if (!_may_leave_document(Leaving::exit)) return;
   _root.destroy();
 }
 
@@ -327,18 +368,23 @@ void View::show_compare_frame(const Cell& cell) {
 
 // ---- helpers of the lifecycle -----------------------------------------------------------
 
-// A Recent entry chosen (from a torn-off copy of the submenu) while a document with
-// unsaved changes is current asks as Close does before the other document replaces it;
-// otherwise those changes would be lost without a word.
-bool View::_leave_current_document() {
-  if (!svc::model->curr_file || !svc::model->needs_save()) return true;
+// The one place that decides whether the current document may be left (Close, Exit, New,
+// a Recent entry over an open document). It asks as the action requires and saves when
+// the person says so; a save that fails has shown its error and keeps the document.
+bool View::_may_leave_document(Leaving how) {
+  const Model& model = *svc::model;
+  if (!model.curr_file) return true;
+  const bool closing = how == Leaving::close;
   if (_is_untitled()) {
-    if (!DlgboxWrapper::file_close_untitled(_root)) return false;
-  } else if (DlgboxWrapper::file_close_notsaved(_root)) {
-    _save_document();
+    // Close always asks about an untitled document; Exit only when it has changes.
+    if (!closing && !model.needs_save()) return true;
+    return closing ? DlgboxWrapper::file_close_untitled(_root)
+                   : DlgboxWrapper::file_exit_untitled(_root);
   }
-  _close_document();
-  return true;
+  if (!model.needs_save()) return true;
+  const bool save = closing ? DlgboxWrapper::file_close_notsaved(_root)
+                            : DlgboxWrapper::file_exit_notsaved(_root);
+  return !save || _save_document();
 }
 
 void View::_close_document() {
@@ -348,6 +394,7 @@ void View::_close_document() {
   _main_frame->set_file();
   _main_frame->clear_results();
   if (_criteria_frame) _criteria_frame->clear_frame();
+  _main_frame->show();
   _request_state("closed");
 }
 
@@ -355,23 +402,23 @@ void View::_take_down_compare() {
   if (_compare_frame) _compare_frame->hide();
 }
 
-void View::_save_document() {
+bool View::_save_document() {
+  std::string path;
   if (svc::cfg->dev_mode) {
     svc::log->dbg(std::string("view: dev_mode: saving file ") + dev_mode_file);
-    _save_to(dev_mode_file);
+    path = dev_mode_file;
   } else if (svc::model->curr_file) {
-    _save_to(*svc::model->curr_file);
+    path = *svc::model->curr_file;
+  } else {
+    return true;  // no document, nothing to write
   }
-}
-
-bool View::_save_to(const std::string& path) {
-  if (svc::model->save_data(path)) return true;
-  show_warning("failed to save: " + path);
-  return false;
+  const SaveResult result = svc::model->save_data(path);
+  if (!result) DlgboxWrapper::file_save_failed(_root, result.path, result.reason);
+  return result.ok();
 }
 
 bool View::_is_untitled() const {
-  return svc::model->curr_file && svc::model->curr_file->starts_with("untitled");
+  return svc::model->curr_file && is_untitled_name(*svc::model->curr_file);
 }
 
 // Relative to the working directory, as the program names documents; a path on another

@@ -89,12 +89,17 @@ class View {
   void _raise_once();
   void _set_icon();
 
+  void _store_window_position();
+  void _report_error(const std::string& msg);
+
+  enum class Leaving { close, exit };
   void _take_down_compare();
   void _load_path(const std::string& path);
-  bool _leave_current_document();
+  [[nodiscard]] bool _may_leave_document(Leaving how);
   void _close_document();
-  void _save_document();
-  bool _save_to(const std::string& path);
+  // Writes the document to its file (pf_temp3.json in development mode); a failure is
+  // shown in the error dialog. True when the document was written.
+  [[nodiscard]] bool _save_document();
   bool _is_untitled() const;
   std::string _untitled_name() const;
   static std::string _relative_path(const std::string& path);
@@ -110,6 +115,7 @@ class View {
   std::unique_ptr<FrameCriteria> _criteria_frame;
   std::unique_ptr<FrameCompare> _compare_frame;
   std::string _state = "closed";
+  bool _reporting_error = false;
 };
 
 }  // namespace ordinex

@@ -16,8 +16,14 @@ struct Constants {
   static constexpr std::chrono::milliseconds term_close_delay{100};
   // start() waits at most this long for the runner to be listening (or to have failed).
   static constexpr std::chrono::milliseconds start_wait{1000};
-  // A listen backlog of 0: one client at a time, the next one waits in the queue.
-  static constexpr int listen_backlog = 0;
+  // One client is served at a time; the others wait in the listen queue, which must be long
+  // enough that their connect completes at once instead of being retried for seconds.
+  static constexpr int listen_backlog = 16;
+  // The server reads the connection in blocks of this size.
+  static constexpr std::size_t server_read_chunk = 64 * 1024;
+  // A client that has not taken a whole answer this long after its writing began is
+  // disconnected.
+  static constexpr std::chrono::milliseconds send_timeout{10000};
 
   // Each single send or receive of the client waits at most this long.
   static constexpr std::chrono::milliseconds client_io_timeout{500};

@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 
 #include <fmt/format.h>
@@ -12,6 +14,20 @@
 
 namespace tersel {
 namespace {
+
+// The index of the first byte from 0x80 up, or the size when there is none; eight bytes at a
+// time, so that long 7-bit lines cost little more than copying them.
+std::size_t first_high_byte(std::string_view bytes) {
+  constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+  std::size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + at, 8);
+    if (word & high_bits) break;
+  }
+  while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
+  return at;
+}
 
 std::string_view trimmed(std::string_view text) {
   constexpr std::string_view blanks = " \t\n\r\v\f";
@@ -66,18 +82,42 @@ bool ServerRunner::wait_until_finished(std::chrono::milliseconds limit) {
 void ServerRunner::request_stop() {
   _done = true;
   _connected = false;
-  if (auto connection = _connection.load()) connection->shutdown_both();
+  std::vector<std::shared_ptr<ServerConnection>> to_close;
+  {
+    std::lock_guard lock(_connection_mutex);
+    if (_reader.connection()) to_close.push_back(_reader.connection());
+    for (auto& released : _released)
+      if (auto connection = released.lock()) to_close.push_back(std::move(connection));
+    _released.clear();
+  }
+  for (auto& connection : to_close) connection->close();
   if (auto listener = _listener.load()) listener->shutdown_both();
 }
 
 void ServerRunner::close_connection() {
-  if (auto connection = _connection.exchange(nullptr)) {
+  ClientLink reader;
+  {
+    std::lock_guard lock(_connection_mutex);
+    std::swap(reader, _reader);
+  }
+  if (reader.connection()) {
     if (_connected) _log("still connected, shutting down socket");
-    // Shut down in every case: the other thread may still hold the handle in a blocking read,
-    // and the shut-down wakes it.
-    connection->shutdown_both();
-    connection.reset();
+    // Answers still to come for this connection are dropped: the client has gone.
+    reader.connection()->close();
     _log("connection closed");
+  }
+  _connected = false;
+}
+
+// The client half-closed: nothing more is read, but answers to its lines may still be written.
+// The connection closes by itself once they are (see ServerConnection).
+void ServerRunner::_release_reader() {
+  ClientLink reader;
+  {
+    std::lock_guard lock(_connection_mutex);
+    std::swap(reader, _reader);
+    std::erase_if(_released, [](const auto& released) { return released.expired(); });
+    if (reader.connection()) _released.push_back(reader.connection());
   }
   _connected = false;
 }
@@ -87,11 +127,12 @@ void ServerRunner::close_listener() {
 }
 
 void ServerRunner::send(std::string_view line) {
-  auto connection = _connection.load();
-  if (!connection) return;
-  if (_settings->verbose()) _log(fmt::format("tx: {}", line));
-  if (int error = connection->send_line(line); error != 0)
-    _log(fmt::format("send(): socket excp occurred: {}", error_text(error)));
+  _current().send(std::string(line));
+}
+
+ClientLink ServerRunner::_current() const {
+  std::lock_guard lock(_connection_mutex);
+  return _reader;
 }
 
 bool ServerRunner::_listen(const std::string& ip_address, int ip_port) {
@@ -140,7 +181,13 @@ bool ServerRunner::_accept_one(const SocketHandle& listener) {
     return errno == EINTR || errno == EAGAIN || errno == ECONNABORTED;
   }
   set_no_delay(fd);
-  _connection.store(std::make_shared<SocketHandle>(fd));
+  _rx_start = _rx_end = 0;
+  _line.clear();
+  _line_invalid = false;
+  {
+    std::lock_guard lock(_connection_mutex);
+    _reader = ServerConnection::open(fd, _settings);
+  }
   _connected = true;
   _log(fmt::format("connection found via {}", address_text(peer)));
   return true;
@@ -148,54 +195,77 @@ bool ServerRunner::_accept_one(const SocketHandle& listener) {
 
 void ServerRunner::_serve_connection() {
   while (_connected && !_done) {
-    Received received = _recv();
-    if (received.line) _handle_line(*received.line, received.invalid);
+    ClientLink link = _current();
+    if (!link.connection()) break;
+    Received received = _recv(*link.connection());
+    if (received.line) _handle_line(*received.line, received.invalid, link);
   }
 }
 
-// Reads one line, one byte per read, so that bytes after the line feed stay in the socket.
-ServerRunner::Received ServerRunner::_recv() {
+// Reads one line. Bytes are read in blocks; only bytes not looked at before are searched for
+// the line feed, and what follows it stays for the next line.
+ServerRunner::Received ServerRunner::_recv(const ServerConnection& connection) {
   Received received;
-  std::string line;
-  auto connection = _connection.load();
-  while (connection) {
-    unsigned char byte = 0;
-    ssize_t count = ::recv(connection->fd(), &byte, 1, 0);
-    if (count == 1) {
-      if (byte == '\n') {
-        received.line = std::move(line);
-        break;
-      }
-      _append_byte(line, byte, received.invalid);
-      continue;
-    }
-    if (count < 0 && errno == EINTR) continue;
+  while (!_take_line(received)) {
+    // Sized once: resizing a string fills the new part, which would cost a pass per block.
+    if (_rx.size() != Constants::server_read_chunk) _rx.resize(Constants::server_read_chunk);
+    _rx_start = _rx_end = 0;
+    ssize_t count = ::recv(connection.fd(), _rx.data(), _rx.size(), 0);
+    int error = errno;
+    if (count > 0) _rx_end = static_cast<std::size_t>(count);
+    if (count > 0) continue;
+    if (count < 0 && error == EINTR) continue;
     if (count == 0) {
-      // End of stream: the client left without "disconnect"; treated as a disconnect. When the
-      // server is stopping, the end is its own shut-down, not the client's doing.
+      // End of stream: the client sends nothing more, but may still read the answer to its
+      // last line. When the server is stopping, the end is its own shut-down.
       if (!_done) _log("recv(): connection closed by client");
+      _release_reader();
     } else {
+      // A reset (or any other failure) ends this connection only; the next client is served.
       _log("recv(): socket excp occurred");
-      _done = true;
+      if (!_done && !connection.is_closed())
+        _settings->notice(fmt::format("connection {} closed: recv(): {}", connection.id(),
+                                      error_text(error)));
+      close_connection();
     }
-    break;
-  }
-  if (!received.line) {
     _connected = false;
     received.invalid = true;
+    break;
   }
   _log_received(received);
   return received;
 }
 
-// Each byte is decoded alone: 7-bit bytes are characters, bytes from 0x80 up are dropped.
-void ServerRunner::_append_byte(std::string& line, unsigned char byte, bool& invalid) const {
-  if (byte < 0x80) {
-    line.push_back(static_cast<char>(byte));
-    return;
+// Moves the buffered bytes up to the next line feed into the line; true when the line is whole.
+bool ServerRunner::_take_line(Received& received) {
+  std::string_view rest(_rx.data() + _rx_start, _rx_end - _rx_start);
+  auto end = rest.find('\n');
+  _append_bytes(_line, rest.substr(0, end), _line_invalid);
+  if (end == std::string_view::npos) {
+    _rx_start = _rx_end;
+    return false;
   }
-  invalid = true;
-  _log(fmt::format("recv: decode excp occurred on byte: 0x{:02X}", byte));
+  _rx_start += end + 1;
+  received.line = std::move(_line);
+  received.invalid = _line_invalid;
+  _line.clear();
+  _line_invalid = false;
+  return true;
+}
+
+// Each byte is decoded alone: 7-bit bytes are characters, bytes from 0x80 up are dropped.
+void ServerRunner::_append_bytes(std::string& line, std::string_view bytes, bool& invalid) const {
+  std::size_t high = first_high_byte(bytes);
+  line.append(bytes.substr(0, high));
+  for (std::size_t at = high; at < bytes.size(); ++at) {
+    auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte < 0x80) {
+      line.push_back(static_cast<char>(byte));
+      continue;
+    }
+    invalid = true;
+    _log(fmt::format("recv: decode excp occurred on byte: 0x{:02X}", byte));
+  }
 }
 
 void ServerRunner::_log_received(const Received& received) const {
@@ -206,28 +276,28 @@ void ServerRunner::_log_received(const Received& received) const {
     _log(fmt::format("rx: None is_invalid:{}", received.invalid ? "True" : "False"));
 }
 
-void ServerRunner::_handle_line(const std::string& line, bool invalid) {
+void ServerRunner::_handle_line(const std::string& line, bool invalid, const ClientLink& link) {
   if (line == "ping") {
-    send("pong");
+    link.send("pong");
   } else if (line == "disconnect") {
     close_connection();
   } else if (line == "shutdown") {
     close_connection();
     _done = true;
   } else {
-    _call_callback(line, invalid);
+    _call_callback(line, invalid, link);
   }
 }
 
 // An exception from the owner's callback is logged; it must not end the runner thread.
-void ServerRunner::_call_callback(const std::string& line, bool invalid) {
+void ServerRunner::_call_callback(const std::string& line, bool invalid, const ClientLink& link) {
   auto callback = _settings->callback();
   if (!callback) {
     _log("ERR  callback is not set");
     return;
   }
   try {
-    (*callback)(line, invalid);
+    (*callback)(line, invalid, link);
   } catch (const std::exception& error) {
     _log(fmt::format("callback excp: {}", error.what()));
   } catch (...) {

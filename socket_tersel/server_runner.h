@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "server_connection.h"
 #include "server_settings.h"
 #include "socket_handle.h"
 #include "socket_slot.h"
@@ -16,8 +19,8 @@
 namespace tersel {
 
 // One run of a TerselServer's background thread: it listens, accepts one client at a time,
-// reads lines one byte at a time, answers the built-in commands and hands every other line to
-// the callback. It holds the sockets and flags that the thread shares with the owner's thread.
+// reads its lines in blocks, answers the built-in commands and hands every other line, with the
+// link to its connection, to the callback. It holds the sockets and flags that the thread shares with the owner's thread.
 // The thread keeps the runner alive through a shared_ptr, so a runner left behind by term() or
 // replaced by a second start() never touches freed memory; each runner has its own done flag.
 class ServerRunner {
@@ -36,17 +39,18 @@ class ServerRunner {
 
   bool is_done() const { return _done.load(); }
   bool is_finished() const { return _finished.load(); }
-  bool has_connection() const { return !_connection.empty(); }
+  bool has_connection() const { return _current().connection() != nullptr; }
 
-  // Sets the done flag, clears the connected flag and shuts both sockets down, which wakes the
-  // thread if it is blocked accepting or reading.
+  // Sets the done flag, clears the connected flag and shuts every socket down, which wakes the
+  // thread if it is blocked accepting or reading; connections still open for an answer to a
+  // client that half-closed are closed too.
   void request_stop();
-  // Closes the client connection, if any, and clears the connected flag.
+  // Closes the client connection being served, if any, and clears the connected flag.
   void close_connection();
   // Closes the listening socket, if any.
   void close_listener();
 
-  // Writes `line` to the client; does nothing when no client is connected.
+  // Writes `line` to the client being served; does nothing when no client is connected.
   void send(std::string_view line);
 
  private:
@@ -59,16 +63,31 @@ class ServerRunner {
   void _wait_for_connection();
   bool _accept_one(const SocketHandle& listener);
   void _serve_connection();
-  Received _recv();
-  void _append_byte(std::string& line, unsigned char byte, bool& invalid) const;
+  Received _recv(const ServerConnection& connection);
+  bool _take_line(Received& received);
+  void _append_bytes(std::string& line, std::string_view bytes, bool& invalid) const;
   void _log_received(const Received& received) const;
-  void _handle_line(const std::string& line, bool invalid);
-  void _call_callback(const std::string& line, bool invalid);
+  void _handle_line(const std::string& line, bool invalid, const ClientLink& link);
+  void _call_callback(const std::string& line, bool invalid, const ClientLink& link);
+  void _release_reader();
+  ClientLink _current() const;
   void _log(std::string_view message) const { _settings->log(message); }
 
   std::shared_ptr<ServerSettings> _settings;
   SocketSlot _listener;
-  SocketSlot _connection;
+
+  mutable std::mutex _connection_mutex;
+  ClientLink _reader;  // the connection being served; guarded by _connection_mutex
+  // Connections released by the reader but still open for answers; guarded likewise.
+  std::vector<std::weak_ptr<ServerConnection>> _released;
+
+  // The runner's reading state for the connection being served: the last block read, how far
+  // it has been taken, and the line collected so far with its invalid flag.
+  std::string _rx;
+  std::size_t _rx_start = 0;
+  std::size_t _rx_end = 0;
+  std::string _line;
+  bool _line_invalid = false;
   std::atomic<bool> _done{false};
   std::atomic<bool> _connected{false};
   std::atomic<bool> _finished{false};

@@ -1,5 +1,6 @@
 #include "server_settings.h"
 
+#include "constants.h"
 #include "tersel_log.h"
 
 namespace tersel {
@@ -24,15 +25,44 @@ void ServerSettings::ip_port(std::optional<int> value) {
   _ip_port = value;
 }
 
-std::shared_ptr<const LineCallback> ServerSettings::callback() const {
+ServerSettings::ServerSettings() : _send_timeout(Constants::send_timeout) {}
+
+std::shared_ptr<const LinkedLineCallback> ServerSettings::callback() const {
   std::lock_guard lock(_mutex);
   return _callback;
 }
 
-void ServerSettings::callback(LineCallback value) {
-  auto stored = value ? std::make_shared<const LineCallback>(std::move(value)) : nullptr;
+void ServerSettings::callback(LinkedLineCallback value) {
+  auto stored = value ? std::make_shared<const LinkedLineCallback>(std::move(value)) : nullptr;
   std::lock_guard lock(_mutex);
   _callback = std::move(stored);
+}
+
+void ServerSettings::callback(LineCallback value) {
+  if (!value) {
+    callback(LinkedLineCallback{});
+    return;
+  }
+  callback(LinkedLineCallback(
+      [plain = std::move(value)](const std::string& line, bool invalid, const ClientLink&) {
+        plain(line, invalid);
+      }));
+}
+
+void ServerSettings::notice_callback(NoticeCallback value) {
+  auto stored = value ? std::make_shared<const NoticeCallback>(std::move(value)) : nullptr;
+  std::lock_guard lock(_mutex);
+  _notice = std::move(stored);
+}
+
+void ServerSettings::notice(const std::string& text) const {
+  log(text);
+  std::shared_ptr<const NoticeCallback> notice;
+  {
+    std::lock_guard lock(_mutex);
+    notice = _notice;
+  }
+  if (notice) (*notice)(text);
 }
 
 void ServerSettings::log(std::string_view message) const {

@@ -1,5 +1,6 @@
 #include "tersel_client.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -34,6 +35,30 @@ int read_wait_ms(Clock::duration remaining) {
   return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
 }
 
+// Connects without blocking for longer than `timeout` seconds: a server whose listen queue is
+// full, or a host that does not answer, would otherwise hold the caller for the system's
+// retries (many seconds).
+bool connect_within(int fd, const sockaddr_in& address, double timeout) {
+  int flags = ::fcntl(fd, F_GETFL, 0);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
+  int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  if (result != 0 && errno == EINPROGRESS) {
+    std::chrono::duration<double, std::milli> wait = std::chrono::duration<double>(timeout > 0 ? timeout : 0);
+    pollfd waiting{fd, POLLOUT, 0};
+    int ready;
+    do {
+      ready = ::poll(&waiting, 1, static_cast<int>(std::ceil(wait.count())));
+    } while (ready < 0 && errno == EINTR);
+    int error = 0;
+    socklen_t size = sizeof error;
+    result = ready > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 &&
+                     error == 0
+                 ? 0
+                 : -1;
+  }
+  return result == 0 && ::fcntl(fd, F_SETFL, flags) == 0;
+}
+
 }  // namespace
 
 TerselClient::TerselClient() = default;
@@ -55,9 +80,9 @@ bool TerselClient::init(std::optional<std::string> ip_address, std::optional<int
   return _ip_address && _ip_port;
 }
 
-bool TerselClient::connect() {
+bool TerselClient::connect(std::optional<double> timeout) {
   if (_socket) disconnect();
-  if (_open_socket()) send("ping");
+  if (_open_socket(timeout.value_or(Constants::client_recv_timeout_s))) send("ping");
   if (!_socket) {
     _log(fmt::format("ERR connection failed on {}", _where()));
     return false;
@@ -119,15 +144,14 @@ bool TerselClient::connected() const {
   return _socket && _connected;
 }
 
-bool TerselClient::_open_socket() {
+bool TerselClient::_open_socket(double timeout) {
   _drop_connection();
   auto address = ipv4_address(_ip_address.value_or(""), _ip_port.value_or(-1));
   if (!address) return false;
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   auto socket = std::make_unique<SocketHandle>(fd);
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
-    return false;
+  if (!connect_within(fd, *address, timeout)) return false;
   if (set_io_timeout(fd, Constants::client_io_timeout) != 0) return false;
   set_no_delay(fd);
   _socket = std::move(socket);

@@ -36,8 +36,9 @@ class TerselClient {
             std::optional<bool> verbose = std::nullopt);
 
   // Connects (after disconnecting an existing connection) and sends "ping"; true when the
-  // server answered "pong".
-  bool connect();
+  // server answered "pong". The connection must be made within `timeout` seconds, by default
+  // the time-out of recv().
+  bool connect(std::optional<double> timeout = std::nullopt);
 
   // Writes `cmd` as one line. Without a connection it does nothing; a failed write drops the
   // connection.
@@ -69,7 +70,7 @@ class TerselClient {
   void verbose(bool value) { _verbose = value; }
 
  private:
-  bool _open_socket();
+  bool _open_socket(double timeout);
   std::optional<std::string> _take_buffered_line();
   std::optional<std::string> _take_rest();
   enum class ReadResult { data, time_out, ended, failed };

@@ -29,6 +29,22 @@ bool TerselServer::start(std::optional<std::string> ip_address, std::optional<in
   if (callback) _settings->callback(std::move(*callback));
   if (logger) _settings->logger(*logger);
   if (verbose) _settings->verbose(*verbose);
+  return _start_checked();
+}
+
+bool TerselServer::start(std::optional<std::string> ip_address, std::optional<int> ip_port,
+                         LinkedCallback callback, std::optional<vorlec::VorlecLogger*> logger,
+                         std::optional<bool> verbose) {
+  _log("start");
+  if (ip_address) _settings->ip_address(std::move(ip_address));
+  if (ip_port) _settings->ip_port(ip_port);
+  _settings->callback(std::move(callback));
+  if (logger) _settings->logger(*logger);
+  if (verbose) _settings->verbose(*verbose);
+  return _start_checked();
+}
+
+bool TerselServer::_start_checked() {
   if (!_check_settings()) return false;
   _start_runner();
   return true;
@@ -136,11 +152,19 @@ void TerselServer::ip_address(std::optional<std::string> value) {
 std::optional<int> TerselServer::ip_port() const { return _settings->ip_port(); }
 void TerselServer::ip_port(std::optional<int> value) { _settings->ip_port(value); }
 
-TerselServer::Callback TerselServer::callback() const {
+TerselServer::LinkedCallback TerselServer::callback() const {
   auto stored = _settings->callback();
-  return stored ? *stored : Callback{};
+  return stored ? *stored : LinkedCallback{};
 }
 void TerselServer::callback(Callback value) { _settings->callback(std::move(value)); }
+void TerselServer::callback(LinkedCallback value) { _settings->callback(std::move(value)); }
+void TerselServer::notice_callback(NoticeCallback value) {
+  _settings->notice_callback(std::move(value));
+}
+std::chrono::milliseconds TerselServer::send_timeout() const { return _settings->send_timeout(); }
+void TerselServer::send_timeout(std::chrono::milliseconds value) {
+  _settings->send_timeout(value);
+}
 
 vorlec::VorlecLogger* TerselServer::logger() const { return _settings->logger(); }
 void TerselServer::logger(vorlec::VorlecLogger* value) { _settings->logger(value); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <thread>
 
+#include "server_connection.h"
 #include "server_settings.h"
 
 namespace vorlec {
@@ -17,15 +19,19 @@ namespace tersel {
 
 class ServerRunner;
 
-// A TCP server that exchanges lines (text plus one line feed) with one client at a time.
-// A background runner thread accepts, reads byte by byte, answers "ping" with "pong", ends the
-// connection on "disconnect", stops serving on "shutdown", and hands every other line to the
-// callback on the runner thread. Answers are written with send() from any thread. Settings may
+// A TCP server that exchanges lines (text plus one line feed) with one client at a time; other
+// clients wait in the listen queue. A background runner thread accepts, reads in blocks,
+// answers "ping" with "pong", ends the connection on "disconnect", stops serving on "shutdown",
+// and hands every other line to the callback on the runner thread. An end of stream or a reset
+// ends that connection only. Answers are written from any thread, either to the client being
+// served (send) or, through the ClientLink the callback got, to the connection the line came
+// on; a writer thread per connection writes them, so no caller waits for a client. Settings may
 // be read and changed from any thread. Log lines ("tersel srvr: ...") are written only when
 // verbose, to the logger's info() or, without a logger, to standard output.
 class TerselServer {
  public:
   using Callback = LineCallback;
+  using LinkedCallback = LinkedLineCallback;
 
   TerselServer();
   // Stops a running server without logging (as term(), but quietly).
@@ -43,8 +49,12 @@ class TerselServer {
              std::optional<Callback> callback = std::nullopt,
              std::optional<vorlec::VorlecLogger*> logger = std::nullopt,
              std::optional<bool> verbose = std::nullopt);
+  // The same with a callback that also gets the link to the line's connection.
+  bool start(std::optional<std::string> ip_address, std::optional<int> ip_port,
+             LinkedCallback callback, std::optional<vorlec::VorlecLogger*> logger = std::nullopt,
+             std::optional<bool> verbose = std::nullopt);
 
-  // Writes `rsp` as one line to the connected client; without a client it does nothing.
+  // Writes `rsp` as one line to the client being served; without a client it does nothing.
   void send(const std::string& rsp);
 
   // Stops the runner and closes both sockets. Returns within about 1.6 s even when the runner
@@ -59,14 +69,22 @@ class TerselServer {
   std::optional<int> ip_port() const;
   void ip_port(std::optional<int> value);
   // An empty function when unset.
-  Callback callback() const;
+  LinkedCallback callback() const;
   void callback(Callback value);
+  void callback(LinkedCallback value);
+  // Told when a connection ends against the client's will (it stopped reading, it was reset),
+  // whatever the verbose setting.
+  void notice_callback(NoticeCallback value);
+  // How long an answer may wait for the client to read before the client is disconnected.
+  std::chrono::milliseconds send_timeout() const;
+  void send_timeout(std::chrono::milliseconds value);
   vorlec::VorlecLogger* logger() const;
   void logger(vorlec::VorlecLogger* value);
   bool verbose() const;
   void verbose(bool value);
 
  private:
+  bool _start_checked();
   bool _check_settings();
   void _start_runner();
   void _retire_runner();

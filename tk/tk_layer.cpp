@@ -39,24 +39,57 @@ State& state() {
   return s;
 }
 
-Tcl_Obj* make_list(const Args& words) {
-  Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
-  for (const auto& w : words)
-    Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(w.data(), static_cast<int>(w.size())));
-  return list;
+// Text crosses between C++ and Tcl only through new_obj and obj_text. C++ holds standard
+// UTF-8; Tcl 8.6 keeps NUL as C0 80 and characters beyond U+FFFF as two surrogates of
+// three bytes each, so both directions convert with Tcl's own "utf-8" encoding. Text of
+// ASCII characters other than NUL is the same in both forms and is passed as it is.
+Tcl_Encoding utf8_encoding() {
+  static const Tcl_Encoding encoding = Tcl_GetEncoding(nullptr, "utf-8");  // kept for good
+  return encoding;
+}
+
+bool same_in_both_forms(const char* text, size_t len) {
+  for (size_t i = 0; i < len; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == 0 || byte >= 0x80) return false;
+  }
+  return true;
+}
+
+Tcl_Obj* new_obj(const std::string& text) {
+  if (same_in_both_forms(text.data(), text.size()))
+    return Tcl_NewStringObj(text.data(), static_cast<int>(text.size()));
+  Tcl_DString internal;
+  Tcl_ExternalToUtfDString(utf8_encoding(), text.data(), static_cast<int>(text.size()),
+                           &internal);
+  Tcl_Obj* obj = Tcl_NewStringObj(Tcl_DStringValue(&internal), Tcl_DStringLength(&internal));
+  Tcl_DStringFree(&internal);
+  return obj;
 }
 
 std::string obj_text(Tcl_Obj* obj) {
   int len = 0;
   const char* s = Tcl_GetStringFromObj(obj, &len);
-  return std::string(s, static_cast<size_t>(len));
+  const auto size = static_cast<size_t>(len);
+  if (same_in_both_forms(s, size)) return std::string(s, size);
+  Tcl_DString external;
+  Tcl_UtfToExternalDString(utf8_encoding(), s, len, &external);
+  std::string text(Tcl_DStringValue(&external), static_cast<size_t>(Tcl_DStringLength(&external)));
+  Tcl_DStringFree(&external);
+  return text;
+}
+
+Tcl_Obj* make_list(const Args& words) {
+  Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+  for (const auto& w : words) Tcl_ListObjAppendElement(nullptr, list, new_obj(w));
+  return list;
 }
 
 bool eval_words(Tcl_Interp* interp, const Args& words, std::string* result) {
   std::vector<Tcl_Obj*> objs;
   objs.reserve(words.size());
   for (const auto& w : words) {
-    Tcl_Obj* o = Tcl_NewStringObj(w.data(), static_cast<int>(w.size()));
+    Tcl_Obj* o = new_obj(w);
     Tcl_IncrRefCount(o);
     objs.push_back(o);
   }
@@ -81,7 +114,7 @@ int command_proc(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const o
     Interp::get().report_error(std::string("callback ") + obj_text(objv[0]) + ": unknown exception");
   }
   if (--entry->running == 0 && entry->deleted) delete entry;
-  Tcl_SetObjResult(interp, Tcl_NewStringObj(result.data(), static_cast<int>(result.size())));
+  Tcl_SetObjResult(interp, new_obj(result));
   return TCL_OK;
 }
 

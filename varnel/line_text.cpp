@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace varnel {
@@ -9,6 +10,18 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 constexpr char kEsc = '\x1b';
+
+// The end of the run of ASCII bytes that starts at `pos`, looking at eight bytes at a time.
+std::size_t ascii_run_end(std::string_view bytes, std::size_t pos) {
+  constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+  for (; pos + 8 <= bytes.size(); pos += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + pos, 8);
+    if (word & high_bits) break;
+  }
+  while (pos < bytes.size() && static_cast<unsigned char>(bytes[pos]) < 0x80) ++pos;
+  return pos;
+}
 
 bool is_continuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
 
@@ -83,7 +96,10 @@ std::string decode_utf8_lossy(std::string_view bytes) {
   text.reserve(bytes.size());
   for (std::size_t pos = 0; pos < bytes.size();) {
     if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
-      text += bytes[pos++];
+      // A run of ASCII bytes is copied whole: long lines are mostly ASCII.
+      std::size_t end = ascii_run_end(bytes, pos);
+      text.append(bytes.substr(pos, end - pos));
+      pos = end;
       continue;
     }
     int length = sequence_length(bytes, pos);

@@ -1,6 +1,7 @@
 #include "process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -88,28 +89,59 @@ std::variant<std::shared_ptr<Process>, StartError> Process::start(
   if (!S_ISDIR(info.st_mode)) return start_error(ENOTDIR, working_dir);
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return start_error(errno, argv[0]);
+  int stop[2];
+  if (pipe2(stop, O_CLOEXEC | O_NONBLOCK) != 0) {
+    int err = errno;
+    close(ends[0]);
+    close(ends[1]);
+    return start_error(err, argv[0]);
+  }
   pid_t pid = -1;
   int err = spawn_with_pipe(argv, working_dir, env, ends[1], pid);
   close(ends[1]);
   if (err != 0) {
-    close(ends[0]);
+    for (int fd : {ends[0], stop[0], stop[1]}) close(fd);
     return start_error(err, argv[0]);
   }
-  return std::shared_ptr<Process>(new Process(pid, ends[0]));
+  // Reads never block in read(): a reader waits in poll, where stop_reading can wake it.
+  fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+  return std::shared_ptr<Process>(new Process(pid, ends[0], stop[0], stop[1]));
 }
 
 Process::~Process() {
   close_output();
+  close(_stop_read_fd);
+  close(_stop_write_fd);
   try_reap();  // a child still running is left alone; it is not ours to stop here
 }
 
 std::size_t Process::read_some(char* buffer, std::size_t max) {
-  if (_output_fd < 0) return 0;
+  if (_output_fd < 0 || _stopped.load()) return 0;
   for (;;) {
     ssize_t got = read(_output_fd, buffer, max);
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) return 0;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return 0;
+    if (!wait_readable()) return 0;
   }
+}
+
+// Waits until output can be read; false when reading is to stop.
+bool Process::wait_readable() {
+  for (;;) {
+    pollfd waiting[2] = {{_output_fd, POLLIN, 0}, {_stop_read_fd, POLLIN, 0}};
+    int ready = poll(waiting, 2, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || waiting[1].revents != 0) return false;
+    return true;
+  }
+}
+
+void Process::stop_reading() {
+  _stopped.store(true);
+  char byte = 1;
+  // The pipe holds the byte from now on, so every later wait ends at once as well.
+  [[maybe_unused]] ssize_t written = write(_stop_write_fd, &byte, 1);
 }
 
 void Process::close_output() {

@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -42,8 +43,13 @@ class Process {
   ~Process();
 
   pid_t pid() const { return _pid; }
-  // Reads at most `max` bytes of merged output; 0 at the end of the output.
+  // Reads at most `max` bytes of merged output; 0 at the end of the output, or once
+  // stop_reading has been called.
   std::size_t read_some(char* buffer, std::size_t max);
+  // Ends reading now, from any thread: a read_some waiting for output returns 0, and so
+  // does every later one. For output that never ends because a process that has left the
+  // tree (an orphaned grandchild) still holds the pipe open.
+  void stop_reading();
   void close_output();
   // Waits until the process has ended and returns its exit status.
   int wait();
@@ -53,11 +59,17 @@ class Process {
   std::optional<int> returncode() const;
 
  private:
-  Process(pid_t pid, int output_fd) : _pid(pid), _output_fd(output_fd) {}
+  Process(pid_t pid, int output_fd, int stop_read_fd, int stop_write_fd)
+      : _pid(pid), _output_fd(output_fd), _stop_read_fd(stop_read_fd), _stop_write_fd(stop_write_fd) {}
   bool try_reap();
+  bool wait_readable();
 
   pid_t _pid;
   int _output_fd;
+  // A pipe whose read end turns readable when reading is to stop.
+  int _stop_read_fd;
+  int _stop_write_fd;
+  std::atomic<bool> _stopped{false};
   mutable std::mutex _reap_lock;
   std::optional<int> _status;
 };

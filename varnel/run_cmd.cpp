@@ -17,7 +17,9 @@ const char* const kExcpKeywords[] = {"Traceback (most recent call last):", "Erro
 constexpr std::string_view kExceptionMarker = "@@>>@@ Exception detected";
 constexpr std::string_view kDeprecationMarker = "@@>>@@ Deprecation detected";
 constexpr std::string_view kDeprecateKeyword = "!DEPRECATE!";
-constexpr std::size_t kReadPiece = 256;
+// Large reads keep a long output line near the cost of reading it plainly; lines are cut
+// and decoded only once whole, so the piece size changes nothing else.
+constexpr std::size_t kReadPiece = 64 * 1024;
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -26,6 +28,14 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
     text.replace(pos, from.size(), to);
   }
   return text;
+}
+
+void append_without_carriage_returns(std::string& buffer, std::string_view piece) {
+  for (auto at = piece.find('\r'); at != std::string_view::npos; at = piece.find('\r')) {
+    buffer.append(piece.substr(0, at));
+    piece.remove_prefix(at + 1);
+  }
+  buffer.append(piece);
 }
 
 Environment current_environment() {
@@ -58,13 +68,14 @@ class CommandRun {
 
   void read_output(Process& process) {
     std::string buffer;
-    char piece[kReadPiece];
+    std::vector<char> piece_buffer(kReadPiece);
+    char* piece = piece_buffer.data();
     while (std::size_t got = process.read_some(piece, kReadPiece)) {
-      for (std::size_t k = 0; k < got; ++k) {
-        if (piece[k] != '\r') buffer += piece[k];
-      }
+      // Only the new bytes are searched for a line end, so a long line costs linear time.
+      std::size_t scanned = buffer.size();
+      append_without_carriage_returns(buffer, std::string_view(piece, got));
+      if (buffer.find('\n', scanned) == std::string::npos) continue;
       auto last_end = buffer.rfind('\n');
-      if (last_end == std::string::npos) continue;
       std::size_t start = 0;
       for (auto end = buffer.find('\n'); start <= last_end; end = buffer.find('\n', start)) {
         handle_line(std::string_view(buffer).substr(start, end - start));

@@ -120,7 +120,12 @@ int Varnel::run_cmd_timeout(int timeout, const std::vector<std::string>& cmd, co
     answer = check_timer(start, timeout, worker_end.has_ended(), msys_tag, container);
   } while (answer != "cmd-dead" && answer != "timer_expired");
   bool timed_out = answer == "timer_expired";
-  if (timed_out) terminate_process_tree(timeout, container);
+  if (timed_out) {
+    terminate_process_tree(timeout, container);
+    // A process that left the tree (an orphaned grandchild) may still hold the output pipe
+    // open: the worker stops reading now instead of waiting for that process to end.
+    container.proc->stop_reading();
+  }
   worker.join();
   if (worker_end.error) std::rethrow_exception(worker_end.error);
   int result = 0;

@@ -1,5 +1,6 @@
 #include "json_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -30,32 +31,42 @@ void append_u_escape(std::string& out, std::uint32_t unit) {
   for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
 }
 
-// Decodes one UTF-8 sequence starting at text[pos]; returns the code point and advances
-// pos, or nothing for an invalid sequence (overlong forms and surrogates included).
-std::optional<std::uint32_t> decode_utf8(std::string_view text, std::size_t& pos) {
+// One step through UTF-8 text: a character, or the maximal part of an ill-formed
+// sequence (at least one byte) that stands for one U+FFFD.
+struct Utf8Step {
+  std::optional<std::uint32_t> code_point;
+  std::size_t length;
+};
+
+// Decodes the sequence starting at text[pos], which holds a byte of 0x80 or above. The
+// second byte's range is narrower after some lead bytes: no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+Utf8Step decode_utf8(std::string_view text, std::size_t pos) {
   const auto lead = static_cast<unsigned char>(text[pos]);
-  int extra = 0;
+  std::size_t length = 0;
   std::uint32_t cp = 0;
-  std::uint32_t min = 0;
   if (lead >= 0xC2 && lead <= 0xDF) {
-    extra = 1, cp = lead & 0x1F, min = 0x80;
+    length = 2, cp = lead & 0x1F;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
-    extra = 2, cp = lead & 0x0F, min = 0x800;
+    length = 3, cp = lead & 0x0F;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
-    extra = 3, cp = lead & 0x07, min = 0x10000;
+    length = 4, cp = lead & 0x07;
   } else {
-    return std::nullopt;
+    return {std::nullopt, 1};
   }
-  if (pos + extra >= text.size()) return std::nullopt;
-  for (int i = 1; i <= extra; ++i) {
+  const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  for (std::size_t i = 1; i < length; ++i) {
+    if (pos + i >= text.size()) return {std::nullopt, i};
     const auto byte = static_cast<unsigned char>(text[pos + i]);
-    if ((byte & 0xC0) != 0x80) return std::nullopt;
+    const bool fits = i == 1 ? byte >= low && byte <= high : (byte & 0xC0) == 0x80;
+    if (!fits) return {std::nullopt, i};
     cp = (cp << 6) | (byte & 0x3F);
   }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-  pos += extra + 1;
-  return cp;
+  return {cp, length};
 }
+
+constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
 
 void append_escaped_ascii(std::string& out, char c) {
   switch (c) {
@@ -67,11 +78,21 @@ void append_escaped_ascii(std::string& out, char c) {
     case '\b': out += "\\b"; return;
     case '\f': out += "\\f"; return;
     default:
-      if (static_cast<unsigned char>(c) < 0x20) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
         append_u_escape(out, static_cast<unsigned char>(c));
       } else {
         out += c;
       }
+  }
+}
+
+void append_code_point(std::string& out, std::uint32_t cp) {
+  if (cp > 0xFFFF) {
+    const std::uint32_t v = cp - 0x10000;
+    append_u_escape(out, 0xD800 + (v >> 10));
+    append_u_escape(out, 0xDC00 + (v & 0x3FF));
+  } else {
+    append_u_escape(out, cp);
   }
 }
 
@@ -85,15 +106,9 @@ void append_json_string(std::string& out, std::string_view text) {
       ++pos;
       continue;
     }
-    const auto cp = decode_utf8(text, pos);
-    if (!cp) throw JsonError("JSON text: string holds invalid UTF-8 at byte " + std::to_string(pos));
-    if (*cp > 0xFFFF) {
-      const std::uint32_t v = *cp - 0x10000;
-      append_u_escape(out, 0xD800 + (v >> 10));
-      append_u_escape(out, 0xDC00 + (v & 0x3FF));
-    } else {
-      append_u_escape(out, *cp);
-    }
+    const Utf8Step step = decode_utf8(text, pos);
+    append_code_point(out, step.code_point.value_or(kReplacementCharacter));
+    pos += step.length;
   }
   out += '"';
 }
@@ -210,6 +225,17 @@ std::string without_exception_id(const std::string& what) {
 
 }  // namespace
 
+void reject_nul_bytes(std::string_view text) {
+  const std::size_t nul = text.find('\0');
+  if (nul == std::string_view::npos) return;
+  const std::string_view before = text.substr(0, nul);
+  const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+  const std::size_t line_start = before.rfind('\n');
+  const std::size_t column = line_start == std::string_view::npos ? nul + 1 : nul - line_start;
+  throw JsonError("invalid JSON: parse error at line " + std::to_string(line) + ", column " +
+                  std::to_string(column) + ": a NUL byte cannot stand in JSON text");
+}
+
 nlohmann::ordered_json json_parse(std::string_view text, int max_depth) {
   const auto check_depth = [max_depth](int depth, ordered_json::parse_event_t event,
                                        ordered_json&) {
@@ -222,6 +248,7 @@ nlohmann::ordered_json json_parse(std::string_view text, int max_depth) {
     }
     return true;
   };
+  reject_nul_bytes(text);
   try {
     return ordered_json::parse(text.begin(), text.end(), check_depth);
   } catch (const ordered_json::exception& e) {

@@ -20,7 +20,7 @@ struct PartText {
     try {
       return json_compact(j);
     } catch (const JsonError&) {
-      // A log line must not fail: strings holding invalid UTF-8 get replacement marks.
+      // A log line must not fail, not even for a binary value, which JSON text cannot hold.
       return j.dump(-1, ' ', true, nlohmann::ordered_json::error_handler_t::replace);
     }
   }

@@ -17,6 +17,7 @@
 #include "mode_normal_facet.h"
 #include "mode_null_facet.h"
 #include "mode_ut_facet.h"
+#include "varnel/line_text.h"
 
 namespace vorlec {
 
@@ -234,8 +235,12 @@ void VorlecLogger::_log_it(LogEntry&& entry) { _mode->log_it(std::move(entry)); 
 void VorlecLogger::_json_body(LogEntry&& heading, const nlohmann::ordered_json& j) {
   const LogEntry like = heading;
   _log_it(std::move(heading));
+  // Bytes that are not UTF-8 in a JSON text become U+FFFD, as in any other value: only
+  // text that is not JSON makes the call fail.
   const std::string text =
-      j.is_string() ? json_pretty(json_parse(j.get_ref<const std::string&>())) : json_pretty(j);
+      j.is_string()
+          ? json_pretty(json_parse(varnel::decode_utf8_lossy(j.get_ref<const std::string&>())))
+          : json_pretty(j);
   std::size_t begin = 0;
   for (auto end = text.find('\n');; end = text.find('\n', begin)) {
     _log_it(line_entry(like, " >", text.substr(begin, end - begin)));

@@ -111,8 +111,9 @@ class VorlecLogger {
                  const LogOpts& opts = {});
 
   // A heading line with the parts, then the value as pretty JSON, one " >" line per line.
-  // A JSON string value is taken as JSON text and parsed first; invalid text throws
-  // JsonError after the heading has been logged.
+  // A JSON string value is taken as JSON text and parsed first; text that is not JSON
+  // throws JsonError after the heading has been logged. Bytes that are not UTF-8, in the
+  // value or in the text, are written as U+FFFD and never make the call fail.
   template <class... P>
   void json(const nlohmann::ordered_json& j, P&&... p) {
     _json_body(_entry(" ", false, std::forward<P>(p)...), j);

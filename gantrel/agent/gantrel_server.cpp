@@ -12,6 +12,30 @@
 #include "vorlec_logger/logger.h"
 
 namespace gantrel {
+namespace {
+
+// The connection of the command that this thread is carrying out. Commands can nest on the
+// GUI thread (an action that lets Tk process events may run the next one), so each
+// tk_callback sets it for its own span and puts the outer one back.
+thread_local const tersel::ClientLink* t_answer_to = nullptr;
+
+class AnswerScope {
+ public:
+  explicit AnswerScope(const tersel::ClientLink& to) : _outer(t_answer_to) { t_answer_to = &to; }
+  ~AnswerScope() { t_answer_to = _outer; }
+  AnswerScope(const AnswerScope&) = delete;
+  AnswerScope& operator=(const AnswerScope&) = delete;
+
+ private:
+  const tersel::ClientLink* _outer;
+};
+
+const tersel::ClientLink& no_link() {
+  static const tersel::ClientLink* empty = new tersel::ClientLink();
+  return *empty;
+}
+
+}  // namespace
 
 GantrelServer::GantrelServer() : _tersel(std::make_shared<tersel::TerselServer>()) {}
 
@@ -35,9 +59,14 @@ void GantrelServer::init() {
     return;
   }
   const Cfg& cfg = *svc::cfg;
-  bool started = server->start(cfg.ip_address, cfg.ip_port,
-                               [this](const std::string& line, bool invalid) { _callback(line, invalid); },
-                               svc::logger, cfg.verbose);
+  // Connections that end against the client's will are logged even when not verbose.
+  server->notice_callback([](const std::string& text) { _log("line server: " + text); });
+  tersel::TerselServer::LinkedCallback on_line =
+      [this](const std::string& line, bool invalid, const tersel::ClientLink& from) {
+        _callback(line, invalid, from);
+      };
+  bool started = server->start(cfg.ip_address, cfg.ip_port, std::move(on_line), svc::logger,
+                               cfg.verbose);
   if (!started) {
     _log("ERR failed to set params");
     return;
@@ -61,16 +90,19 @@ bool GantrelServer::is_running() const {
 
 // ---- answers ----------------------------------------------------------------------------
 
-void GantrelServer::send(const Json& msg) {
+void GantrelServer::send(const Json& msg) { _send(msg, t_answer_to ? *t_answer_to : no_link()); }
+
+void GantrelServer::_send(const Json& msg, const tersel::ClientLink& to) {
   std::string line;
   try {
     line = vorlec::json_line(msg);
   } catch (const std::exception& e) {
-    // A widget text that is not valid UTF-8, for instance: refuse rather than stay silent.
+    // A value that JSON text cannot hold (bytes that are not UTF-8 are written as U+FFFD
+    // and do not come here): refuse rather than stay silent.
     _log(std::string("send: answer cannot be written: ") + e.what());
     line = vorlec::json_line(Json{{"rsp", _rsp_of(msg)}, {"value", "nak"}, {"reason", "answer cannot be written as JSON"}});
   }
-  _send_line(line);
+  _send_line(line, to);
 }
 
 void GantrelServer::send_ack(const std::string& cmd) { send(Json{{"rsp", cmd}, {"value", "ack"}}); }
@@ -79,7 +111,14 @@ void GantrelServer::send_nak(const std::string& cmd, const std::string& reason) 
   send(Json{{"rsp", cmd}, {"value", "nak"}, {"reason", reason}});
 }
 
-void GantrelServer::_send_line(const std::string& line) {
+// Without a link (a command handed over directly) the answer goes to the driver being served.
+void GantrelServer::_send_line(const std::string& line, const tersel::ClientLink& to) {
+  if (to.connection()) {
+    if (!to.send(line))
+      _log("send: connection " + std::to_string(to.id()) + " has gone, answer dropped: " +
+           line.substr(0, 200));
+    return;
+  }
   std::shared_ptr<tersel::TerselServer> server;
   {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -88,14 +127,27 @@ void GantrelServer::_send_line(const std::string& line) {
   if (server) server->send(line);
 }
 
+void GantrelServer::_nak_now(const std::string& cmd, const std::string& reason,
+                             const tersel::ClientLink& to) {
+  _send(Json{{"rsp", cmd}, {"value", "nak"}, {"reason", reason}}, to);
+}
+
 // ---- receiving (line server's thread) ---------------------------------------------------
 
-void GantrelServer::_callback(const std::string& line, bool invalid) {
+void GantrelServer::_callback(const std::string& line, bool invalid,
+                              const tersel::ClientLink& from) {
   if (invalid) {
     _log("_callback: invalid line dropped");
     return;
   }
   try {
+    // The JSON reader takes a NUL for the end of its input, so a line holding one would be
+    // read only up to it: such a line is not valid JSON.
+    if (auto nul = line.find('\0'); nul != std::string::npos) {
+      _nak_now("", "command is not valid JSON: raw NUL character at byte " + std::to_string(nul),
+               from);
+      return;
+    }
     Json cmd;
     try {
       cmd = vorlec::json_parse(line, Constants::max_json_depth);
@@ -103,17 +155,17 @@ void GantrelServer::_callback(const std::string& line, bool invalid) {
       std::string detail = e.what();
       const std::string known_start = "invalid JSON: ";
       if (detail.rfind(known_start, 0) == 0) detail.erase(0, known_start.size());
-      send_nak("", "command is not valid JSON: " + detail);
+      _nak_now("", "command is not valid JSON: " + detail, from);
       return;
     }
     if (auto fault = _command_fault(cmd)) {
-      send_nak(_rsp_of(cmd), *fault);
+      _nak_now(_rsp_of(cmd), *fault, from);
       return;
     }
     if (svc::gantrel)
-      svc::gantrel->run_callback(cmd, invalid);
+      svc::gantrel->run_callback(cmd, invalid, from);
     else
-      tk_callback(cmd, invalid);
+      tk_callback(cmd, invalid, from);
   } catch (const std::exception& e) {
     // The line server's thread must go on reading whatever happened to this line.
     _log(std::string("_callback: ") + e.what());
@@ -139,8 +191,9 @@ std::string GantrelServer::_rsp_of(const Json& cmd) {
 
 // ---- dispatch (GUI thread) --------------------------------------------------------------
 
-void GantrelServer::tk_callback(const Json& cmd, bool invalid) {
+void GantrelServer::tk_callback(const Json& cmd, bool invalid, const tersel::ClientLink& from) {
   if (invalid) return;
+  AnswerScope answer_to(from);
   if (auto fault = _command_fault(cmd)) {
     send_nak(_rsp_of(cmd), *fault);
     return;

@@ -1,6 +1,7 @@
 // The command server: owns the line server, turns each received line into a command
 // object, has the agent carry it out on the GUI thread and writes the answer back as one
-// JSON line. Every command gets at most one answer.
+// JSON line. Every command gets at most one answer, and it goes to the connection the
+// command came on: a command carries that connection's link from the read to the write.
 //
 // Created by the agent (svc::gantrel) and registered as svc::server. _callback runs on
 // the line server's thread; tk_callback and the application callback on the GUI thread.
@@ -13,6 +14,8 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "socket_tersel/server_connection.h"
 
 namespace tersel {
 class TerselServer;
@@ -40,19 +43,23 @@ class GantrelServer {
   // True while the line server runs.
   bool is_running() const;
 
-  // Writes msg as one JSON line to the connected driver, if any. A value that cannot be
-  // written as JSON text is answered with "nak" instead.
+  // Writes msg as one JSON line to the connection of the command being carried out on this
+  // thread (inside tk_callback), else to the connected driver, if any. An answer whose
+  // connection has gone is dropped and logged. A value that cannot be written as JSON text
+  // is answered with "nak" instead.
   void send(const Json& msg);
   void send_ack(const std::string& cmd);
   void send_nak(const std::string& cmd, const std::string& reason);
 
   // The line server's callback (its thread). Invalid lines are dropped unanswered; a line
-  // that is not a JSON object with a text member "cmd" is answered "nak" at once; every
-  // other command goes to the agent's run_callback.
-  void _callback(const std::string& line, bool invalid);
+  // that is not a JSON object with a text member "cmd" (a raw NUL in it included) is
+  // answered "nak" at once; every other command goes to the agent's run_callback, with the
+  // link to its connection.
+  void _callback(const std::string& line, bool invalid, const tersel::ClientLink& from = {});
   // The dispatcher (GUI thread): get_screen, the five actions, then the application
-  // callback, else "nak" with "unknown command".
-  void tk_callback(const Json& cmd, bool invalid);
+  // callback, else "nak" with "unknown command". The answer goes to `from`; an empty link
+  // answers the driver being served.
+  void tk_callback(const Json& cmd, bool invalid, const tersel::ClientLink& from = {});
 
  private:
   static std::optional<std::string> _command_fault(const Json& cmd);
@@ -60,7 +67,9 @@ class GantrelServer {
   void _send_screen();
   bool _run_action(const std::string& name, const Json& cmd);
   void _run_app_callback(const std::string& name, const Json& cmd);
-  void _send_line(const std::string& line);
+  void _send(const Json& msg, const tersel::ClientLink& to);
+  void _send_line(const std::string& line, const tersel::ClientLink& to);
+  void _nak_now(const std::string& cmd, const std::string& reason, const tersel::ClientLink& to);
   static void _log(const std::string& text);
 
   mutable std::mutex _mutex;  // guards _tersel: term may run while the runner answers

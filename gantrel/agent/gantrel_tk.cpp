@@ -1,5 +1,6 @@
 #include "gantrel_tk.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
@@ -51,24 +52,66 @@ std::vector<std::string> utf8_chars(const std::string& text) {
   return out;
 }
 
-// The key event that types ch, following the agent's key table.
+// X keysym names of the printable ASCII characters that are not keysyms by themselves
+// (letters and digits are); Tk generates key events only from keysym names.
+const char* ascii_keysym(char ch) {
+  static const std::unordered_map<char, const char*> names = {
+      {'!', "exclam"},      {'"', "quotedbl"},     {'#', "numbersign"},  {'$', "dollar"},
+      {'%', "percent"},     {'&', "ampersand"},    {'\'', "apostrophe"},  {'(', "parenleft"},
+      {')', "parenright"},  {'*', "asterisk"},     {'+', "plus"},        {',', "comma"},
+      {'-', "minus"},       {'.', "period"},       {'/', "slash"},       {':', "colon"},
+      {';', "semicolon"},   {'=', "equal"},        {'>', "greater"},     {'?', "question"},
+      {'@', "at"},          {'[', "bracketleft"},  {'\\', "backslash"}, {']', "bracketright"},
+      {'^', "asciicircum"}, {'_', "underscore"},   {'`', "grave"},       {'{', "braceleft"},
+      {'|', "bar"},         {'}', "braceright"},   {'~', "asciitilde"},  {'\t', "Tab"},
+      {'\r', "Return"},
+  };
+  auto it = names.find(ch);
+  return it == names.end() ? nullptr : it->second;
+}
+
+// The code point of one UTF-8 character as utf8_chars splits them, or none when the
+// bytes are not a valid encoding of one character.
+std::optional<char32_t> code_point(const std::string& ch) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(ch[i]); };
+  size_t len = ch.size();
+  if (len < 2 || len > 4) return std::nullopt;
+  char32_t value = byte(0) & (0xFF >> (len + 1));
+  for (size_t i = 1; i < len; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
+    value = (value << 6) | (byte(i) & 0x3F);
+  }
+  static const char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < shortest[len] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+    return std::nullopt;
+  return value;
+}
+
+// The key event that types ch, following the agent's key table: its special cases first,
+// then letters and digits as themselves, the other printable ASCII characters, Tab and
+// carriage return by their keysym names, and any other character by Tk's Unicode keysym
+// form "U" and its code point in hexadecimal.
 std::string key_event_for(const std::string& ch) {
   if (ch.size() == 1) {
-    switch (ch[0]) {
+    char c = ch[0];
+    switch (c) {
       case '\n': return "<KeyPress-Return>";
       case '\x01': return "<Left>";
       case '\x02': return "<Right>";
       case '\x08': return "<BackSpace>";
       case ' ': return "<space>";
       case '<': return "<less>";
-      // Tk accepts these in an event pattern but generates a key without a keysym, which
-      // types nothing: they name no key, like any other character Tk refuses.
-      case '-': case '\t': case '\v': case '\f': case '\r':
-        throw ActionFailed("character " + Json(ch).dump() + " names no key");
       default: break;
     }
+    if (std::isalnum(static_cast<unsigned char>(c))) return "<KeyPress-" + ch + ">";
+    if (const char* name = ascii_keysym(c)) return std::string("<KeyPress-") + name + ">";
+    throw ActionFailed("character " + Json(ch).dump() + " names no key");
   }
-  return "<KeyPress-" + ch + ">";
+  auto value = code_point(ch);
+  if (!value) throw ActionFailed("bytes that are not UTF-8 name no key");
+  char name[16];
+  std::snprintf(name, sizeof name, "U%04X", static_cast<unsigned>(*value));
+  return std::string("<KeyPress-") + name + ">";
 }
 
 // The logger that writes nothing, for an agent started without one. Loggers are never
@@ -113,14 +156,14 @@ void GantrelTk::init(std::optional<std::string> ip_address, std::optional<int> i
 
 // Tcl belongs to the GUI thread, so whenever an interpreter exists the command is posted
 // there (even before the window is recorded: it then runs once the event loop turns).
-void GantrelTk::run_callback(const Json& cmd, bool invalid) {
+void GantrelTk::run_callback(const Json& cmd, bool invalid, const tersel::ClientLink& from) {
   if (!tk::Interp::exists()) {
-    if (svc::server) svc::server->tk_callback(cmd, invalid);
+    if (svc::server) svc::server->tk_callback(cmd, invalid, from);
     return;
   }
-  tk::post([cmd, invalid] {
-    tk::Interp::get().after(1, [cmd, invalid] {
-      if (svc::server) svc::server->tk_callback(cmd, invalid);
+  tk::post([cmd, invalid, from] {
+    tk::Interp::get().after(1, [cmd, invalid, from] {
+      if (svc::server) svc::server->tk_callback(cmd, invalid, from);
     });
   });
 }
@@ -368,15 +411,13 @@ std::string GantrelTk::_widget_at(const Json& cmd) const {
   return path;
 }
 
-// The widget's bindings see the pointer where the driver aimed: window-relative x and y
-// for the widget, the screen point as root x and y.
+// Every event carries the command's screen point, unconverted, as its x and y (the
+// agent's contract with the driver), and the same point as root x and y.
 void GantrelTk::_do_click_left(const Json& cmd) {
   std::string path = _widget_at(cmd);
   tk::Widget widget(path);
-  int root_x = int_member(cmd, "x"), root_y = int_member(cmd, "y");
-  tk::Args fields{"-x", std::to_string(root_x - widget.winfo_int("rootx")),
-                  "-y", std::to_string(root_y - widget.winfo_int("rooty")),
-                  "-rootx", std::to_string(root_x), "-rooty", std::to_string(root_y)};
+  std::string x = std::to_string(int_member(cmd, "x")), y = std::to_string(int_member(cmd, "y"));
+  tk::Args fields{"-x", x, "-y", y, "-rootx", x, "-rooty", y};
   for (const char* event : {"<Enter>", "<Button-1>", "<ButtonRelease-1>"}) {
     if (!widget.exists()) break;  // an earlier event's handler destroyed it
     tk::Args words{"event", "generate", path, event};

@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cfg.h"
+#include "socket_tersel/server_connection.h"
 #include "tk_layer.h"
 
 namespace vorlec {
@@ -65,8 +66,9 @@ class GantrelTk {
 
   // Called on the line server's thread: hands the command to the command server's
   // tk_callback on the GUI thread through a 1 ms timer. Only when no Tk interpreter
-  // exists at all is tk_callback run at once on the calling thread.
-  void run_callback(const Json& cmd, bool invalid);
+  // exists at all is tk_callback run at once on the calling thread. The link to the
+  // command's connection travels with it, so that its answer goes back there.
+  void run_callback(const Json& cmd, bool invalid, const tersel::ClientLink& from = {});
 
   // The screen report of the window, or nothing when no window is recorded. Pending
   // layout work is done first, so the report never shows a screen half laid out. A widget

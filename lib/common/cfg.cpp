@@ -79,6 +79,12 @@ Parsed parse(const std::vector<std::string>& args) {
 }  // namespace
 
 bool Cfg::init(const std::vector<std::string>& args) {
+  if (read_command_line(args)) return true;
+  ensure_status_dir();
+  return false;
+}
+
+bool Cfg::read_command_line(const std::vector<std::string>& args) {
   Parsed parsed = parse(args);
   if (parsed.version) {
     std::cout << ConstantsVersion::version << std::endl;
@@ -86,13 +92,12 @@ bool Cfg::init(const std::vector<std::string>& args) {
   }
   dev_mode = parsed.dev_mode;
   ver_mode = parsed.ver_mode;
-  _ensure_status_dir();
   return false;
 }
 
 // The status file must not be read or written anywhere but in a real directory: when the
 // path exists as something else, or cannot be made, say so once and stop.
-void Cfg::_ensure_status_dir() const {
+void Cfg::ensure_status_dir() const {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::is_directory(status_dir, ec)) return;

@@ -20,8 +20,11 @@ class Cfg {
   // directory that cannot be created ends the process with status 1.
   bool init(const std::vector<std::string>& args);
 
- private:
-  void _ensure_status_dir() const;
+  // The two halves of init. Start-up opens the display between them, so that a program
+  // that cannot show its window creates nothing: read_command_line answers as init does
+  // without creating the directory; ensure_status_dir creates it, or ends the process.
+  bool read_command_line(const std::vector<std::string>& args);
+  void ensure_status_dir() const;
 };
 
 }  // namespace ordinex

@@ -25,8 +25,9 @@ class StatusFile {
   StatusFile& operator=(const StatusFile&) = delete;
 
   // Fills the members from the file; writes the file with the defaults when it does not
-  // exist. A file that is not a JSON object, or a member of the wrong type, keeps the
-  // defaults of what it cannot give, with one warning line; start-up goes on.
+  // exist. A file that cannot be read, is not JSON as a whole or not a JSON object, or a
+  // member of the wrong type, keeps the defaults of what it cannot give, with one warning
+  // line that tells which (an unreadable file with the system's reason); start-up goes on.
   void load();
   // Writes all persisted members. A file that cannot be written gives one error line
   // with the path and the system's reason; the program goes on.
@@ -77,6 +78,8 @@ class StatusFile {
 
  private:
   std::vector<Member> _members_by_name();
+  // The whole file; false with the system's reason when it cannot be read.
+  bool _read_text(std::string& text, std::string& reason) const;
   std::string _path;
 };
 

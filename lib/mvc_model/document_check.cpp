@@ -11,6 +11,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using model_support::id_number;
 using model_support::kMaxIdNumber;
+using model_support::kMaxNextNumber;
 
 std::string quoted(const std::string& text) { return Json(text).dump(); }
 
@@ -30,9 +31,9 @@ bool integer_within(const Json& value, int64_t low, int64_t high) {
 std::string next_number_problem(const Json& document, const char* key) {
   const auto value = document.find(key);
   if (value == document.end()) return std::string("member \"") + key + "\" missing";
-  if (!integer_within(*value, std::numeric_limits<int64_t>::min(), kMaxIdNumber + 1)) {
+  if (!integer_within(*value, std::numeric_limits<int64_t>::min(), kMaxNextNumber)) {
     return std::string("\"") + key + "\" must be an integer not above " +
-           std::to_string(kMaxIdNumber + 1);
+           std::to_string(kMaxNextNumber);
   }
   return "";
 }

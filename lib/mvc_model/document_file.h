@@ -14,20 +14,32 @@ class DocumentFile {
   // The maximum nesting of arrays and objects accepted in a document.
   static constexpr int kMaxDepth = 256;
 
-  // Raised by read with a description of why the file cannot be taken.
+  // Raised by read with a description of why the file cannot be taken. unreadable()
+  // tells a file that could not be read (the description then holds the system's reason)
+  // from one whose content is not a document.
   class Error : public std::runtime_error {
    public:
-    using std::runtime_error::runtime_error;
+    explicit Error(const std::string& what, bool unreadable = false)
+        : std::runtime_error(what), _unreadable(unreadable) {}
+    bool unreadable() const { return _unreadable; }
+
+   private:
+    bool _unreadable;
   };
 
   // Reads path as UTF-8 JSON and checks it. Throws Error when the file cannot be read,
-  // is not valid JSON (or UTF-8), is nested too deeply, or is not a valid document.
+  // is not valid JSON as a whole (or not UTF-8), is nested too deeply, or is not a valid
+  // document; the description of a document that is not valid names path.
   static nlohmann::ordered_json read(const std::string& path);
 
-  // Writes text to a new temporary file in path's directory, flushes it to disk, gives it
-  // the mode of the file it replaces (or the usual mode of a new file) and renames it over
-  // path. Answers false with reason filled when a step fails; the temporary file is then
-  // removed and an existing file at path is left as it was.
+  // Saves text as the file that path names; a symbolic link is followed (to the end of a
+  // chain) and stays a link. The text goes to a new temporary file in the directory of
+  // that file, is flushed to disk and renamed over it, with the permission bits and, where
+  // the process may, the owner and group of the file it replaces (a new file gets 0666
+  // less the umask). When the directory cannot take a temporary file but the file exists
+  // and can be written, the text is written into the file itself and flushed. Answers
+  // false with reason filled (the step and the system's reason) when the save fails; the
+  // file is then left as it was and no temporary file remains.
   static bool write(const std::string& path, const std::string& text, std::string& reason);
 };
 

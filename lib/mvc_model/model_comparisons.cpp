@@ -74,12 +74,12 @@ ModelComparisons::ModelComparisons(Model& model) : _model(model) {}
 
 void ModelComparisons::new_() {
   _data = Json::object();
-  _cache.clear();
+  _shape_changed();
 }
 
 void ModelComparisons::set(Json data) {
   _data = std::move(data);
-  _cache.clear();
+  _shape_changed();
 }
 
 std::pair<std::string, std::string> ModelComparisons::taskids_for(const std::string& compid) {
@@ -164,27 +164,83 @@ void ModelComparisons::compare(const std::string& critid, const std::string& lef
   if (result && *result != 0 && *result != 1) {
     svc::abort("compare: result must be 0, 1 or None: " + std::to_string(*result));
   }
-  CritCache& cache = _cache_for(critid);
-  if (!cache.positions) {
-    cache.positions.emplace();
-    std::size_t position = 0;
-    for (const auto& member : map->items()) cache.positions->emplace(member.key(), position++);
-  }
-  auto entry = cache.positions->find(leftid + "-" + rightid);
   std::optional<int> stored = result;
-  if (entry == cache.positions->end()) {
-    entry = cache.positions->find(rightid + "-" + leftid);
+  std::optional<std::size_t> position = _position_of(critid, *map, leftid + "-" + rightid);
+  if (!position) {
+    position = _position_of(critid, *map, rightid + "-" + leftid);
     if (result) stored = 1 - *result;
   }
-  if (entry == cache.positions->end()) {
+  if (!position) {
     svc::abort("compare: compid \"" + leftid + "-" + rightid + "\" not found in crit:" +
                quoted_id(critid) + ": " + vorlec::json_compact(*map));
   }
   report_change();
   auto& members = map->get_ref<Json::object_t&>();
-  Json& value = (members.begin() + static_cast<std::ptrdiff_t>(entry->second))->second;
+  Json& value = (members.begin() + static_cast<std::ptrdiff_t>(*position))->second;
   value = stored ? Json(*stored) : Json(nullptr);
-  cache.wins.reset();
+  _cache_for(critid).wins.reset();
+}
+
+std::optional<int> ModelComparisons::result_of(const std::string& critid,
+                                               const std::string& compid) const {
+  const Json* map = _find_map(critid);
+  if (!map) svc::abort("result_of: critid is not found: " + quoted_id(critid));
+  const std::optional<std::size_t> position = _position_of(critid, *map, compid);
+  if (!position) {
+    svc::abort("result_of: compid " + quoted_id(compid) + " not found in crit:" + quoted_id(critid));
+  }
+  const auto& members = map->get_ref<const Json::object_t&>();
+  const Json& value = (members.begin() + static_cast<std::ptrdiff_t>(*position))->second;
+  if (value.is_null()) return std::nullopt;
+  return value.get<int>();
+}
+
+void ModelComparisons::set_results(
+    const std::string& critid,
+    const std::vector<std::pair<std::string, std::optional<int>>>& results) {
+  Json* map = _find_map(critid);
+  if (!map) svc::abort("set_results: critid is not found: " + quoted_id(critid));
+  if (results.empty()) return;
+  std::vector<std::size_t> positions;
+  positions.reserve(results.size());
+  for (const auto& [compid, result] : results) {
+    const std::optional<std::size_t> position = _position_of(critid, *map, compid);
+    if (!position) {
+      svc::abort("set_results: compid " + quoted_id(compid) + " not found in crit:" +
+                 quoted_id(critid));
+    }
+    if (result && *result != 0 && *result != 1) {
+      svc::abort("set_results: result must be 0, 1 or None: " + std::to_string(*result));
+    }
+    positions.push_back(*position);
+  }
+  report_change();
+  auto& members = map->get_ref<Json::object_t&>();
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const std::optional<int>& result = results[i].second;
+    Json& value = (members.begin() + static_cast<std::ptrdiff_t>(positions[i]))->second;
+    value = result ? Json(*result) : Json(nullptr);
+  }
+  _cache_for(critid).wins.reset();
+}
+
+std::optional<std::size_t> ModelComparisons::_position_of(const std::string& critid,
+                                                          const Json& map,
+                                                          const std::string& compid) const {
+  CritCache& cache = _cache_for(critid);
+  if (!cache.positions) {
+    cache.positions.emplace();
+    std::size_t position = 0;
+    for (const auto& member : map.items()) cache.positions->emplace(member.key(), position++);
+  }
+  const auto found = cache.positions->find(compid);
+  if (found == cache.positions->end()) return std::nullopt;
+  return found->second;
+}
+
+void ModelComparisons::_shape_changed() {
+  _cache.clear();
+  ++_shape_version;
 }
 
 void ModelComparisons::check_and_fix() {
@@ -205,7 +261,7 @@ void ModelComparisons::_fix_critids(bool warn) {
     report_change();
     model_support::append_member(_data, critid, Json::object());
     present.insert(critid);
-    _cache.clear();
+    _shape_changed();
   }
   const std::unordered_set<std::string> wanted(critids.begin(), critids.end());
   bool extra_found = false;
@@ -219,7 +275,7 @@ void ModelComparisons::_fix_critids(bool warn) {
   }
   if (extra_found) {
     model_support::erase_members(_data, [&](const std::string& key) { return wanted.count(key) == 0; });
-    _cache.clear();
+    _shape_changed();
   }
 }
 
@@ -230,7 +286,7 @@ void ModelComparisons::_fix_compids(bool warn) {
   for (auto& member : _data.items()) {
     changed = fix_pairs(member.value(), expected, expected_set, warn) || changed;
   }
-  if (changed) _cache.clear();
+  if (changed) _shape_changed();
 }
 
 }  // namespace ordinex

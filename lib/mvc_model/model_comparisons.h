@@ -8,6 +8,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -52,6 +53,19 @@ class ModelComparisons {
   // 1 (left preferred), 0 (right preferred) or none (undecided), seen from leftid.
   void compare(const std::string& critid, const std::string& leftid,
                const std::string& rightid, std::optional<int> result);
+  // The stored result of one pair, by its comparison identifier: 1, 0, or none while
+  // undecided. Aborts on an unknown criterion or pair.
+  std::optional<int> result_of(const std::string& critid, const std::string& compid) const;
+  // Stores several results of one criterion at once, each under its comparison
+  // identifier as the map holds it (1 left preferred, 0 right, none undecided), and
+  // reports the change once. Aborts on an unknown criterion or pair, as compare does.
+  void set_results(const std::string& critid,
+                   const std::vector<std::pair<std::string, std::optional<int>>>& results);
+
+  // Grows whenever the set of criteria or pairs may have changed shape (new or loaded
+  // document, pairs or criteria added or removed); results alone leave it alone. Lets a
+  // holder of comparison identifiers know that they may no longer name the same pairs.
+  uint64_t shape_version() const { return _shape_version; }
 
   // Repairs after a load: a map for every criterion and none for others, then exactly
   // the expected pairs in every map. One warning per repair step.
@@ -71,12 +85,18 @@ class ModelComparisons {
   Json* _find_map(const std::string& critid);
   const Json* _find_map(const std::string& critid) const;
   CritCache& _cache_for(const std::string& critid) const;
+  // The position of compid in the criterion's map (built on first use), or none.
+  std::optional<std::size_t> _position_of(const std::string& critid, const Json& map,
+                                          const std::string& compid) const;
+  // Drops the caches and counts a new shape.
+  void _shape_changed();
   void _fix_critids(bool warn);
   void _fix_compids(bool warn);
 
   Model& _model;
   Json _data = Json::object();
   mutable std::unordered_map<std::string, CritCache> _cache;
+  uint64_t _shape_version = 0;
 };
 
 }  // namespace ordinex

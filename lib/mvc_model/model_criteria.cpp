@@ -7,6 +7,7 @@
 #include "mvc_model/model_repair.h"
 #include "mvc_model/model_support.h"
 #include "svc.h"
+#include "vorlec_logger/logger.h"
 
 namespace ordinex {
 
@@ -54,7 +55,17 @@ int ModelCriteria::num() const { return static_cast<int>(_data.size()); }
 
 bool ModelCriteria::exists(const std::string& name) const { return critid_for(name).has_value(); }
 
+bool ModelCriteria::can_add() const {
+  if (_model.next_crit_id() < model_support::kMaxNextNumber) return true;
+  svc::log->warn("crits.add: next_crit_id " + std::to_string(_model.next_crit_id()) +
+                 " is the largest a document keeps, no criterion added");
+  return false;
+}
+
 void ModelCriteria::add(const std::string& name) {
+  if (_model.next_crit_id() >= model_support::kMaxNextNumber) {
+    svc::abort("add(): no critid left: next_crit_id " + std::to_string(_model.next_crit_id()));
+  }
   if (exists(name)) svc::abort("add(): crit name already exists: " + name);
   report_change();
   const std::string critid = "c" + std::to_string(_model.next_crit_id());

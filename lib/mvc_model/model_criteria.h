@@ -35,8 +35,11 @@ class ModelCriteria {
   int num() const;
   bool exists(const std::string& name) const;
 
+  // False, with one warning line, once the next criterion number has reached the largest
+  // a document keeps: another criterion would make a file that could not be read again.
+  bool can_add() const;
   // Appends a criterion under the next identifier, gives it its comparison map with
-  // every pair not yet compared, and recalculates the weights.
+  // every pair not yet compared, and recalculates the weights. Callers ask can_add() first.
   void add(const std::string& name);
   static Json empty_fields(const std::string& name);
   void remove(const std::string& critid);

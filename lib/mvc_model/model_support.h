@@ -15,9 +15,13 @@ namespace ordinex::model_support {
 
 using Json = nlohmann::ordered_json;
 
-// Identifier numbers above this are refused when a document is read, so that a next
-// number can always be raised past them without overflow.
-inline constexpr int64_t kMaxIdNumber = 1'000'000'000'000'000;
+// The largest next number a document holds: 2^53 - 1, the largest integer that every
+// JSON reader keeps exactly. Whatever the program writes it reads again: identifiers
+// stay below it, so the repair can always raise the next number past them, and no task
+// or criterion is added once the next number has reached it.
+inline constexpr int64_t kMaxNextNumber = (int64_t{1} << 53) - 1;
+// Identifier numbers above this are refused when a document is read.
+inline constexpr int64_t kMaxIdNumber = kMaxNextNumber - 1;
 
 // The number of an identifier that is `prefix` followed by 1 to 16 decimal digits and is
 // at most kMaxIdNumber; none for anything else.

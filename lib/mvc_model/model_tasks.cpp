@@ -5,6 +5,7 @@
 #include "mvc_model/model_repair.h"
 #include "mvc_model/model_support.h"
 #include "svc.h"
+#include "vorlec_logger/logger.h"
 
 namespace ordinex {
 
@@ -51,7 +52,17 @@ bool ModelTasks::exists(const std::string& name) const {
   return false;
 }
 
+bool ModelTasks::can_add() const {
+  if (_model.next_task_id() < model_support::kMaxNextNumber) return true;
+  svc::log->warn("tasks.add: next_task_id " + std::to_string(_model.next_task_id()) +
+                 " is the largest a document keeps, no task added");
+  return false;
+}
+
 std::pair<std::string, ModelTasks::Json> ModelTasks::add(const std::string& name) {
+  if (_model.next_task_id() >= model_support::kMaxNextNumber) {
+    svc::abort("add(): no taskid left: next_task_id " + std::to_string(_model.next_task_id()));
+  }
   if (exists(name)) {
     svc::abort("add(): task name already exists: " + name + " " +
                model_support::quoted_list(names()));

@@ -34,8 +34,12 @@ class ModelTasks {
   int num() const;
   bool exists(const std::string& name) const;
 
+  // False, with one warning line, once the next task number has reached the largest a
+  // document keeps: another task would make a file that could not be read again.
+  bool can_add() const;
   // Appends a task under the next identifier and gives every criterion the new task's
   // pairs, not yet compared. Returns the identifier and (a copy of) the new record.
+  // Callers ask can_add() first.
   std::pair<std::string, Json> add(const std::string& name);
   static Json empty_fields();
   void remove(const std::string& taskid);

@@ -140,6 +140,7 @@ class OrderedDomBuilder : public nlohmann::json_sax<Json> {
 }  // namespace
 
 nlohmann::ordered_json OrderedJsonReader::parse(std::string_view text, int max_depth) {
+  vorlec::reject_nul_bytes(text);
   OrderedDomBuilder builder(max_depth);
   if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
     throw vorlec::JsonError("invalid JSON: " + builder.error());

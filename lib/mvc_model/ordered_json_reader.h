@@ -14,8 +14,8 @@ namespace ordinex {
 class OrderedJsonReader {
  public:
   // Throws vorlec::JsonError, with a message beginning "invalid JSON: ", for text that is
-  // not valid JSON (invalid UTF-8 included), for numbers beyond the range of a double, and
-  // for arrays or objects nested deeper than max_depth.
+  // not valid JSON (invalid UTF-8 and NUL bytes included), for numbers beyond the range of
+  // a double, and for arrays or objects nested deeper than max_depth.
   static nlohmann::ordered_json parse(std::string_view text, int max_depth = 256);
 };
 

@@ -65,6 +65,19 @@ std::string DlgboxWrapper::file_save_untitled(const tk::Widget& parent) {
   return "unknown";
 }
 
+std::string DlgboxWrapper::file_save_failed(const tk::Widget& parent, const std::string& path,
+                                            const std::string& reason) {
+  return _tell_error(parent, "file_save_failed", true, "File is not saved.",
+                     lines({"Cannot save the file:", "", path, "", reason, "",
+                            "The document stays open with its changes."}));
+}
+
+std::string DlgboxWrapper::unexpected_error(const tk::Widget& parent, const std::string& what) {
+  return _tell_error(parent, "unexpected_error", false, "Unexpected error",
+                     lines({"Something went wrong:", "", what, "",
+                            "The program goes on; the log has the details."}));
+}
+
 bool DlgboxWrapper::file_exit_untitled(const tk::Widget& parent) {
   return _ask(parent, "file_exit_untitled", true, "okcancel", "Okay to exit?",
               untitled_message("exit"), "ok");
@@ -107,6 +120,30 @@ std::string DlgboxWrapper::file_saveas(const tk::Widget& parent) {
                    {"tk_getSaveFile", "-filetypes", types, "-defaultextension", ".json"});
 }
 
+std::string DlgboxWrapper::file_export(const tk::Widget& parent) {
+  const std::string types = tk::script({tk::script({"CSV Files", "*.csv"})});
+  std::string offered = std::filesystem::path(_curr_file()).stem().string();
+  offered = (offered.empty() ? "results" : offered) + ".csv";
+  return _ask_file(parent, "file_export", "asksaveasfilename",
+                   {"tk_getSaveFile", "-title", "Export results", "-filetypes", types,
+                    "-defaultextension", ".csv", "-initialfile", offered});
+}
+
+void DlgboxWrapper::export_failed(const tk::Widget& parent, const std::string& path,
+                                  const std::string& reason) {
+  const char* operation = "export_failed";
+  const std::string message =
+      lines({"Could not export the results to:", "", path, "", reason});
+  if (!svc::ver || !svc::ver->dlgbox_in_state) {
+    _message_box("error", "ok", "Export failed", message);
+    return;
+  }
+  const Json button = _queued_answer(parent, operation, true, "showerror").value("dlgbox_btn", Json());
+  if (button != "ok") {
+    svc::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
+  }
+}
+
 void DlgboxWrapper::_frame_show(const tk::Widget& parent, const std::string& caller,
                                 double timeout) {
   const std::string width = parent.winfo("width");
@@ -129,6 +166,20 @@ std::string DlgboxWrapper::_message_box(const std::string& icon, const std::stri
   // No -parent: the standard dialogs belong to the root window whatever the caller.
   return tk::Interp::get().call(
       {"tk_messageBox", "-icon", icon, "-type", type, "-title", title, "-message", message});
+}
+
+std::string DlgboxWrapper::_tell_error(const tk::Widget& parent, const std::string& operation,
+                                       bool overlay, const std::string& title,
+                                       const std::string& message) {
+  if (!svc::ver || !svc::ver->dlgbox_in_state) {
+    _message_box("error", "ok", title, message);
+    return "ok";
+  }
+  const Json button = _queued_answer(parent, operation, overlay, "showerror")
+                          .value("dlgbox_btn", Json());
+  if (button == "ok") return "ok";
+  svc::log->bug(operation + ": unknown dlgbox_btn: " + button_text(button));
+  return "unknown";
 }
 
 bool DlgboxWrapper::_ask(const tk::Widget& parent, const std::string& operation, bool overlay,

@@ -18,6 +18,13 @@ struct DlgboxWrapper {
   // Warning before saving an untitled document. "ok" (the caller ignores it); "unknown"
   // for a queued answer other than "ok".
   static std::string file_save_untitled(const tk::Widget& parent);
+  // Error after a save that did not write the document: names the file and the system's
+  // reason. "ok"; "unknown" for a queued answer other than "ok".
+  static std::string file_save_failed(const tk::Widget& parent, const std::string& path,
+                                      const std::string& reason);
+  // Error that reached the event loop unexpectedly (a failing menu entry or button); the
+  // program goes on. No notice is shown for it in verification mode. Answers as above.
+  static std::string unexpected_error(const tk::Widget& parent, const std::string& what);
   // OK/Cancel questions: true for OK.
   static bool file_exit_untitled(const tk::Widget& parent);
   static bool file_close_untitled(const tk::Widget& parent);
@@ -27,6 +34,14 @@ struct DlgboxWrapper {
   // File choosers: the chosen path (absolute), or "" when cancelled.
   static std::string file_open(const tk::Widget& parent);
   static std::string file_saveas(const tk::Widget& parent);
+  // Save-file chooser for the results table as CSV ("CSV Files", default extension
+  // ".csv", offered name: the document's name with ".csv"): the chosen path (absolute), or
+  // "" when cancelled. Type name "asksaveasfilename", like Save As.
+  static std::string file_export(const tk::Widget& parent);
+  // Error box after a failed export, naming the path and the reason; type name
+  // "showerror", answered "ok".
+  static void export_failed(const tk::Widget& parent, const std::string& path,
+                            const std::string& reason);
   // Delete confirmations, true for OK. No notice is shown for them in verification mode.
   static bool del_crit_confirm(const tk::Widget& parent, const std::string& crit);
   static bool del_task_confirm(const tk::Widget& parent, const std::string& task);
@@ -45,6 +60,9 @@ struct DlgboxWrapper {
   using Json = nlohmann::ordered_json;
   static std::string _message_box(const std::string& icon, const std::string& type,
                                   const std::string& title, const std::string& message);
+  static std::string _tell_error(const tk::Widget& parent, const std::string& operation,
+                                 bool overlay, const std::string& title,
+                                 const std::string& message);
   static bool _ask(const tk::Widget& parent, const std::string& operation, bool overlay,
                    const std::string& type, const std::string& title,
                    const std::string& message, const std::string& yes_button);

@@ -128,6 +128,7 @@ std::string FrameCriteria::new_crit_name() {
 }
 
 void FrameCriteria::on_add() {
+  if (!svc::model->crits.can_add()) return;
   const std::string name = new_crit_name();
   auto& crits = svc::model->crits;
   crits.add(name);

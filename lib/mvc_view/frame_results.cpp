@@ -6,6 +6,7 @@
 #include "controller.h"
 #include "model.h"
 #include "mvc_view/frame_main.h"
+#include "mvc_view/results_export.h"
 #include "svc.h"
 #include "view.h"
 
@@ -35,6 +36,12 @@ void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row
   set_auto_name(_frame, "results");
 
   make_add_button();
+
+  auto csv = tk::Widget::create("button", _frame, {"-text", "Export..."}, "exp");
+  csv.configure({"-command", tk::Interp::get().add_command(
+                                 [frame = _frame] { ResultsExport::run(frame); }, csv.path())});
+  csv.grid({"-row", "0", "-column", "3"});
+  set_auto_name(csv, "task-export");
 
   _task_table = std::make_unique<FrameTaskTable>(_frame, tk::Args{"-borderwidth", "3"});
   _task_table->init(this);
@@ -75,6 +82,7 @@ std::string FrameResults::new_task_name() {
 }
 
 void FrameResults::on_add() {
+  if (!svc::model->tasks.can_add()) return;
   _task_table->add_task(new_task_name());
   if (_parent) _parent->update_counts();
   svc::ctlr->set_needs_save();

@@ -219,12 +219,11 @@ TEST_F(ViewTest, ExitWithUnsavedChangesAndNoLeavesTheFileAndSavesThePosition) {
   open_document("a.json");
   const std::string before = read_file("a.json");
   svc::model->tasks.add("beta");
-  const int x = svc::view->root().winfo_int("x");
-  const int y = svc::view->root().winfo_int("y");
   queue_answer("no");
   menu_click({"File", "Exit"});
   EXPECT_EQ(read_file("a.json"), before);
-  EXPECT_EQ(Json::parse(read_file("out/app_status.json"))["win_geometry"], Json({x, y}));
+  // The stored position is the one the next start turns into "+0+-69" again.
+  EXPECT_EQ(Json::parse(read_file("out/app_status.json"))["win_geometry"], Json({0, 0}));
   EXPECT_EQ(interp->call({"info", "commands", "."}), "");
   EXPECT_EQ(dialog_events(), Json::parse(R"([{"dlgbox_type": "askyesno", "dlgbox_btn": "no"}])"));
 }
@@ -344,6 +343,30 @@ TEST_F(ViewTest, EnteringModifiedCallsTheControllerOnceWhenTheModelIsUnmarked) {
   EXPECT_TRUE(svc::model->needs_save());
   EXPECT_EQ(svc::view->state(), "modified");
   EXPECT_EQ(curr_file_text(), "*a.json");
+}
+
+TEST_F(ViewTest, AnErrorInAnEventHandlerIsLoggedShownAndTheLoopGoesOn) {
+  start_app();
+  tk::Widget other = svc::view->other_menu();
+  const std::string failing =
+      interp->add_command([] { throw std::runtime_error("boom"); }, other.path());
+  other.call({"add", "command", "-label", "Failing", "-command", failing});
+
+  queue_answer("ok");
+  menu_click({"Other", "Failing"});
+  EXPECT_EQ(dialog_events(), Json::parse(R"([{"dlgbox_type": "showerror", "dlgbox_btn": "ok"}])"));
+  EXPECT_TRUE(logged(": boom"));
+
+  // A Tcl error inside Tk's own event handling takes the same road.
+  queue_answer("ok");
+  interp->call({"after", "0", "error oops"});
+  interp->update();
+  EXPECT_EQ(dialog_events(), Json::parse(R"([{"dlgbox_type": "showerror", "dlgbox_btn": "ok"}])"));
+  EXPECT_TRUE(logged("oops"));
+
+  // The program goes on: Exit still ends it.
+  menu_click({"File", "Exit"});
+  EXPECT_EQ(interp->call({"info", "commands", "."}), "");
 }
 
 }  // namespace

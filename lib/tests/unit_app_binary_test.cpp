@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -18,10 +19,12 @@ struct Outcome {
   std::string out;
 };
 
-// Runs the program in dir with args; standard error goes to err_file.
-Outcome run_program(const fs::path& dir, const std::string& args, const fs::path& err_file) {
-  std::string cmd = "cd '" + dir.string() + "' && '" + ORDINEX_BINARY + "' " + args + " 2>'" +
-                    err_file.string() + "'";
+// Runs the program in dir with args (after env_prefix, a command such as "env -u DISPLAY");
+// standard error goes to err_file.
+Outcome run_program(const fs::path& dir, const std::string& args, const fs::path& err_file,
+                    const std::string& env_prefix = "") {
+  std::string cmd = "cd '" + dir.string() + "' && " + env_prefix + " '" + ORDINEX_BINARY + "' " +
+                    args + " 2>'" + err_file.string() + "'";
   Outcome o;
   FILE* pipe = ::popen(cmd.c_str(), "r");
   if (!pipe) return o;
@@ -81,6 +84,26 @@ TEST_F(ProgramCommandLine, HelpPrintsUsageAndExits0) {
   Outcome o = run_program(dir, "-h", err);
   EXPECT_EQ(o.status, 0);
   EXPECT_NE(o.out.find("--ver-mode"), std::string::npos);
+}
+
+// Without a usable X display: one line that names the display, nothing written, status 1
+// (not an uncaught exception).
+TEST_F(ProgramCommandLine, NoDisplayEndsWithOneLineAndWritesNothing) {
+  struct Case {
+    const char* env;
+    const char* named;
+  } cases[] = {{"env -u DISPLAY", "(DISPLAY is not set)"},
+               {"env DISPLAY=:9876", "\":9876\""}};
+  for (const Case& c : cases) {
+    Outcome o = run_program(dir, "", err, c.env);
+    EXPECT_EQ(o.status, 1) << c.env;
+    EXPECT_EQ(o.out, "") << c.env;
+    const std::string text = err_text();
+    EXPECT_EQ(text.find("ordinex: cannot open display " + std::string(c.named) + ": "), 0u)
+        << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_TRUE(fs::is_empty(dir)) << c.env << ": nothing may be created";
+  }
 }
 
 }  // namespace

@@ -149,5 +149,25 @@ TEST_F(ComparisonsTest, NullComparisonsAbortTheRepair) {
   EXPECT_EQ(abort_message([&] { load_text(text); }), "comps.check_and_fix: _data is None");
 }
 
+TEST_F(ComparisonsTest, SetResultsStoresSeveralOrNoneOnAnUnknownPair) {
+  make_document({"cost"}, {"a", "b", "c"});
+  const uint64_t shape = model().comps.shape_version();
+  model().comps.set_results("c1", {{"t1-t2", 1}, {"t2-t3", 0}});
+  EXPECT_TRUE(model().needs_save());
+  EXPECT_EQ(model().comps.comps_for_crit("c1").dump(), R"({"t1-t2":1,"t1-t3":null,"t2-t3":0})");
+  EXPECT_EQ(model().comps.rank_count("c1", "t3"), 1);
+  EXPECT_EQ(model().comps.result_of("c1", "t2-t3"), 0);
+  EXPECT_EQ(model().comps.result_of("c1", "t1-t3"), std::nullopt);
+  EXPECT_EQ(model().comps.shape_version(), shape);  // results alone keep the shape
+
+  model().clear_needs_save();
+  EXPECT_EQ(abort_message([&] { model().comps.set_results("c1", {{"t1-t2", 0}, {"t2-t1", 1}}); }),
+            "set_results: compid \"t2-t1\" not found in crit:\"c1\"");
+  EXPECT_EQ(model().comps.comps_for_crit("c1").dump(), R"({"t1-t2":1,"t1-t3":null,"t2-t3":0})");
+  EXPECT_FALSE(model().needs_save());
+  model().tasks.add("d");
+  EXPECT_GT(model().comps.shape_version(), shape);
+}
+
 }  // namespace
 }  // namespace ordinex::testing

@@ -241,7 +241,7 @@ bool save_with_file_size_limit(Model& model, const std::string& path, rlim_t lim
   small.rlim_cur = limit;
   auto old_handler = signal(SIGXFSZ, SIG_IGN);
   setrlimit(RLIMIT_FSIZE, &small);
-  const bool saved = model.save_data(path);
+  const bool saved = model.save_data(path).ok();
   setrlimit(RLIMIT_FSIZE, &old_limit);
   signal(SIGXFSZ, old_handler);
   return saved;
@@ -274,11 +274,14 @@ TEST_F(ModelFileTest, SaveIntoAMissingDirectoryOrOverADirectoryFails) {
   model().set_needs_save();
   for (const std::string& path : {path_of("no/such/dir/doc.json"), dir().string()}) {
     clear_log();
-    EXPECT_FALSE(model().save_data(path));
+    const SaveResult result = model().save_data(path);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.path, path);
+    EXPECT_FALSE(result.reason.empty()) << "the caller learns why";
     EXPECT_TRUE(model().needs_save());
     const auto lines = errors();
     ASSERT_EQ(lines.size(), 1u) << path;
-    EXPECT_THAT(lines[0], StartsWith("save_data: failed to save json: " + path + ": "));
+    EXPECT_EQ(lines[0], "save_data: failed to save json: " + path + ": " + result.reason);
   }
 }
 

@@ -87,6 +87,8 @@ bool RawConnection::peer_closes(milliseconds limit) {
   return false;
 }
 
+void RawConnection::half_close() { ::shutdown(_fd, SHUT_WR); }
+
 void RawConnection::reset() {
   linger abortive{1, 0};
   ::setsockopt(_fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
@@ -164,6 +166,26 @@ std::vector<LineRecorder::Call> LineRecorder::calls() {
 void LineRecorder::clear() {
   std::lock_guard lock(_mutex);
   _calls.clear();
+}
+
+LinkedLineCallback LinkRecorder::callback() {
+  return [this](const std::string& line, bool, const ClientLink& from) {
+    std::lock_guard lock(_mutex);
+    _lines.emplace_back(line, from);
+    _changed.notify_all();
+  };
+}
+
+std::optional<std::pair<std::string, ClientLink>> LinkRecorder::line(std::size_t n,
+                                                                     milliseconds limit) {
+  std::unique_lock lock(_mutex);
+  if (!_changed.wait_for(lock, limit, [&] { return _lines.size() > n; })) return std::nullopt;
+  return _lines[n];
+}
+
+void LinkRecorder::clear() {
+  std::lock_guard lock(_mutex);
+  _lines.clear();
 }
 
 }  // namespace tersel::testing

@@ -14,6 +14,7 @@
 #include <deque>
 #include <vector>
 
+#include "server_connection.h"
 #include "server_settings.h"
 
 namespace tersel::testing {
@@ -52,6 +53,8 @@ class RawConnection {
   std::optional<std::string> read_line(milliseconds limit = milliseconds(3000));
   // True when the peer closes the connection within `limit`.
   bool peer_closes(milliseconds limit = milliseconds(3000));
+  // Ends the sending direction only (end of stream for the peer); reading goes on.
+  void half_close();
   // Closes with a reset instead of an orderly end of stream.
   void reset();
   void close();
@@ -100,6 +103,23 @@ class LineRecorder {
   std::mutex _mutex;
   std::condition_variable _changed;
   std::vector<Call> _calls;
+};
+
+// Keeps every line with the link to its connection, for answering later from the test thread,
+// as the program answers from its GUI thread.
+class LinkRecorder {
+ public:
+  LinkedLineCallback callback();
+  // The n-th line and its link, waiting for it at most `limit`; none when it did not come.
+  std::optional<std::pair<std::string, ClientLink>> line(std::size_t n,
+                                                         milliseconds limit = milliseconds(3000));
+  // Drops every link kept, letting their connections close.
+  void clear();
+
+ private:
+  std::mutex _mutex;
+  std::condition_variable _changed;
+  std::vector<std::pair<std::string, ClientLink>> _lines;
 };
 
 }  // namespace tersel::testing

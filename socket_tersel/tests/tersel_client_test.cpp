@@ -3,6 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+#include <vector>
+
 #include "loopback.h"
 #include "tersel_server.h"
 
@@ -76,6 +84,38 @@ TEST(ClientConnect, FailsWhenNothingListens) {
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),
             "tersel clnt: ERR connection failed on 127.0.0.1:" + std::to_string(port) + "\n");
   EXPECT_FALSE(client.connected());
+}
+
+// A server whose listen queue is full drops the connection request; the system would retry
+// it for many seconds. The client gives up at its time-out and says so.
+TEST(ClientConnect, GivesUpAtItsTimeOutWhenTheServerCannotTakeTheConnection) {
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+  std::vector<int> fillers;
+  for (int n = 0; n < 3; ++n) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&address), size);
+    fillers.push_back(fd);
+  }
+  std::this_thread::sleep_for(milliseconds(100));  // the queue is full now
+  TerselClient client;
+  ASSERT_TRUE(client.init("127.0.0.1", ntohs(address.sin_port), nullptr, true));
+  ::testing::internal::CaptureStdout();
+  auto start = Clock::now();
+  EXPECT_FALSE(client.connect(0.5));
+  double waited = seconds_since(start);
+  EXPECT_THAT(::testing::internal::GetCapturedStdout(), HasSubstr("ERR connection failed on"));
+  EXPECT_GT(waited, 0.4) << "gave up before its time-out";
+  EXPECT_LT(waited, 2.5) << "connect waited for the system's retries";
+  EXPECT_FALSE(client.connected());
+  for (int fd : fillers) ::close(fd);
+  ::close(listener);
 }
 
 TEST(ClientConnect, ServerAnsweringOtherThanPongLeavesItUnconnected) {

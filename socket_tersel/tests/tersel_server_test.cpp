@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <stdexcept>
 
@@ -213,11 +214,175 @@ TEST_F(ServerTest, EndOfStreamIsTreatedAsDisconnect) {
   EXPECT_EQ(log.find(closed, first_at + 1), std::string::npos);
 }
 
-TEST_F(ServerTest, ReadErrorStopsTheWholeServer) {
+TEST_F(ServerTest, ResetEndsThatConnectionOnlyAndIsNoticed) {
+  std::vector<std::string> notices;
+  std::mutex notices_mutex;
+  server.notice_callback([&](const std::string& text) {
+    std::lock_guard lock(notices_mutex);
+    notices.push_back(text);
+  });
   ASSERT_TRUE(start_server());
+  auto rude = served_client();
+  rude.write("unread\n");  // a client closing with a line unread by it makes a reset, too
+  rude.reset();
+  auto next = served_client();
+  EXPECT_TRUE(server.is_running());
+  next.write("after reset\n");
+  ASSERT_TRUE(recorder.wait_for(2));
+  EXPECT_EQ(recorder.calls().back(), LineRecorder::Call("after reset", false));
+  std::lock_guard lock(notices_mutex);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_THAT(notices[0], HasSubstr("closed: recv(): Connection reset by peer"));
+}
+
+// Answers written through a line's link, from another thread, as the program does.
+class LinkedServerTest : public ServerTest {
+ protected:
+  bool start_linked(std::chrono::milliseconds send_timeout = std::chrono::milliseconds(10000)) {
+    server.send_timeout(send_timeout);
+    server.notice_callback([this](const std::string& text) {
+      std::lock_guard lock(notices_mutex);
+      notices.push_back(text);
+    });
+    return server.start("127.0.0.1", port, links.callback());
+  }
+  std::vector<std::string> notices_now() {
+    std::lock_guard lock(notices_mutex);
+    return notices;
+  }
+  LinkRecorder links;
+  std::mutex notices_mutex;
+  std::vector<std::string> notices;
+};
+
+TEST_F(LinkedServerTest, HalfClosedClientStillGetsTheAnswerToItsLastLine) {
+  ASSERT_TRUE(start_linked());
   auto client = served_client();
-  client.reset();
-  EXPECT_TRUE(eventually([&] { return !server.is_running(); }));
+  client.write("last command\n");
+  client.half_close();  // as "printf ... | nc -q 1" does
+  auto line = links.line(0);
+  ASSERT_TRUE(line);
+  // The server has seen the end of stream and serves the next client meanwhile.
+  auto next = served_client();
+  EXPECT_TRUE(line->second.send("answer to last command"));
+  EXPECT_EQ(client.read_line(), "answer to last command");
+  line.reset();  // the last holders let go: the connection closes
+  links.clear();
+  EXPECT_TRUE(client.peer_closes());
+  next.write("ping\n");
+  EXPECT_EQ(next.read_line(), "pong");
+}
+
+struct GoneCase {
+  const char* name;
+  std::function<void(RawConnection&)> leave;
+};
+
+// A client that leaves while its command is carried out loses the answer; it never reaches the
+// next client, whose answers stay paired with its own commands.
+TEST_F(LinkedServerTest, AnswerForAConnectionThatHasGoneIsDroppedNotSentToTheNextClient) {
+  const GoneCase cases[] = {
+      {"disconnect", [](RawConnection& c) { c.write("disconnect\n"); }},
+      {"close", [](RawConnection& c) { c.close(); }},
+      {"reset", [](RawConnection& c) { c.reset(); }},
+  };
+  ASSERT_TRUE(start_linked());
+  std::size_t seen = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto first = served_client();
+    first.write("slow command\n");
+    auto slow = links.line(seen++);
+    ASSERT_TRUE(slow);
+    c.leave(first);
+    auto second = served_client();
+    second.write("quick command\n");
+    auto quick = links.line(seen++);
+    ASSERT_TRUE(quick);
+    // The slow answer comes now, as after a dialog box on the GUI thread.
+    slow->second.send("answer to slow");
+    EXPECT_TRUE(quick->second.send("answer to quick"));
+    EXPECT_EQ(second.read_line(), "answer to quick");
+    if (std::string(c.name) != "close") {
+      // Closed by the server: the link knows, and the answer is not written.
+      EXPECT_FALSE(slow->second.is_open());
+      EXPECT_FALSE(slow->second.send("late"));
+    }
+    second.write("disconnect\n");
+    EXPECT_TRUE(second.peer_closes());
+    links.clear();
+    seen = 0;
+  }
+}
+
+TEST_F(LinkedServerTest, ClientThatStopsReadingIsDisconnectedAndTheServerGoesOn) {
+  ASSERT_TRUE(start_linked(std::chrono::milliseconds(300)));
+  auto idle = served_client();
+  idle.write("give me a lot\n");
+  auto line = links.line(0);
+  ASSERT_TRUE(line);
+  // 64 MB is far more than the sockets buffer: the writer must wait for the client. The
+  // sending thread must not.
+  auto sending = std::async(std::launch::async, [&] {
+    const std::string big(1 << 20, 'x');
+    for (int n = 0; n < 64; ++n) line->second.send(big);
+  });
+  ASSERT_EQ(sending.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+      << "send waited for a client that does not read";
+  EXPECT_TRUE(eventually([&] { return !line->second.is_open(); }, milliseconds(5000)));
+  ASSERT_EQ(notices_now().size(), 1u);
+  EXPECT_THAT(notices_now()[0], HasSubstr("the client did not read an answer within 300 ms"));
+  links.clear();
+  auto next = served_client();
+  EXPECT_TRUE(server.is_running());
+}
+
+// Clients that connect while another is served wait in the listen queue: their connect
+// completes at once, and each is served in turn.
+TEST_F(ServerTest, WaitingClientsQueueAndAreServedInTurn) {
+  ASSERT_TRUE(start_server());
+  auto first = served_client();
+  auto connecting = std::async(std::launch::async, [&] {
+    std::vector<RawConnection> waiting;
+    for (int n = 0; n < 3; ++n) waiting.push_back(RawConnection::to_port(port));
+    return waiting;
+  });
+  ASSERT_EQ(connecting.wait_for(std::chrono::seconds(2)), std::future_status::ready)
+      << "a waiting client's connect blocked";
+  auto waiting = connecting.get();
+  for (auto& client : waiting) {
+    ASSERT_TRUE(client.ok());
+    client.write("ping\n");
+  }
+  first.write("disconnect\n");
+  for (auto& client : waiting) {
+    EXPECT_EQ(client.read_line(), "pong");
+    client.write("disconnect\n");
+  }
+}
+
+TEST_F(ServerTest, LongLineOverManyBlocksDropsEveryHighByteAndKeepsTheRest) {
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(start_server(true));
+  auto client = served_client();
+  std::string sent(300000, 'a'), expected = sent;
+  // High bytes at the start, around the first 64 KB block boundary and at the end.
+  for (std::size_t at : {std::size_t(0), std::size_t(65535), std::size_t(65536), sent.size() - 1})
+    sent[at] = '\xE9';
+  expected.clear();
+  for (char ch : sent)
+    if (static_cast<unsigned char>(ch) < 0x80) expected.push_back(ch);
+  client.write(sent + "\nnext\n");
+  ASSERT_TRUE(recorder.wait_for(2));
+  server.term();
+  std::string log = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(recorder.calls()[0], LineRecorder::Call(expected, true));
+  EXPECT_EQ(recorder.calls()[1], LineRecorder::Call("next", false));
+  std::size_t logged = 0;
+  for (auto at = log.find("decode excp occurred on byte: 0xE9"); at != std::string::npos;
+       at = log.find("decode excp occurred on byte: 0xE9", at + 1))
+    ++logged;
+  EXPECT_EQ(logged, 4u);
 }
 
 TEST_F(ServerTest, StartOnPortInUseReturnsTrueThenIsNotRunning) {

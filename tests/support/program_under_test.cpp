@@ -92,6 +92,7 @@ bool ProgramUnderTest::start(const std::vector<std::string>& extra_args,
   std::string work = _work_dir.string();
   std::string out = (_base_dir / "stdout.txt").string();
   std::string err = (_base_dir / "stderr.txt").string();
+  _exit_status.reset();  // a test may start the program again after it ended
   _pid = ::fork();
   if (_pid == 0) exec_child(work, out, err, argv);
   if (_pid < 0) _error = "fork failed";

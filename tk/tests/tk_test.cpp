@@ -20,6 +20,40 @@ TEST_F(TkLayer, UserTextIsNeverParsedAsTcl) {
   EXPECT_EQ(label.cget("-text"), "\\n \"q\" ;set a 1");
 }
 
+// C++ holds standard UTF-8; Tcl keeps NUL and characters beyond U+FFFF in a form of its
+// own. Text crosses in both directions unchanged, whether C++ or Tcl made it.
+TEST_F(TkLayer, TextCrossesAsStandardUtf8InBothDirections) {
+  const struct {
+    std::string text;
+    const char* utf8_hex;
+    const char* length;  // in Tcl's characters (a surrogate pair counts two)
+  } cases[] = {
+      {"caf\xC3\xA9", "636166c3a9", "4"},
+      {"\xF0\x9F\x98\x80", "f09f9880", "2"},
+      {std::string("a\0b", 3), "610062", "3"},
+      {"\x7F\x01", "7f01", "2"},
+  };
+  interp->call({"proc", "tcl_made", "hex", "encoding convertfrom utf-8 [binary format H* $hex]"});
+  std::string seen;
+  std::string cmd = interp->add_command([&](const tk::Args& args) {
+    seen = args.at(0);
+    return args.at(0);
+  });
+  for (const auto& c : cases) {
+    const std::string made = interp->call({"tcl_made", c.utf8_hex});
+    EXPECT_EQ(made, c.text) << c.utf8_hex;
+    EXPECT_EQ(interp->call({"string", "length", c.text}), c.length) << c.utf8_hex;
+    EXPECT_EQ(interp->call({"string", "equal", made, c.text}), "1") << c.utf8_hex;
+    Widget entry = Widget::create("entry", Widget::root());
+    entry.call({"insert", "0", c.text});
+    EXPECT_EQ(entry.call({"get"}), c.text) << c.utf8_hex;
+    // A callback gets the text as C++ holds it, and its result reaches Tcl unchanged.
+    EXPECT_EQ(interp->call({"string", "equal", interp->call({cmd, made}), made}), "1");
+    EXPECT_EQ(seen, c.text) << c.utf8_hex;
+    entry.destroy();
+  }
+}
+
 TEST_F(TkLayer, ButtonCallbackRunsWhenInvoked) {
   int presses = 0;
   std::string cmd = interp->add_command([&] { ++presses; });

@@ -130,8 +130,9 @@ TEST_F(RunCmd, RawLogWritesLinesWithoutPrefix) {
 }
 
 TEST_F(RunCmd, MultiByteCharacterSplitAcrossReadsArrivesWhole) {
-  // 255 bytes, then a two-byte character whose second byte falls into the next read.
-  std::string head(255, 'x');
+  // 65,535 bytes, then a two-byte character whose second byte falls past the runner's
+  // 64 KB read.
+  std::string head(65535, 'x');
   RunCmdResult result = print(head + "\\303\\251\\n");
   ASSERT_EQ(result.lines.size(), 1u);
   EXPECT_EQ(result.lines[0], head + "\xC3\xA9");

@@ -112,6 +112,32 @@ TEST_F(RunCmdTimeout, TreeIgnoringPoliteStopIsKilledWhole) {
   std::filesystem::remove(pid_file);
 }
 
+// A grandchild that leaves the tree (its parent exits, so nobody stops it) keeps the
+// output pipe open for 30 s; the limit still holds, and the output before it is kept.
+TEST_F(RunCmdTimeout, OrphanHoldingTheOutputOpenDoesNotStretchTheLimit) {
+  auto pid_file = std::filesystem::temp_directory_path() / ("varnel_orphan_" + std::to_string(getpid()));
+  std::filesystem::remove(pid_file);
+  std::string script = "echo before; (sleep 30 & echo $! > " + pid_file.string() + "); sleep 10";
+  std::vector<std::string> lines;
+  RunCmdOptions options;
+  options.print_cb = [&](int, const std::string& line) { lines.push_back(line); };
+  CaptureStdout();
+  auto begin = std::chrono::steady_clock::now();
+  int rc = varnel.run_cmd_timeout(1, {"sh", "-c", script}, options);
+  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  output = GetCapturedStdout();
+  std::vector<pid_t> orphan = read_pids(pid_file);
+  for (pid_t pid : orphan) kill(pid, SIGKILL);
+  std::filesystem::remove(pid_file);
+
+  EXPECT_EQ(rc, 0);
+  ASSERT_EQ(orphan.size(), 1u);
+  EXPECT_EQ(lines, std::vector<std::string>{"before"});
+  EXPECT_THAT(output, HasSubstr("[timeout] rc=0   process ended due to timeout\n"));
+  // The limit, the watch's 0.3 s tick and the 1 s grace of the polite stop, with room.
+  EXPECT_LT(seconds, 5.0) << "waited for the orphan";
+}
+
 TEST_F(RunCmdTimeout, DebugTimedNamesThePidsAndCommand) {
   varnel.set_debug({"timed"});
   run(5, {"sh", "-c", "exit 0"});

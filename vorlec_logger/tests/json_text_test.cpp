@@ -108,7 +108,10 @@ TEST(JsonWriters, EscapeEverythingOutsideAscii) {
       {"\xE2\x86\x90", "\"\\u2190\""},
       {"\xF0\x9F\x98\x80", "\"\\ud83d\\ude00\""},
       {"q\"b\\s/", "\"q\\\"b\\\\s/\""},
-      {"\t\b\f\x1f\x7f", "\"\\t\\b\\f\\u001f\x7f\""},
+      {"\t\b\f\x1f\x7f", "\"\\t\\b\\f\\u001f\\u007f\""},
+      {std::string("a\0b\x01\r\n", 6), "\"a\\u0000b\\u0001\\r\\n\""},
+      {"\xF4\x8F\xBF\xBF", "\"\\udbff\\udfff\""},
+      {"\xF0\x90\x80\x80", "\"\\ud800\\udc00\""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(json_line(ordered_json(c.in)), c.out);
@@ -118,10 +121,25 @@ TEST(JsonWriters, EscapeEverythingOutsideAscii) {
   EXPECT_EQ(json_line(ordered_json{{"\xC3\xA9", 1}}), "{\"\\u00e9\": 1}");
 }
 
-TEST(JsonWriters, InvalidUtf8IsAnError) {
-  for (const std::string bad : {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "a\xFF", "\xF4\x90\x80\x80"}) {
-    EXPECT_THROW(json_line(ordered_json(bad)), JsonError) << bad;
-    EXPECT_THROW(json_pretty(ordered_json{{bad, 1}}), JsonError) << bad;
+TEST(JsonWriters, InvalidUtf8IsWrittenAsReplacementCharacters) {
+  // Each maximal ill-formed part becomes one U+FFFD; what follows it is kept.
+  const struct {
+    std::string in;
+    const char* out;
+  } cases[] = {
+      {"\xC3", "\"\\ufffd\""},
+      {"a\xFF", "\"a\\ufffd\""},
+      {"\xC0\xAF", "\"\\ufffd\\ufffd\""},                   // overlong form
+      {"\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""},          // surrogate in UTF-8
+      {"\xF4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},  // above U+10FFFF
+      {"\xF0\x9F\x98x", "\"\\ufffdx\""},                      // cut short
+      {"\xE2\x86\xE2\x86\x90", "\"\\ufffd\\u2190\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(json_line(ordered_json(c.in)), c.out) << c.in;
+    EXPECT_EQ(json_pretty(ordered_json{{c.in, 1}}), std::string("{\n  ") + c.out + ": 1\n}");
+    EXPECT_EQ(json_parse(json_compact(ordered_json(c.in))),
+              json_parse(c.out)) << "written text is valid JSON";
   }
 }
 
@@ -150,6 +168,29 @@ TEST(JsonParse, InvalidTextGivesClearError) {
       EXPECT_EQ(std::string(e.what()).find("[json.exception"), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(JsonParse, NulByteMakesTheWholeTextInvalid) {
+  const struct {
+    std::string text;
+    const char* where;
+  } cases[] = {
+      {std::string("{\"a\": 1}\0garbage", 16), "line 1, column 9"},
+      {std::string("{\"a\": 1}\0", 9), "line 1, column 9"},
+      {std::string("{\n  \"a\": \"x\0y\"\n}", 16), "line 2, column 10"},
+      {std::string("\0", 1), "line 1, column 1"},
+  };
+  for (const auto& c : cases) {
+    try {
+      (void)json_parse(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const JsonError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                std::string("invalid JSON: parse error at ") + c.where +
+                    ": a NUL byte cannot stand in JSON text");
+    }
+  }
+  EXPECT_EQ(json_parse("\"a\\u0000b\"").get<std::string>(), std::string("a\0b", 3));
 }
 
 TEST(JsonParse, DepthLimit) {

@@ -128,6 +128,16 @@ TEST_F(UtLoggerTest, JsonOfInvalidTextLogsTheHeadingThenThrows) {
   EXPECT_EQ(log->ut_lines(), (Lines{"00:00.000      bad input"}));
 }
 
+TEST_F(UtLoggerTest, JsonOfInvalidUtf8WritesReplacementCharacters) {
+  EXPECT_NO_THROW(log->json(nlohmann::ordered_json{{"k\xFF", "a\xC3"}}, "value"));
+  EXPECT_NO_THROW(log->json("{\"k\": \"b\xED\xA0\x80" "c\"}", "text"));
+  EXPECT_EQ(log->ut_lines(),
+            (Lines{"00:00.000      value", "00:00.000  >   {",
+                   "00:00.000  >     \"k\\ufffd\": \"a\\ufffd\"", "00:00.000  >   }",
+                   "00:00.000      text", "00:00.000  >   {",
+                   "00:00.000  >     \"k\": \"b\\ufffd\\ufffd\\ufffdc\"", "00:00.000  >   }"}));
+}
+
 TEST_F(UtLoggerTest, JsonDumpLinesShareTheCallsTime) {
   log->set_format("prefix");
   log->json(nlohmann::ordered_json{1, 2});

@@ -90,12 +90,12 @@ TEST_F(ServerTest, GetScreenAnswerIsTheReportWithRspLast) {
   EXPECT_EQ(report["children"][0]["name"], "title");
 }
 
-// An answer holding text that is not UTF-8 cannot be written as JSON text: the driver is
-// told so instead of waiting for an answer that never comes.
-TEST_F(ServerTest, AnswerThatCannotBeWrittenIsRefused) {
+// An answer holding bytes that are not UTF-8 is still answered: the bad bytes are written as
+// U+FFFD, as every JSON writer does, instead of leaving the driver waiting.
+TEST_F(ServerTest, AnswerHoldingBytesThatAreNotUtf8IsWrittenWithReplacementCharacters) {
   start([](const Json&) -> std::optional<Json> { return Json{{"value", "ack"}, {"text", "bad \xff"}}; });
   client.send_line(R"({"cmd": "broken"})");
-  EXPECT_EQ(answer(), R"({"rsp": "broken", "value": "nak", "reason": "answer cannot be written as JSON"})");
+  EXPECT_EQ(answer(), R"({"rsp": "broken", "value": "ack", "text": "bad \ufffd"})");
 }
 
 TEST_F(ServerTest, UnknownCommandWithoutCallbackIsRefused) {
@@ -137,6 +137,9 @@ TEST_F(ServerTest, MalformedLinesAreRefusedWithAReason) {
            {"[1, 2]", "", "command is not a JSON object"},
            {R"({"x": 1})", "", "command has no member cmd"},
            {R"({"cmd": 5})", "", "member cmd is not a text"},
+           // Read up to the NUL it would be a command; with the NUL it is not JSON.
+           {std::string(R"({"cmd": "foo"})") + '\0' + " and more", "", "command is not valid JSON"},
+           {std::string(R"({"cmd": "fo)") + '\0' + R"(o"})", "", "command is not valid JSON"},
        }) {
     client.send_line(c.line);
     Json nak = answer_json();

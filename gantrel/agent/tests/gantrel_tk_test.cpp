@@ -1,6 +1,8 @@
 // The agent against a real Tk window under Xvfb: the screen report and the five actions.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <string>
 #include <vector>
 
@@ -270,15 +272,19 @@ TEST_F(AgentTest, ClickLeftRunsTheButtonsCommand) {
   EXPECT_EQ(pressed, 1);
 }
 
-TEST_F(AgentTest, ClickLeftPassesTheWidgetRelativePointToBindings) {
+// The click events carry the command's screen point as their x and y, unconverted, as
+// the agent's contract with the driver says, and as root x and y.
+TEST_F(AgentTest, ClickLeftPassesTheCommandsScreenPointToBindings) {
   Widget frame = Widget::create("frame", Widget::root(), {"-width", "100", "-height", "60"});
   frame.place({"-x", "30", "-y", "40"});
-  std::vector<std::string> seen;
-  frame.bind("<Button-1>", [&](const tk::Args& a) { seen = a; return std::string(); }, {"%x", "%y", "%X", "%Y"});
+  std::vector<std::vector<std::string>> seen;
+  for (const char* event : {"<Enter>", "<Button-1>", "<ButtonRelease-1>"})
+    frame.bind(event, [&](const tk::Args& a) { seen.push_back(a); return std::string(); }, {"%x", "%y", "%X", "%Y"});
   show();
-  int rx = frame.winfo_int("rootx"), ry = frame.winfo_int("rooty");
-  ASSERT_TRUE(agent.click_left(Json{{"cmd", "click_left"}, {"x", rx + 10}, {"y", ry + 20}}));
-  EXPECT_EQ(seen, (std::vector<std::string>{"10", "20", std::to_string(rx + 10), std::to_string(ry + 20)}));
+  int x = frame.winfo_int("rootx") + 10, y = frame.winfo_int("rooty") + 20;
+  ASSERT_TRUE(agent.click_left(Json{{"cmd", "click_left"}, {"x", x}, {"y", y}}));
+  std::vector<std::string> point{std::to_string(x), std::to_string(y), std::to_string(x), std::to_string(y)};
+  EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{point, point, point}));
 }
 
 TEST_F(AgentTest, SetTextTypesEachCharacterAsItsKey) {
@@ -383,11 +389,54 @@ TEST_F(AgentTest, FailedActionsGiveNoAnswer) {
   gantrel::svc::logger = nullptr;
 }
 
-TEST_F(AgentTest, SetTextStopsAtACharacterThatNamesNoKey) {
+// Every printable ASCII character types itself into an entry, whatever its keysym name.
+TEST_F(AgentTest, SetTextTypesEveryPrintableAsciiCharacter) {
   Widget entry = Widget::create("entry", Widget::root());
   entry.pack();
+  std::vector<std::string> keysyms;
+  entry.bind("<KeyPress>", [&](const tk::Args& a) { keysyms.push_back(a.at(0)); return std::string(); }, {"%K"});
   show();
-  for (const char* msg : {"ab{cd", "ab\xc3\xa9" "cd", "ab-cd", "ab\tcd"}) {
+  struct Case {
+    std::string msg, keysym;
+  };
+  std::vector<Case> cases{{"x-y/z", ""}};
+  for (char ch = 0x20; ch < 0x7f; ++ch) cases.push_back({std::string(1, ch), ""});
+  const std::map<std::string, std::string> named{
+      {" ", "space"}, {"-", "minus"}, {"[", "bracketleft"}, {",", "comma"}, {".", "period"},
+      {"/", "slash"}, {"{", "braceleft"}, {"\\", "backslash"}, {"\"", "quotedbl"}, {"<", "less"},
+      {"'", "apostrophe"}, {"~", "asciitilde"}, {"a", "a"}, {"Z", "Z"}, {"7", "7"}};
+  for (const auto& c : cases) {
+    keysyms.clear();
+    EXPECT_TRUE(agent.set_text(command("set_text", at(entry), {{"msg", c.msg}}))) << c.msg;
+    EXPECT_EQ(entry.call({"get"}), c.msg);
+    if (auto it = named.find(c.msg); it != named.end())
+      EXPECT_EQ(keysyms, std::vector<std::string>{it->second}) << c.msg;
+  }
+}
+
+// Tab and carriage return are keys (Tab moves the focus on); any other character is sent
+// as Tk's Unicode keysym; control characters without a key in the table stop the typing.
+TEST_F(AgentTest, SetTextKeysBeyondPrintableAscii) {
+  Widget entry = Widget::create("entry", Widget::root());
+  Widget text = Widget::create("text", Widget::root(), {"-height", "3"});
+  entry.pack();
+  text.pack();
+  std::vector<std::string> keysyms;
+  for (const Widget& w : {entry, text})
+    w.bind("<KeyPress>", [&](const tk::Args& a) { keysyms.push_back(a.at(0)); return std::string(); }, {"%N"});
+  show();
+  ASSERT_TRUE(agent.set_text(command("set_text", at(text), {{"msg", "a\rb"}})));
+  EXPECT_EQ(text.call({"get", "1.0", "end"}), "a\nb\n");
+  keysyms.clear();
+  ASSERT_TRUE(agent.set_text(command("set_text", at(entry), {{"msg", "a\t\xc3\xa9\xe2\x82\xac"}})));
+  // Tab's keysym (0xff09), then U+00E9 and U+20AC as keys of Tk's Unicode keysym form, which
+  // Tk accepts; whether they type depends on the display's keyboard map (this test's has
+  // neither, so Tk reports them with keysym 0, and the focus has moved on to the text).
+  ASSERT_EQ(keysyms.size(), 4u);
+  EXPECT_EQ(keysyms[0], "97");
+  EXPECT_EQ(keysyms[1], "65289");
+  EXPECT_EQ(entry.call({"get"}), "a");
+  for (const char* msg : {"ab\x03" "cd", "ab\x7f" "cd", "ab\xff" "cd"}) {
     Json cmd = command("set_text", at(entry));
     cmd["msg"] = msg;
     EXPECT_FALSE(agent.set_text(cmd)) << msg;

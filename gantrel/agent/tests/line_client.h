@@ -37,16 +37,21 @@ class LineClient {
  public:
   ~LineClient() { close(); }
 
-  // Tries for about two seconds; true once connected.
-  bool connect(int port) {
+  // Tries for about two seconds; true once connected. A client that is not `reading` never
+  // reads its socket (and asks for a small receive buffer), as a driver that stopped reading.
+  bool connect(int port, bool reading = true) {
     for (int attempt = 0; attempt < 40; ++attempt) {
       _fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      if (!reading) {
+        int small = 4096;
+        ::setsockopt(_fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+      }
       sockaddr_in addr{};
       addr.sin_family = AF_INET;
       addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
       addr.sin_port = htons(static_cast<uint16_t>(port));
       if (::connect(_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-        _reader = std::thread([this] { _read_lines(); });
+        if (reading) _reader = std::thread([this] { _read_lines(); });
         return true;
       }
       ::close(_fd);
@@ -72,6 +77,25 @@ class LineClient {
     std::string line = std::move(_lines.front());
     _lines.pop_front();
     return line;
+  }
+
+  // True once the server has closed the connection (the reader saw its end).
+  bool ended() const { return _ended.load(); }
+
+  // Ends the sending direction only; answers can still be read.
+  void half_close() { ::shutdown(_fd, SHUT_WR); }
+  // Closes at once, with a reset instead of an orderly end (SO_LINGER 0).
+  void reset() {
+    linger abortive{1, 0};
+    ::setsockopt(_fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    close_silently();
+  }
+  // Closes without saying "disconnect".
+  void close_silently() {
+    if (_fd >= 0) ::shutdown(_fd, SHUT_RD);
+    if (_reader.joinable()) _reader.join();
+    if (_fd >= 0) ::close(_fd);
+    _fd = -1;
   }
 
   void close() {
@@ -103,9 +127,11 @@ class LineClient {
         line.clear();
       }
     }
+    _ended = true;
   }
 
   int _fd = -1;
+  std::atomic<bool> _ended{false};
   std::thread _reader;
   std::mutex _mutex;
   std::condition_variable _arrived;

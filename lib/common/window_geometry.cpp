@@ -1,0 +1,55 @@
+#include "common/window_geometry.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+
+namespace ordinex {
+namespace {
+
+long long clamp_position(long long value) {
+  return std::clamp(value, WindowGeometry::kMinPosition, WindowGeometry::kMaxPosition);
+}
+
+// Reads one integer at text[pos], then expects `next` (or the end when next is 0).
+bool read_number(const std::string& text, size_t& pos, char next, long long& value) {
+  const char* first = text.data() + pos;
+  const char* last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (error != std::errc() || end == first) return false;
+  pos = static_cast<size_t>(end - text.data());
+  if (next == 0) return pos == text.size();
+  if (pos >= text.size() || text[pos] != next) return false;
+  ++pos;
+  return true;
+}
+
+}  // namespace
+
+std::string WindowGeometry::initial(int width, int height, const std::vector<int>& stored,
+                                    int bar_height) {
+  long long x = 0, y = 0;
+  if (stored.size() == 2) {
+    x = stored[0];
+    y = stored[1];
+  }
+  x = clamp_position(x);
+  y = clamp_position(y - bar_height);
+  return std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" +
+         std::to_string(y);
+}
+
+std::optional<std::vector<int>> WindowGeometry::stored_position(const std::string& wm_geometry,
+                                                                int bar_height) {
+  size_t pos = 0;
+  long long width = 0, height = 0, x = 0, y = 0;
+  if (!read_number(wm_geometry, pos, 'x', width) || !read_number(wm_geometry, pos, '+', height))
+    return std::nullopt;
+  if (!read_number(wm_geometry, pos, '+', x) || !read_number(wm_geometry, pos, 0, y))
+    return std::nullopt;
+  // Within X's range the sum below always fits an int.
+  return std::vector<int>{static_cast<int>(clamp_position(x)),
+                          static_cast<int>(clamp_position(y) + bar_height)};
+}
+
+}  // namespace ordinex

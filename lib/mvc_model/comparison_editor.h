@@ -1,0 +1,93 @@
+// What the compare screen does to one criterion's comparisons, in model terms: answer a
+// pair, fill the implied pairs, undo and redo, and read the progress, the circular
+// triads with Kendall's zeta, and a pair of one triad. Every change goes through the
+// model's comparisons, so it reports itself through the controller like any other (the
+// needs-save mark, the "*" before the file name); one answer or one whole fill is one
+// undo step, and each undo or redo is again one change. Knows no screen.
+//
+// The history is kept per criterion and forgotten whenever the comparisons change shape
+// (another document, tasks or criteria added or removed), since its pairs may then no
+// longer exist or may name other tasks.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "mvc_model/comparison_history.h"
+#include "mvc_model/criterion_answers.h"
+
+namespace ordinex {
+
+class Model;
+
+// "{decided} of {total} pairs decided".
+struct CompareProgress {
+  int decided = 0;
+  int total = 0;
+};
+
+// "{triads} circular triads" and zeta = 1 - triads / max_triads over `tasks` tasks.
+struct CompareConsistency {
+  std::size_t tasks = 0;
+  int64_t triads = 0;
+  int64_t max_triads = 0;
+  double zeta = 1.0;
+};
+
+// One pair of a circular triad to reconsider: its comparison identifier, the triad's
+// three task identifiers (first better than second, second than third, third than
+// first), and where to start the search for the next triad.
+struct TriadPair {
+  std::string compid;
+  std::array<std::string, 3> taskids;
+  std::size_t next = 0;
+};
+
+class ComparisonEditor {
+ public:
+  explicit ComparisonEditor(Model& model);
+  ComparisonEditor(const ComparisonEditor&) = delete;
+  ComparisonEditor& operator=(const ComparisonEditor&) = delete;
+
+  // Sets the pair's result, seen from leftid as compare() takes it (1 left better, 0 right
+  // better, none undecided), as one undo step. Answers false, and changes and reports
+  // nothing, when the pair already holds that result.
+  bool answer(const std::string& critid, const std::string& leftid,
+              const std::string& rightid, std::optional<int> result);
+  // Answers every undecided pair whose result follows by transitivity (see
+  // TransitiveInference), as one undo step; answers how many pairs it filled (0: nothing
+  // changed or reported).
+  int fill_implied(const std::string& critid);
+
+  // Undo the criterion's last step, or redo its last undone step. False when there is
+  // none (nothing changes then).
+  bool undo(const std::string& critid);
+  bool redo(const std::string& critid);
+  bool can_undo(const std::string& critid) const;
+  bool can_redo(const std::string& critid) const;
+
+  CompareProgress progress(const std::string& critid) const;
+  CompareConsistency consistency(const std::string& critid) const;
+  // A pair of a circular triad whose first task is task number `from` or the first after
+  // it that lies on one (tasks in the model's order, wrapping around); pass the previous
+  // answer's `next` to move on to the next triad. None when there is no circular triad.
+  std::optional<TriadPair> triad_pair(const std::string& critid, std::size_t from = 0) const;
+
+  // The criterion's answers over the model's tasks, in the model's task order.
+  CriterionAnswers answers(const std::string& critid) const;
+
+ private:
+  // Forgets the history when the comparisons changed shape since it was written.
+  void _check_shape() const;
+  bool _replay(const std::string& critid, const std::optional<ComparisonStep>& step,
+               bool forward);
+
+  Model& _model;
+  mutable ComparisonHistory _history;
+  mutable uint64_t _shape_version = 0;
+};
+
+}  // namespace ordinex

@@ -1,0 +1,41 @@
+#include "mvc_model/transitive_inference.h"
+
+namespace ordinex {
+
+namespace {
+
+// The answers that lie on no cycle. An answer a > b lies on a cycle exactly when b leads
+// back to a through the answers; what is left orders the tasks without contradiction.
+BitMatrix acyclic_answers(const BitMatrix& wins) {
+  BitMatrix reach = wins;
+  reach.close_transitively();
+  BitMatrix kept = wins;
+  for (std::size_t a = 0; a < wins.size(); ++a) {
+    for (std::size_t b = 0; b < wins.size(); ++b) {
+      if (wins.test(a, b) && reach.test(b, a)) kept.reset(a, b);
+    }
+  }
+  return kept;
+}
+
+}  // namespace
+
+std::vector<ImpliedAnswer> TransitiveInference::implied(const CriterionAnswers& answers) {
+  BitMatrix order = acyclic_answers(answers.wins());
+  order.close_transitively();
+  std::vector<ImpliedAnswer> found;
+  const std::size_t n = answers.size();
+  for (std::size_t a = 0; a < n; ++a) {
+    for (std::size_t b = a + 1; b < n; ++b) {
+      if (answers.decided(a, b)) continue;
+      if (order.test(a, b)) {
+        found.push_back({a, b});
+      } else if (order.test(b, a)) {
+        found.push_back({b, a});
+      }
+    }
+  }
+  return found;
+}
+
+}  // namespace ordinex

@@ -1,0 +1,26 @@
+#include "mvc_view/results_export.h"
+
+#include "model.h"
+#include "mvc_model/document_file.h"
+#include "mvc_model/results_csv.h"
+#include "mvc_model/results_table.h"
+#include "mvc_view/dlgbox_wrapper.h"
+#include "svc.h"
+#include "vorlec_logger/logger.h"
+
+namespace ordinex {
+
+void ResultsExport::run(const tk::Widget& parent) {
+  const std::string path = DlgboxWrapper::file_export(parent);
+  if (path.empty()) return;
+  std::string reason;
+  if (write(*svc::model, path, reason)) return;
+  svc::log->err("export: cannot write " + path + ": " + reason);
+  DlgboxWrapper::export_failed(parent, path, reason);
+}
+
+bool ResultsExport::write(const Model& model, const std::string& path, std::string& reason) {
+  return DocumentFile::write(path, ResultsCsv::text(ResultsTable::rows(model)), reason);
+}
+
+}  // namespace ordinex

@@ -1,0 +1,26 @@
+// Export of the results table as CSV: asks for a file through the save-file dialog,
+// writes the table there (replacing the file whole, or leaving it as it was on failure)
+// and shows an error dialog when the write fails. Nothing else changes: the document and
+// its needs-save mark stay as they are.
+#pragma once
+
+#include <string>
+
+#include "tk_layer.h"
+
+namespace ordinex {
+
+class Model;
+
+class ResultsExport {
+ public:
+  ResultsExport() = delete;
+
+  // The Export button's action; parent is the widget the dialogs belong to.
+  static void run(const tk::Widget& parent);
+  // Writes the model's results table as CSV to path. False with reason filled on failure.
+  [[nodiscard]] static bool write(const Model& model, const std::string& path,
+                                  std::string& reason);
+};
+
+}  // namespace ordinex

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "mvc_model/comparison_editor.h"
+#include "support/model_fixture.h"
+
+namespace ordinex::testing {
+namespace {
+
+// Tasks a, b, c, d are t1 to t4; their pairs in map order: t1-t2, t1-t3, t1-t4, t2-t3,
+// t2-t4, t3-t4.
+class ComparisonEditorTest : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    make_document({"cost", "speed"}, {"a", "b", "c", "d"});
+    editor = std::make_unique<ComparisonEditor>(model());
+  }
+  std::string map(const std::string& critid = "c1") {
+    return model().comps.comps_for_crit(critid).dump();
+  }
+  std::unique_ptr<ComparisonEditor> editor;
+};
+
+TEST_F(ComparisonEditorTest, AnswerStoresFromTheLeftTaskAndReportsAChange) {
+  EXPECT_TRUE(editor->answer("c1", "t2", "t1", 1));
+  EXPECT_TRUE(model().needs_save());
+  EXPECT_EQ(model().comps.result_of("c1", "t1-t2"), 0);
+  model().clear_needs_save();
+  // The same result again changes nothing and records no step.
+  EXPECT_FALSE(editor->answer("c1", "t1", "t2", 0));
+  EXPECT_FALSE(model().needs_save());
+  EXPECT_TRUE(editor->undo("c1"));
+  EXPECT_FALSE(editor->can_undo("c1"));
+  EXPECT_EQ(map(), R"({"t1-t2":null,"t1-t3":null,"t1-t4":null,"t2-t3":null,"t2-t4":null,"t3-t4":null})");
+}
+
+struct Action {
+  const char* what;
+  std::function<bool(ComparisonEditor&)> run;
+  bool done;
+  const char* map;
+  bool can_undo;
+  bool can_redo;
+};
+
+TEST_F(ComparisonEditorTest, UndoRedoSequence) {
+  const Action actions[] = {
+      {"undo with no history", [](auto& e) { return e.undo("c1"); }, false,
+       R"({"t1-t2":null,"t1-t3":null,"t1-t4":null,"t2-t3":null,"t2-t4":null,"t3-t4":null})",
+       false, false},
+      {"a better than b", [](auto& e) { return e.answer("c1", "t1", "t2", 1); }, true,
+       R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":null,"t2-t4":null,"t3-t4":null})",
+       true, false},
+      {"c better than b", [](auto& e) { return e.answer("c1", "t3", "t2", 1); }, true,
+       R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":0,"t2-t4":null,"t3-t4":null})",
+       true, false},
+      {"a over b changed to b over a", [](auto& e) { return e.answer("c1", "t1", "t2", 0); },
+       true, R"({"t1-t2":0,"t1-t3":null,"t1-t4":null,"t2-t3":0,"t2-t4":null,"t3-t4":null})",
+       true, false},
+      {"undo the change", [](auto& e) { return e.undo("c1"); }, true,
+       R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":0,"t2-t4":null,"t3-t4":null})",
+       true, true},
+      {"undo again", [](auto& e) { return e.undo("c1"); }, true,
+       R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":null,"t2-t4":null,"t3-t4":null})",
+       true, true},
+      {"redo", [](auto& e) { return e.redo("c1"); }, true,
+       R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":0,"t2-t4":null,"t3-t4":null})",
+       true, true},
+      {"b better than d: a new step drops the redo", [](auto& e) { return e.answer("c1", "t2", "t4", 1); },
+       true, R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":0,"t2-t4":1,"t3-t4":null})",
+       true, false},
+      {"redo with nothing undone", [](auto& e) { return e.redo("c1"); }, false,
+       R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":0,"t2-t4":1,"t3-t4":null})",
+       true, false},
+      {"fill: c > b > d and a > b > d", [](auto& e) { return e.fill_implied("c1") == 2; }, true,
+       R"({"t1-t2":1,"t1-t3":null,"t1-t4":1,"t2-t3":0,"t2-t4":1,"t3-t4":1})", true, false},
+      {"undo takes the whole fill back", [](auto& e) { return e.undo("c1"); }, true,
+       R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":0,"t2-t4":1,"t3-t4":null})",
+       true, true},
+      {"redo fills again", [](auto& e) { return e.redo("c1"); }, true,
+       R"({"t1-t2":1,"t1-t3":null,"t1-t4":1,"t2-t3":0,"t2-t4":1,"t3-t4":1})", true, false},
+      {"undecided again", [](auto& e) { return e.answer("c1", "t4", "t2", std::nullopt); },
+       true, R"({"t1-t2":1,"t1-t3":null,"t1-t4":1,"t2-t3":0,"t2-t4":null,"t3-t4":1})",
+       true, false},
+      {"undo back to decided", [](auto& e) { return e.undo("c1"); }, true,
+       R"({"t1-t2":1,"t1-t3":null,"t1-t4":1,"t2-t3":0,"t2-t4":1,"t3-t4":1})", true, true},
+  };
+  for (const Action& action : actions) {
+    model().clear_needs_save();
+    EXPECT_EQ(action.run(*editor), action.done) << action.what;
+    // Each step, undo and redo is a change like any other; a refused one is none.
+    EXPECT_EQ(model().needs_save(), action.done) << action.what;
+    EXPECT_EQ(map(), action.map) << action.what;
+    EXPECT_EQ(editor->can_undo("c1"), action.can_undo) << action.what;
+    EXPECT_EQ(editor->can_redo("c1"), action.can_redo) << action.what;
+  }
+  // Nothing of this touched the other criterion.
+  EXPECT_EQ(map("c2"), R"({"t1-t2":null,"t1-t3":null,"t1-t4":null,"t2-t3":null,"t2-t4":null,"t3-t4":null})");
+}
+
+TEST_F(ComparisonEditorTest, EachCriterionHasItsOwnHistory) {
+  editor->answer("c1", "t1", "t2", 1);
+  editor->answer("c2", "t1", "t3", 1);
+  EXPECT_TRUE(editor->undo("c1"));
+  EXPECT_FALSE(editor->undo("c1"));
+  EXPECT_EQ(model().comps.result_of("c2", "t1-t3"), 1);
+  EXPECT_TRUE(editor->undo("c2"));
+  EXPECT_EQ(model().comps.result_of("c2", "t1-t3"), std::nullopt);
+}
+
+TEST_F(ComparisonEditorTest, HistoryIsForgottenWhenThePairsChangeShape) {
+  editor->answer("c1", "t1", "t2", 1);
+  model().tasks.add("e");
+  EXPECT_FALSE(editor->can_undo("c1"));
+  EXPECT_FALSE(editor->undo("c1"));
+  EXPECT_EQ(model().comps.result_of("c1", "t1-t2"), 1);
+
+  editor->answer("c1", "t1", "t3", 1);
+  model().tasks.remove("t3");  // the step's pair is gone: undo must not reach for it
+  EXPECT_FALSE(editor->undo("c1"));
+
+  // Another document with the same identifiers: the old steps must not apply to it.
+  editor->answer("c1", "t1", "t2", 0);
+  make_document({"cost"}, {"x", "y"});
+  EXPECT_FALSE(editor->undo("c1"));
+  EXPECT_EQ(model().comps.result_of("c1", "t1-t2"), std::nullopt);
+}
+
+TEST_F(ComparisonEditorTest, FillOfACycleFillsNothingAndRecordsNothing) {
+  editor->answer("c1", "t1", "t2", 1);
+  editor->answer("c1", "t2", "t3", 1);
+  editor->answer("c1", "t3", "t1", 1);
+  model().clear_needs_save();
+  EXPECT_EQ(editor->fill_implied("c1"), 0);
+  EXPECT_FALSE(model().needs_save());
+  EXPECT_TRUE(editor->undo("c1"));  // the last answer, not an empty fill
+  EXPECT_EQ(model().comps.result_of("c1", "t1-t3"), std::nullopt);
+}
+
+TEST_F(ComparisonEditorTest, ProgressConsistencyAndATriadPair) {
+  EXPECT_EQ(editor->progress("c1").decided, 0);
+  EXPECT_EQ(editor->progress("c1").total, 6);
+  const CompareConsistency none = editor->consistency("c1");
+  EXPECT_EQ(none.tasks, 4U);
+  EXPECT_EQ(none.triads, 0);
+  EXPECT_EQ(none.max_triads, 2);
+  EXPECT_DOUBLE_EQ(none.zeta, 1.0);
+  EXPECT_FALSE(editor->triad_pair("c1").has_value());
+
+  editor->answer("c1", "t1", "t2", 1);  // a > b > c > a
+  editor->answer("c1", "t2", "t3", 1);
+  editor->answer("c1", "t1", "t3", 0);
+  EXPECT_EQ(editor->progress("c1").decided, 3);
+  const CompareConsistency one = editor->consistency("c1");
+  EXPECT_EQ(one.triads, 1);
+  EXPECT_DOUBLE_EQ(one.zeta, 0.5);
+  const auto pair = editor->triad_pair("c1");
+  ASSERT_TRUE(pair.has_value());
+  EXPECT_EQ(pair->compid, "t1-t2");
+  EXPECT_EQ(pair->taskids, (std::array<std::string, 3>{"t1", "t2", "t3"}));
+  const auto next = editor->triad_pair("c1", pair->next);
+  ASSERT_TRUE(next.has_value());
+  EXPECT_EQ(next->compid, "t2-t3");
+  // Past the last task on a triad the search wraps around to the first.
+  EXPECT_EQ(editor->triad_pair("c1", 3)->compid, "t1-t2");
+}
+
+TEST_F(ComparisonEditorTest, TasksNumberedPastNineStillMatchTheirPairs) {
+  std::vector<std::string> names;
+  for (int i = 5; i <= 12; ++i) names.push_back("n" + std::to_string(i));
+  for (const auto& name : names) model().tasks.add(name);
+  // t10 > t9 > t2: the fill must store t10 over t2 under "t10-t2" as 1.
+  editor->answer("c1", "t10", "t9", 1);
+  editor->answer("c1", "t9", "t2", 1);
+  EXPECT_EQ(model().comps.result_of("c1", "t10-t9"), 1);
+  EXPECT_EQ(model().comps.result_of("c1", "t2-t9"), 0);
+  EXPECT_EQ(editor->fill_implied("c1"), 1);
+  EXPECT_EQ(model().comps.result_of("c1", "t10-t2"), 1);
+  EXPECT_EQ(model().comps.rank_count("c1", "t10"), 2);
+}
+
+}  // namespace
+}  // namespace ordinex::testing
