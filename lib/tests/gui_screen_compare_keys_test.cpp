@@ -6,7 +6,9 @@
 #include "gantrel_tk.h"
 #include "model.h"
 #include "support/screen_fixture.h"
+#include "mvc_view/frame_main.h"
 #include "svc.h"
+#include "view.h"
 
 namespace ordinex::testing {
 namespace {
@@ -28,7 +30,7 @@ class CompareKeysTest : public ScreenFixture {
     return out;
   }
   Json stored(const std::string& compid) { return svc::model->comps.comps_for_crit("c1").at(compid); }
-  bool compare_shown() { return interp->call({"winfo", "ismapped", path_of({"compare"})}) == "1"; }
+  bool main_shown() { return interp->call({"winfo", "ismapped", svc::view->main_frame()->frame().path()}) == "1"; }
 };
 
 // Pairs on screen, top to bottom: B-C (r 2), A-C (r 1), A-B (r 0).
@@ -83,14 +85,15 @@ TEST_F(CompareKeysTest, MousePressIsOneUndoStepAndMarksTheDocument) {
 TEST_F(CompareKeysTest, EscapeAndEnterOnDoneReturnToTheMainScreen) {
   start_with(three_tasks);
   open_compare();
-  ASSERT_TRUE(compare_shown());
+  const std::string done = path_of({"compare", "compare-done"});
+  ASSERT_FALSE(main_shown());
   ASSERT_TRUE(key("Escape"));
-  EXPECT_FALSE(compare_shown());
+  EXPECT_TRUE(main_shown());
   open_compare();
-  ASSERT_TRUE(compare_shown());
-  interp->call({"focus", path_of({"compare", "compare-done"})});
+  ASSERT_FALSE(main_shown());
+  interp->call({"focus", done});
   ASSERT_TRUE(key("Return"));
-  EXPECT_FALSE(compare_shown());
+  EXPECT_TRUE(main_shown());
 }
 
 TEST_F(CompareKeysTest, KeyCommandRefusesWhatNamesNoKey) {
