@@ -236,7 +236,7 @@ bool GantrelServer::_run_action(const std::string& name, const Json& cmd) {
       {"click_left", &GantrelTk::click_left},     {"menu_click", &GantrelTk::menu_invoke},
       {"set_text", &GantrelTk::set_text},         {"lbox_select", &GantrelTk::lbox_select},
       {"combobox_set", &GantrelTk::combobox_set}, {"see", &GantrelTk::see},
-      {"wheel", &GantrelTk::wheel},
+      {"wheel", &GantrelTk::wheel},               {"key", &GantrelTk::key},
   };
   for (const auto& [action_name, action] : actions) {
     if (name != action_name) continue;

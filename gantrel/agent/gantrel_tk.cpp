@@ -364,6 +364,40 @@ void GantrelTk::_do_wheel(const Json& cmd) {
   interp.call({"update", "idletasks"});
 }
 
+std::optional<Json> GantrelTk::key(const Json& cmd) {
+  return _run_action(cmd, "key", &GantrelTk::_do_key);
+}
+
+// The keysym is checked so that it can only name a key, never change the event pattern.
+void GantrelTk::_do_key(const Json& cmd) {
+  const Json& keysym = member(cmd, "keysym");
+  if (!keysym.is_string() || keysym.get<std::string>().empty()) throw ActionFailed("member keysym is not a text");
+  const std::string name = keysym.get<std::string>();
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') throw ActionFailed("keysym " + name + " names no key");
+  std::string pattern = "<";
+  if (cmd.contains("modifiers")) {
+    const Json& modifiers = cmd["modifiers"];
+    if (!modifiers.is_array()) throw ActionFailed("member modifiers is not an array");
+    for (const auto& modifier : modifiers) {
+      if (modifier != "Control" && modifier != "Shift" && modifier != "Alt")
+        throw ActionFailed("modifier " + modifier.dump() + " is not Control, Shift or Alt");
+      pattern += modifier.get<std::string>() + "-";
+    }
+  }
+  pattern += "KeyPress-" + name + ">";
+  auto& interp = tk::Interp::get();
+  const std::string top = _window.valid() ? _window.path() : ".";
+  std::string path = interp.call({"focus", "-lastfor", top});
+  if (path.empty()) path = top;
+  interp.call({"focus", "-force", path});
+  interp.update();
+  std::string error;
+  if (!interp.try_call({"event", "generate", path, pattern}, &error))
+    throw ActionFailed("keysym " + name + " names no key (" + error + ")");
+  interp.update();
+}
+
 // ---- actions ----------------------------------------------------------------------------
 
 std::optional<Json> GantrelTk::click_left(const Json& cmd) {

@@ -91,6 +91,11 @@ class GantrelTk {
   // mouse wheel over the widget at the point, as X11 delivers it (Button-4 up, Button-5
   // down); with "delta" instead of "button", a <MouseWheel> event of that delta.
   std::optional<Json> wheel(const Json& cmd);
+  // The "key" command, {"cmd": "key", "keysym": "Left", "modifiers": ["Control", ...]}:
+  // one key press of the named X keysym (letters, digits and '_' only), with the optional
+  // modifiers Control, Shift and Alt held, sent to the window's focus widget (the widget
+  // that last had the focus, or the window itself) after giving it the focus.
+  std::optional<Json> key(const Json& cmd);
 
   // The five actions. Each carries out one command object and returns the answer
   // {"rsp": name, "value": "ack"}; when the action cannot be carried out it stops where
@@ -135,6 +140,7 @@ class GantrelTk {
   void _do_menu_invoke(const Json& cmd);
   void _do_see(const Json& cmd);
   void _do_wheel(const Json& cmd);
+  void _do_key(const Json& cmd);
   bool _last_see_shown = false;
 
   void _log(const std::string& text) const;

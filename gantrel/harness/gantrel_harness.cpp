@@ -204,6 +204,17 @@ AckNak GantrelHarness::set_text(const NamePath& set_path, const std::optional<st
   return WidgetText(*this, *_client).set_text(set_path, msg);
 }
 
+AckNak GantrelHarness::key(const std::string& keysym, const std::vector<std::string>& modifiers) {
+  if (!_client) return _no_client("key");
+  Json answer = _client->send_recv(Json{{"cmd", "key"}, {"keysym", keysym}, {"modifiers", modifiers}});
+  AckNak out{"key", "ack", std::nullopt};
+  if (!answer.is_object() || answer.value("value", "") != "ack") {
+    out.value = "nak";
+    out.reason = "key " + keysym + " not taken: " + answer.dump();
+  }
+  return out;
+}
+
 AckNak GantrelHarness::lbox_select_at(const Json& x, const Json& y, const Json& opt_ids) {
   if (!_client) return _no_client("lbox_select_at");
   return WidgetListbox(*this, *_client).lbox_select_at(x, y, opt_ids);

@@ -82,6 +82,10 @@ class GantrelHarness {
   AckNak set_text_on(const Json& item, const std::optional<std::string>& msg);
   AckNak set_text(const NamePath& set_path, const std::optional<std::string>& msg);
 
+  // One key press of the X keysym (e.g. "Left", "space", "1", "z") with the modifiers
+  // ("Control", "Shift", "Alt") held, sent to the program's focus widget.
+  AckNak key(const std::string& keysym, const std::vector<std::string>& modifiers = {});
+
   // `opt_ids`: a single index or an array of indexes.
   AckNak lbox_select_at(const Json& x, const Json& y, const Json& opt_ids);
   AckNak lbox_select_on(const Json& item, const Json& opt_ids);

@@ -8,6 +8,7 @@
 #include "common/constants.h"
 #include "gantrel_tk.h"
 #include "model.h"
+#include "mvc_view/compare_controls.h"
 #include "svc.h"
 #include "view.h"
 
@@ -138,6 +139,7 @@ FrameCompare::FrameCompare(const tk::Widget& root, const tk::Args& options)
 FrameCompare::~FrameCompare() {
   if (svc::gantrel) svc::gantrel->remove_revealer(*this);
   _slots.clear();
+  _controls.reset();
   _scrollable.reset();
   destroy();
 }
@@ -186,6 +188,7 @@ void FrameCompare::build_header() {
   interp.call({"grid", "rowconfigure", _sub.path(), std::to_string(pairs_row), "-weight", "1"});
   for (const auto& w : {done, sort, _crit_label, _context_label}) _scrollable->rows().take_events(w);
   _scrollable->rows().set_layout([this] { layout(); });
+  _controls = std::make_unique<CompareControls>(*this, done, sort);
 }
 
 void FrameCompare::show(const std::string& critid) {
@@ -203,6 +206,7 @@ void FrameCompare::show(const std::string& critid) {
   interp.call({"grid", "columnconfigure", ".", "0", "-weight", "1"});
   grid({"-row", "0", "-column", "0", "-sticky", "nsw", "-padx", "20"});
   measure();
+  _controls->on_show();
   if (_parent) _parent->update_screen();
 }
 
@@ -263,6 +267,7 @@ void FrameCompare::layout() {
   const auto& rows = _scrollable->rows();
   resize_pool(static_cast<size_t>(rows.shown()));
   for (size_t i = 0; i < _slots.size(); ++i) _slots[i]->show(*_table[rows.first() + i]);
+  if (_controls) _controls->on_layout();
 }
 
 void FrameCompare::resize_pool(size_t count) {
@@ -282,12 +287,11 @@ void FrameCompare::place_slots() const {
     _slots[i]->place_at(static_cast<int>(i) * _row_height, _name_width, _button_width, _name_width, _row_height);
 }
 
-// The row does not move until the next redraw.
+// The row does not move until the next redraw; the press is one undo step.
 void FrameCompare::press_slot(size_t slot) {
   size_t index = static_cast<size_t>(_scrollable->rows().first()) + slot;
   if (slot >= _slots.size() || index >= _table.size()) return;
-  _table[index]->press();
-  _slots[slot]->show(*_table[index]);
+  _controls->press(index);
 }
 
 void FrameCompare::redraw() {

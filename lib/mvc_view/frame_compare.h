@@ -23,6 +23,7 @@
 namespace ordinex {
 
 class View;
+class CompareControls;
 
 // One pair of the compare screen; r (row()) is fixed when the row is made: the r-th
 // comparison of the criterion shown.
@@ -42,6 +43,10 @@ class CompRow {
   const std::string& rightname() const { return _rightname; }
   const std::string& critid() const { return _critid; }
   const std::string& compid() const { return _compid; }
+  const std::string& leftid() const { return _leftid; }
+  const std::string& rightid() const { return _rightid; }
+  // The result as the model now holds it (the model is not written).
+  void set_result(std::optional<int> result) { _result = result; }
 
   // Next result in the cycle undecided -> 1 -> 0 -> undecided.
   static std::optional<int> next_result(std::optional<int> result);
@@ -101,6 +106,11 @@ class FrameCompare : public tk::Widget {
   // The subframe, master of the header and of a line of controls at controls_row.
   const tk::Widget& subframe() const { return _sub; }
 
+  // Shows the rows in view again, in the same order (after their results changed).
+  void repaint() { layout(); }
+  // The keyboard and the line of controls.
+  CompareControls& controls() { return *_controls; }
+
   // Button handlers, public so that tests and callers can run them directly.
   void on_done();
   void on_sort();
@@ -125,6 +135,7 @@ class FrameCompare : public tk::Widget {
   tk::Widget _crit_label;
   tk::Widget _context_label;
   std::unique_ptr<FrameScrollable> _scrollable;
+  std::unique_ptr<CompareControls> _controls;
   int _name_width = 1, _button_width = 1, _row_height = 1;
 };
 

@@ -1,0 +1,281 @@
+#include "mvc_view/compare_controls.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "model.h"
+#include "mvc_view/frame_compare.h"
+#include "mvc_view/table_row.h"
+#include "svc.h"
+
+namespace ordinex {
+
+namespace {
+
+// The current pair's result button.
+constexpr const char* current_background = "gold";
+
+// Key sequences and what they do. Screen keys work on every focusable widget of the
+// screen; pair keys only on the list of pairs (a focused button keeps Space for itself).
+struct KeyBinding {
+  const char* sequence;
+  const char* what;
+};
+const KeyBinding screen_keys[] = {
+    {"<Escape>", "done"},          {"<Control-z>", "undo"}, {"<Control-Z>", "redo"},
+    {"<Control-Shift-z>", "redo"}, {"<Control-y>", "redo"}, {"<Control-Y>", "redo"},
+};
+const KeyBinding pair_keys[] = {
+    {"<Left>", "left"},  {"<KeyPress-1>", "left"},   {"<KP_1>", "left"},
+    {"<Right>", "right"}, {"<KeyPress-2>", "right"}, {"<KP_2>", "right"},
+    {"<space>", "undecided"}, {"<KeyPress-0>", "undecided"}, {"<KP_0>", "undecided"},
+    {"<Up>", "up"},      {"<Down>", "down"},
+};
+
+std::string zeta_text(double zeta) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Kendall's zeta: %.3f", zeta);
+  return text;
+}
+
+}  // namespace
+
+CompareControls::CompareControls(FrameCompare& screen, const tk::Widget& done, const tk::Widget& sort)
+    : _screen(screen), _editor(*svc::model) {
+  build_line(screen.subframe());
+  bind_keys(done, sort);
+}
+
+CompareControls::~CompareControls() {
+  if (!tk::Interp::exists()) return;
+  auto& interp = tk::Interp::get();
+  for (const auto& key : screen_keys) interp.try_call({"bind", _screen_tag, key.sequence, ""});
+  for (const auto& key : pair_keys) interp.try_call({"bind", _pair_tag, key.sequence, ""});
+  interp.delete_command(_command);
+}
+
+void CompareControls::build_line(const tk::Widget& parent) {
+  _line = tk::Widget::create("frame", parent, {}, "controls");
+  _line.grid({"-row", std::to_string(FrameCompare::controls_row), "-column", "0", "-columnspan", "4",
+              "-sticky", "w", "-pady", "4"});
+  set_auto_name(_line, "compare-controls");
+  auto label = [&](const std::string& name, int row, int column, int span) {
+    auto widget = tk::Widget::create("label", _line, {"-text", "", "-anchor", "w"}, "l");
+    widget.grid({"-row", std::to_string(row), "-column", std::to_string(column), "-columnspan",
+                 std::to_string(span), "-sticky", "w", "-padx", "4"});
+    set_auto_name(widget, name);
+    return widget;
+  };
+  _progress = label("compare-progress", 0, 0, 1);
+  _triads = label("compare-triads", 0, 1, 1);
+  _zeta = label("compare-zeta", 0, 2, 2);
+  _show_triad = make_button("Show a circular triad", "compare-show-triad", 0, [this] { show_triad(); });
+  _fill = make_button("Fill implied pairs", "compare-fill", 1, [this] { fill(); });
+  _undo = make_button("Undo", "compare-undo", 2, [this] { undo(); });
+  _redo = make_button("Redo", "compare-redo", 3, [this] { redo(); });
+  _fill_result = label("compare-fill-result", 2, 0, 4);
+}
+
+tk::Widget CompareControls::make_button(const std::string& text, const std::string& name, int column,
+                                        std::function<void()> action) {
+  auto button = tk::Widget::create("button", _line, {"-text", text, "-height", "1"}, "b");
+  button.configure({"-command", tk::Interp::get().add_command(std::move(action), button.path())});
+  button.grid({"-row", "1", "-column", std::to_string(column), "-sticky", "w", "-padx", "4"});
+  set_auto_name(button, name);
+  return button;
+}
+
+void CompareControls::bind_keys(const tk::Widget& done, const tk::Widget& sort) {
+  auto& interp = tk::Interp::get();
+  _holder = _screen.scrollable().viewport();
+  _holder.configure({"-takefocus", "1"});
+  _command = interp.add_command([this](const tk::Args& args) { return args.empty() ? std::string() : on_key(args[0]); },
+                                _line.path());
+  _screen_tag = "CompareKeys" + _line.path();
+  _pair_tag = "ComparePairKeys" + _line.path();
+  // "break": a key the screen takes goes no further (Space would press a button).
+  for (const auto& key : screen_keys)
+    interp.call({"bind", _screen_tag, key.sequence, tk::script({_command, key.what}) + "; break"});
+  for (const auto& key : pair_keys)
+    interp.call({"bind", _pair_tag, key.sequence, tk::script({_command, key.what}) + "; break"});
+  add_tags(_holder, true);
+  for (const auto& button : {done, sort, _show_triad, _fill, _undo, _redo}) {
+    add_tags(button, false);
+    for (const char* enter : {"<Return>", "<KP_Enter>"})
+      interp.call({"bind", button.path(), enter, tk::script({button.path(), "invoke"}) + "; break"});
+  }
+}
+
+// The screen's tags go first, so that their "break" keeps the class bindings out.
+void CompareControls::add_tags(const tk::Widget& widget, bool pair_keys_too) const {
+  auto& interp = tk::Interp::get();
+  std::vector<std::string> tags = interp.call_list({"bindtags", widget.path()});
+  tags.insert(tags.begin(), _screen_tag);
+  if (pair_keys_too) tags.insert(tags.begin(), _pair_tag);
+  tk::Args words{"bindtags", widget.path()};
+  std::string list = tk::script(tk::Args(tags.begin(), tags.end()));
+  words.push_back(list);
+  interp.call(words);
+}
+
+std::string CompareControls::on_key(const std::string& what) {
+  if (!_screen.winfo_int("ismapped")) return {};
+  if (what == "left") answer_current(1);
+  else if (what == "right") answer_current(0);
+  else if (what == "undecided") answer_current(std::nullopt);
+  else if (what == "up") move(-1);
+  else if (what == "down") move(1);
+  else if (what == "undo") undo();
+  else if (what == "redo") redo();
+  else if (what == "done") _screen.on_done();
+  return {};
+}
+
+void CompareControls::on_show() {
+  _triad_from = 0;
+  _fill_result.configure({"-text", ""});
+  _current = -1;
+  int index = next_undecided(0);
+  if (index < 0 && !_screen.table().empty()) index = 0;
+  if (index >= 0) make_current(_screen.table()[index]->row());
+  _screen.repaint();
+  update_lines();
+  tk::Interp::get().call({"focus", _holder.path()});
+}
+
+void CompareControls::on_layout() {
+  if (_plain_background.empty() && !_screen.shown_pairs().empty()) {
+    // The button's default colour, from its option table.
+    const PairSlot* slot = _screen.slot_of(_screen.shown_pairs().front());
+    auto spec = tk::Interp::get().call_list({slot->button().path(), "configure", "-background"});
+    _plain_background = spec.size() > 3 ? spec[3] : "#d9d9d9";
+  }
+  for (int r : _screen.shown_pairs()) {
+    const PairSlot* slot = _screen.slot_of(r);
+    if (!slot) continue;
+    bool current = r == _current;
+    slot->button().configure({"-relief", current ? "solid" : "raised", "-background",
+                              current ? current_background : _plain_background});
+  }
+}
+
+void CompareControls::press(std::size_t index) {
+  const auto& table = _screen.table();
+  if (index >= table.size()) return;
+  CompRow& row = *table[index];
+  auto next = CompRow::next_result(row.result());
+  _editor.answer(row.critid(), row.leftid(), row.rightid(), next);
+  row.set_result(next);
+  _current = row.row();
+  after_change();
+}
+
+void CompareControls::answer_current(std::optional<int> result) {
+  int index = index_of(_current);
+  if (index < 0) return;
+  CompRow& row = *_screen.table()[index];
+  _editor.answer(row.critid(), row.leftid(), row.rightid(), result);
+  row.set_result(result);
+  int next = next_undecided(static_cast<std::size_t>(index) + 1);
+  if (next >= 0) make_current(_screen.table()[next]->row());
+  after_change();
+}
+
+void CompareControls::move(int step) {
+  int index = index_of(_current);
+  if (index < 0) return;
+  int target = std::clamp(index + step, 0, static_cast<int>(_screen.table().size()) - 1);
+  make_current(_screen.table()[target]->row());
+  _screen.repaint();
+}
+
+void CompareControls::undo() {
+  if (!_editor.undo(_screen.critid())) return;
+  reload_results();
+  after_change();
+}
+
+void CompareControls::redo() {
+  if (!_editor.redo(_screen.critid())) return;
+  reload_results();
+  after_change();
+}
+
+int CompareControls::fill() {
+  int filled = _editor.fill_implied(_screen.critid());
+  if (filled > 0) reload_results();
+  after_change();
+  _fill_result.configure({"-text", std::to_string(filled) + " implied pairs filled"});
+  return filled;
+}
+
+void CompareControls::show_triad() {
+  auto pair = _editor.triad_pair(_screen.critid(), _triad_from);
+  if (!pair) return;
+  _triad_from = pair->next;
+  int index = index_of_compid(pair->compid);
+  if (index >= 0) make_current(_screen.table()[index]->row());
+  _screen.repaint();
+  tk::Interp::get().call({"focus", _holder.path()});
+}
+
+int CompareControls::index_of(int r) const {
+  const auto& table = _screen.table();
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (table[i]->row() == r) return static_cast<int>(i);
+  return -1;
+}
+
+int CompareControls::index_of_compid(const std::string& compid) const {
+  const auto& table = _screen.table();
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (table[i]->compid() == compid) return static_cast<int>(i);
+  return -1;
+}
+
+int CompareControls::next_undecided(std::size_t start) const {
+  const auto& table = _screen.table();
+  const std::size_t n = table.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    std::size_t i = (start + k) % n;
+    if (!table[i]->result()) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void CompareControls::make_current(int r) {
+  _current = r;
+  if (r >= 0) _screen.see_pair(r);
+}
+
+// Results by pair number r, in the order the model lists the criterion's comparisons.
+void CompareControls::reload_results() {
+  std::vector<std::optional<int>> results;
+  for (const auto& item : svc::model->comps.comps_for_crit(_screen.critid()).items()) {
+    const auto& value = item.value();
+    results.push_back(value.is_null() ? std::nullopt : std::optional<int>(value.template get<int>()));
+  }
+  for (const auto& row : _screen.table())
+    if (static_cast<std::size_t>(row->row()) < results.size()) row->set_result(results[row->row()]);
+}
+
+void CompareControls::after_change() {
+  _screen.repaint();
+  update_lines();
+}
+
+void CompareControls::update_lines() {
+  const std::string& critid = _screen.critid();
+  auto progress = _editor.progress(critid);
+  _progress.configure({"-text", std::to_string(progress.decided) + " of " + std::to_string(progress.total) +
+                                    " pairs decided"});
+  auto consistency = _editor.consistency(critid);
+  _triads.configure({"-text", std::to_string(consistency.triads) + " circular triads"});
+  _zeta.configure({"-text", zeta_text(consistency.zeta)});
+  _show_triad.configure({"-state", consistency.triads > 0 ? "normal" : "disabled"});
+  _undo.configure({"-state", _editor.can_undo(critid) ? "normal" : "disabled"});
+  _redo.configure({"-state", _editor.can_redo(critid) ? "normal" : "disabled"});
+}
+
+}  // namespace ordinex

@@ -1,0 +1,89 @@
+// The compare screen's keyboard and its line of controls.
+//
+// Keyboard: the screen's list of pairs holds the focus while the screen is in view, and
+// one pair is the current pair, marked in the list (gold result button, solid border).
+// Left or 1: the left task is better; Right or 2: the right one; Space or 0: undecided;
+// after an answer the next undecided pair (in the screen's order, wrapping around)
+// becomes current and is brought into view. Up/Down move the current pair. Escape
+// returns as Done does, Enter presses the focused button. Control-Z undoes the last answer
+// or fill of the criterion, Control-Shift-Z and Control-Y redo it. The keys are bound to
+// bind tags of this screen's own, so nothing is bound application-wide.
+//
+// Controls (grid row FrameCompare::controls_row): the progress "{d} of {n} pairs decided",
+// "{k} circular triads" with Kendall's zeta, a button that makes a pair of a circular
+// triad current (the next triad at each press), "Fill implied pairs" with how many it
+// filled, and Undo / Redo buttons. Every answer, mouse press included, goes through one
+// ComparisonEditor, so every change is one undo step and marks the document modified.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "mvc_model/comparison_editor.h"
+#include "tk_layer.h"
+
+namespace ordinex {
+
+class FrameCompare;
+
+class CompareControls {
+ public:
+  // Builds the line of controls in the screen's subframe and binds the keys; done and
+  // sort are the screen's header buttons (Enter presses them, the screen keys work there).
+  CompareControls(FrameCompare& screen, const tk::Widget& done, const tk::Widget& sort);
+  ~CompareControls();
+  CompareControls(const CompareControls&) = delete;
+  CompareControls& operator=(const CompareControls&) = delete;
+
+  // After the screen showed a criterion: the first undecided pair becomes current, the
+  // list takes the focus and the lines are brought up to date.
+  void on_show();
+  // After the screen laid out the rows in view: marks the current pair among them.
+  void on_layout();
+  // A mouse press on the pair at display index: its next result in the cycle.
+  void press(std::size_t index);
+
+  // The key actions, public so that tests can run them directly.
+  void answer_current(std::optional<int> result);
+  void move(int step);
+  void undo();
+  void redo();
+  int fill();
+  void show_triad();
+
+  // The current pair (r of "compare-{r}"), or -1 when the criterion has no pairs.
+  int current_pair() const { return _current; }
+  // The widget that holds the focus for the pair keys.
+  const tk::Widget& focus_holder() const { return _holder; }
+  ComparisonEditor& editor() { return _editor; }
+
+ private:
+  void build_line(const tk::Widget& parent);
+  void bind_keys(const tk::Widget& done, const tk::Widget& sort);
+  void add_tags(const tk::Widget& widget, bool pair_keys) const;
+  tk::Widget make_button(const std::string& text, const std::string& name, int column,
+                         std::function<void()> action);
+  std::string on_key(const std::string& what);
+  // Index in display order of pair r, or -1.
+  int index_of(int r) const;
+  int index_of_compid(const std::string& compid) const;
+  // The first undecided pair at or after display index start (wrapping), or -1.
+  int next_undecided(std::size_t start) const;
+  void make_current(int r);
+  // Reads every pair's result from the model again (after undo, redo or fill).
+  void reload_results();
+  void after_change();
+  void update_lines();
+
+  FrameCompare& _screen;
+  ComparisonEditor _editor;
+  tk::Widget _line, _progress, _triads, _zeta, _show_triad, _fill, _fill_result, _undo, _redo;
+  tk::Widget _holder;
+  std::string _screen_tag, _pair_tag, _command;
+  std::string _plain_background;
+  int _current = -1;
+  std::size_t _triad_from = 0;
+};
+
+}  // namespace ordinex
