@@ -2,21 +2,23 @@
 
 #include <charconv>
 
-#include "controller.h"
 #include "model.h"
 #include "mvc_model/model_repair.h"
 #include "mvc_model/model_support.h"
-#include "svc.h"
+#include "svc_core.h"
 
 namespace ordinex {
 
 namespace {
 
-void report_change() { svc::ctlr->set_needs_save(); }
+// Only the registry's core: abort and the logger.
+using svc = svc_core;
 
 }  // namespace
 
 ModelCriteria::ModelCriteria(Model& model) : _model(model) {}
+
+void ModelCriteria::report_change() { _model.report_change(); }
 
 void ModelCriteria::new_() { _data = Json::object(); }
 
@@ -179,6 +181,8 @@ void ModelCriteria::_fix_next_id() {
       });
 }
 
-void ModelCriteria::_fix_names() { model_repair::fix_duplicate_names(_data, "crits", report_change); }
+void ModelCriteria::_fix_names() {
+  model_repair::fix_duplicate_names(_data, "crits", [this] { report_change(); });
+}
 
 }  // namespace ordinex

@@ -1,20 +1,22 @@
 #include "mvc_model/model_tasks.h"
 
-#include "controller.h"
 #include "model.h"
 #include "mvc_model/model_repair.h"
 #include "mvc_model/model_support.h"
-#include "svc.h"
+#include "svc_core.h"
 
 namespace ordinex {
 
 namespace {
 
-void report_change() { svc::ctlr->set_needs_save(); }
+// Only the registry's core: abort and the logger.
+using svc = svc_core;
 
 }  // namespace
 
 ModelTasks::ModelTasks(Model& model) : _model(model) {}
+
+void ModelTasks::report_change() { _model.report_change(); }
 
 void ModelTasks::new_() { _data = Json::object(); }
 
@@ -129,6 +131,8 @@ void ModelTasks::_fix_next_id() {
       });
 }
 
-void ModelTasks::_fix_names() { model_repair::fix_duplicate_names(_data, "tasks", report_change); }
+void ModelTasks::_fix_names() {
+  model_repair::fix_duplicate_names(_data, "tasks", [this] { report_change(); });
+}
 
 }  // namespace ordinex
