@@ -13,16 +13,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "controller.h"
 #include "model.h"
-#include "svc.h"
-#include "view.h"
+#include "svc_core.h"
 #include "vorlec_logger/logger.h"
 
 namespace {
 
 using ordinex::Model;
-using ordinex::svc;
+using ordinex::svc_core;
 
 struct Intercepted : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -55,8 +53,9 @@ void compute_scores(const Model& model) {
 
 struct Harness {
   Harness() {
-    svc::log = new vorlec::VorlecLogger(std::nullopt, 10, 0.25, std::string("null"));
-    svc::ctlr = new ordinex::Controller();
+    // A logger that drops its lines, and aborts that throw instead of ending the process.
+    svc_core::log = new vorlec::VorlecLogger(std::nullopt, 10, 0.25, std::string("null"));
+    svc_core::abort_hook = [](const std::string& line) { throw Intercepted(line); };
     const std::string dir = "/dev/shm/ordinex_fuzz_" + std::to_string(::getpid());
     ::mkdir(dir.c_str(), 0700);
     input = dir + "/input.json";
@@ -67,7 +66,6 @@ struct Harness {
 };
 
 void run(const Harness& h, Model& first, Model& second) {
-  svc::model = &first;
   first.clear();
   if (!first.load_data(h.input)) return;
   first.curr_file = h.input;
@@ -80,7 +78,6 @@ void run(const Harness& h, Model& first, Model& second) {
   if (!first.save_data(h.saved)) fail("save failed");
   if (first.needs_save()) fail("mark still set after a save");
 
-  svc::model = &second;
   second.clear();
   if (!second.load_data(h.saved)) fail("saved document does not load");
   second.curr_file = h.saved;
@@ -92,19 +89,6 @@ void run(const Harness& h, Model& first, Model& second) {
 }
 
 }  // namespace
-
-// The harness's registry: a logger that drops its lines, and an abort that throws instead
-// of ending the process. It has no main window (svc::view stays null); the controller only
-// needs the window's two notifications to link.
-namespace ordinex {
-vorlec::VorlecLogger* svc::log = nullptr;
-void svc::abort(const std::optional<std::string>& msg) {
-  ++rc;
-  throw Intercepted(msg ? "ABRT " + *msg : "ABRT session aborted");
-}
-void View::set_needs_save() {}
-void View::clear_needs_save() {}
-}  // namespace ordinex
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Harness harness;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "common/app_status.h"
 #include "common/cfg.h"
@@ -16,7 +17,7 @@
 namespace ordinex {
 
 void App::init(const std::vector<std::string>& args) {
-  svc::cfg = new Cfg();
+  svc::cfg = std::make_unique<Cfg>();
   svc::done = svc::cfg->read_command_line(args);
   if (svc::done) return;
   // Before anything is created or written: without a display the program only says so.
@@ -25,24 +26,27 @@ void App::init(const std::vector<std::string>& args) {
 
   svc::log = new vorlec::VorlecLogger();
 
-  svc::status = new AppStatus(svc::cfg->status_path);
+  svc::status = std::make_unique<AppStatus>(svc::cfg->status_path);
   svc::status->load();
 
-  svc::model = new Model();
-  svc::model->init();
+  svc::model = std::make_unique<Model>();
+  svc::ctlr = std::make_unique<Controller>();
+  svc::model->set_listener(svc::ctlr.get());
 
-  svc::ctlr = new Controller();
-  svc::ctlr->init();
+  svc::view = std::make_unique<View>();  // only the object: the window needs the agent first
 
-  svc::view = new View();  // only the object: the window needs the agent first
-
-  svc::ver = new VerTester();
+  svc::ver = std::make_unique<VerTester>();
   svc::ver->init();
 
   svc::view->init();
 }
 
 void App::run() { svc::view->start_mainloop(); }
+
+void App::term() {
+  svc::log->save();  // what is queued is written before the services go
+  svc::term();
+}
 
 void App::_open_display() {
   try {

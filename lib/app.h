@@ -22,7 +22,9 @@ class App {
   void init(const std::vector<std::string>& args);
   // Runs the event loop until the main window is destroyed.
   void run();
-  void term() {}
+  // After the event loop: writes out the queued log lines, then destroys the services in
+  // the reverse order of start-up.
+  void term();
 
  private:
   static void _open_display();

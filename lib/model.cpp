@@ -2,9 +2,8 @@
 
 #include <filesystem>
 
-#include "controller.h"
 #include "mvc_model/document_file.h"
-#include "svc.h"
+#include "svc_core.h"
 #include "vorlec_logger/json_text.h"
 #include "vorlec_logger/logger.h"
 
@@ -49,7 +48,7 @@ void Model::clear() {
 }
 
 void Model::load_new() {
-  svc::ctlr->set_needs_save();
+  report_change();
   _next_task_id = 1;
   _next_crit_id = 1;
   crits.new_();
@@ -64,8 +63,8 @@ bool Model::load_data(const std::string& path) {
   try {
     document = DocumentFile::read(path);
   } catch (const DocumentFile::Error& e) {
-    svc::log->err((e.unreadable() ? "failed to read file: " : "failed to load json: ") + path);
-    svc::log->err(std::string("   excp: ") + e.what());
+    svc_core::log->err((e.unreadable() ? "failed to read file: " : "failed to load json: ") + path);
+    svc_core::log->err(std::string("   excp: ") + e.what());
     return false;
   }
   _data_loaded = true;
@@ -89,31 +88,37 @@ SaveResult Model::save_data(const std::string& path) {
   if (result.ok() && !DocumentFile::write(path, text, result.reason) && result.reason.empty())
     result.reason = "write failed";
   if (!result.ok()) {
-    svc::log->err("save_data: failed to save json: " + path + ": " + result.reason);
+    svc_core::log->err("save_data: failed to save json: " + path + ": " + result.reason);
     return result;
   }
-  svc::ctlr->clear_needs_save();
+  _needs_save = false;
+  if (_listener) _listener->clear_needs_save();
   return result;
+}
+
+void Model::report_change() {
+  _needs_save = true;
+  if (_listener) _listener->set_needs_save();
 }
 
 void Model::inc_crit_id() {
   ++_next_crit_id;
-  svc::ctlr->set_needs_save();
+  report_change();
 }
 
 void Model::inc_task_id() {
   ++_next_task_id;
-  svc::ctlr->set_needs_save();
+  report_change();
 }
 
 void Model::check_and_fix() {
-  if (!_data_loaded) svc::abort("check_and_fix: _data is None");
-  if (!curr_file) svc::abort("check_and_fix: curr_file is None");
+  if (!_data_loaded) svc_core::abort("check_and_fix: _data is None");
+  if (!curr_file) svc_core::abort("check_and_fix: curr_file is None");
   if (_next_task_id < 1) {
-    svc::abort("check_and_fix: _next_task_id invalid: " + std::to_string(_next_task_id));
+    svc_core::abort("check_and_fix: _next_task_id invalid: " + std::to_string(_next_task_id));
   }
   if (_next_crit_id < 1) {
-    svc::abort("check_and_fix: _next_crit_id invalid: " + std::to_string(_next_crit_id));
+    svc_core::abort("check_and_fix: _next_crit_id invalid: " + std::to_string(_next_crit_id));
   }
   crits.check_and_fix();
   tasks.check_and_fix();

@@ -1,8 +1,9 @@
 // The one open document: its criteria, tasks and comparison outcomes, the next free
 // identifier numbers, the path of its file and the mark that it has unsaved changes.
 // Reads and writes the document file and repairs a document after loading it. Every
-// operation runs on the GUI thread; the collections report each change through the
-// controller, and states that must not occur end the program through svc::abort.
+// operation runs on the GUI thread; every change sets the mark and is reported to the one
+// listener start-up gives the model, and states that must not occur end the program
+// through svc_core::abort.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "mvc_model/model_comparisons.h"
 #include "mvc_model/model_criteria.h"
+#include "mvc_model/model_listener.h"
 #include "mvc_model/model_tasks.h"
 
 namespace ordinex {
@@ -31,15 +33,18 @@ class Model {
   Model(const Model&) = delete;
   Model& operator=(const Model&) = delete;
 
-  void init() {}
+  // The listener told of every change and save (none: only the mark is kept). Not owned.
+  void set_listener(ModelListener* listener) { _listener = listener; }
 
   // Back to no document: mark false, no file, next numbers 1, empty collections. The
-  // controller is not told.
+  // listener is not told.
   void clear();
 
   bool needs_save() const { return _needs_save; }
   void set_needs_save() { _needs_save = true; }
   void clear_needs_save() { _needs_save = false; }
+  // Sets the mark, then tells the listener: the collections call it on every change.
+  void report_change();
 
   // Starts a new document: reports a change first, then resets the next numbers and
   // empties the collections. curr_file is set by the caller.
@@ -53,7 +58,7 @@ class Model {
   bool load_data(const std::string& path);
 
   // Writes the document to path through a temporary file in the same directory that is
-  // flushed to disk and renamed over path, then clears the mark through the controller.
+  // flushed to disk and renamed over path, then clears the mark and tells the listener.
   // On failure the old file stays intact, the mark stays set, one error line names the
   // path and the reason, and the result carries that reason.
   [[nodiscard]] SaveResult save_data(const std::string& path);
@@ -80,6 +85,7 @@ class Model {
   friend class ModelTasks;
   friend class DocumentLoan;
 
+  ModelListener* _listener = nullptr;
   bool _needs_save = false;
   int64_t _next_task_id = 1;
   int64_t _next_crit_id = 1;

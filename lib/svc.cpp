@@ -1,25 +1,38 @@
 #include "svc.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
-
-#include "vorlec_logger/logger.h"
+#include "common/app_status.h"
+#include "common/cfg.h"
+#include "common/ver_tester.h"
+#include "controller.h"
+#include "model.h"
+#include "view.h"
 
 namespace ordinex {
 
-vorlec::VorlecLogger* svc::log = new vorlec::VorlecLogger();
+namespace {
 
-void svc::abort(const std::optional<std::string>& msg) {
-  rc += 1;
-  const std::string line = msg ? "ABRT " + *msg : std::string("ABRT session aborted");
-  if (log) {
-    log->raw(line);
-  } else {
-    std::cout << line << std::endl;
-  }
-  if (abort_hook) abort_hook(line);
-  std::exit(rc);  // exit hooks run: every logger writes out what is queued
+// Holders with static storage that is never destroyed (see the header).
+template <typename T>
+std::unique_ptr<T>& holder() {
+  return *new std::unique_ptr<T>();
+}
+
+}  // namespace
+
+std::unique_ptr<Cfg>& svc::cfg = holder<Cfg>();
+std::unique_ptr<AppStatus>& svc::status = holder<AppStatus>();
+std::unique_ptr<Model>& svc::model = holder<Model>();
+std::unique_ptr<Controller>& svc::ctlr = holder<Controller>();
+std::unique_ptr<View>& svc::view = holder<View>();
+std::unique_ptr<VerTester>& svc::ver = holder<VerTester>();
+
+void svc::term() {
+  ver.reset();
+  view.reset();
+  ctlr.reset();
+  model.reset();
+  status.reset();
+  cfg.reset();
 }
 
 }  // namespace ordinex

@@ -1,15 +1,17 @@
 // The application's service registry: every part of the program reaches every other part
 // through these class-level members. Never instantiated. Members are set during start-up
-// on the main thread and afterwards read only on the GUI thread.
+// on the main thread and afterwards read only on the GUI thread. The logger and abort
+// come from svc_core, which the model uses without the rest of the registry.
+//
+// The registry owns its services. They are destroyed by term(), in the reverse order of
+// start-up, when the program ends normally; on any other way out (abort, exit from a
+// callback) they are left to the process end, and static destruction never touches them.
 #pragma once
 
-#include <functional>
-#include <optional>
-#include <string>
+#include <memory>
 
-namespace vorlec {
-class VorlecLogger;
-}
+#include "svc_core.h"
+
 namespace gantrel {
 class GantrelTk;
 }
@@ -23,27 +25,21 @@ class Controller;
 class View;
 class VerTester;
 
-struct svc {
-  static inline Cfg* cfg = nullptr;
+struct svc : svc_core {
+  static std::unique_ptr<Cfg>& cfg;
   static inline bool done = false;
-  // Never empty: a default logger exists from the start, so an early abort or log line
-  // has somewhere to go; start-up puts a fresh one in its place.
-  static vorlec::VorlecLogger* log;
-  static inline AppStatus* status = nullptr;
-  static inline Model* model = nullptr;
-  static inline Controller* ctlr = nullptr;
-  static inline View* view = nullptr;
-  static inline VerTester* ver = nullptr;
+  static std::unique_ptr<AppStatus>& status;
+  static std::unique_ptr<Model>& model;
+  static std::unique_ptr<Controller>& ctlr;
+  static std::unique_ptr<View>& view;
+  static std::unique_ptr<VerTester>& ver;
+  // The automation agent, owned by the verification hooks' side and never destroyed: its
+  // line server's thread may still hand it commands while the process ends.
   static inline gantrel::GantrelTk* gantrel = nullptr;
-  static inline int rc = 0;
 
-  // Writes "ABRT {msg}" (or "ABRT session aborted") and ends the process with status
-  // rc + 1; exit hooks still run, so queued log lines are written out.
-  [[noreturn]] static void abort(const std::optional<std::string>& msg = std::nullopt);
-
-  // Test and fuzz builds may intercept aborts: when set, abort calls it after counting
-  // and writing the line; the hook is expected to throw. If it returns, the process ends.
-  static inline std::function<void(const std::string& line)> abort_hook;
+  // Destroys the services, most recently made first: verification hooks, main window,
+  // controller, model, status, settings. The logger stays.
+  static void term();
 };
 
 }  // namespace ordinex

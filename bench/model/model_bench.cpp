@@ -22,15 +22,14 @@
 #include <string>
 #include <vector>
 
-#include "controller.h"
 #include "model.h"
-#include "svc.h"
+#include "svc_core.h"
 #include "vorlec_logger/json_text.h"
 #include "vorlec_logger/logger.h"
 
 namespace {
 
-using ordinex::svc;
+using ordinex::svc_core;
 
 struct Size {
   int tasks;
@@ -86,7 +85,7 @@ void reference_round_trip(const std::string& in_path, const std::string& out_pat
 }
 
 long model_round_trip(const std::string& in_path, const std::string& out_path) {
-  ordinex::Model& model = *svc::model;
+  static ordinex::Model& model = *new ordinex::Model();
   model.clear();
   if (!model.load_data(in_path)) std::abort();
   model.curr_file = in_path;
@@ -142,9 +141,7 @@ Measure median_of(int runs, const std::function<void()>& work) {
 // system's temporary directory); a directory on tmpfs (/dev/shm) shows the cost of the work
 // without the disk flush that every save makes.
 int main(int argc, char** argv) {
-  svc::log = new vorlec::VorlecLogger(std::nullopt, 10, 0.25, std::string("null"));
-  svc::model = new ordinex::Model();
-  svc::ctlr = new ordinex::Controller();
+  svc_core::log = new vorlec::VorlecLogger(std::nullopt, 10, 0.25, std::string("null"));
   const std::filesystem::path base =
       argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
   const auto dir = base / ("ordinex_model_bench_" + std::to_string(getpid()));

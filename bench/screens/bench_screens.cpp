@@ -79,8 +79,9 @@ Json benchmark_document() {
 void load_document(const char* argv0) {
   std::string path = "/tmp/bench_screens_" + std::to_string(::getpid()) + ".json";
   std::ofstream(path) << benchmark_document().dump(2);
-  ordinex::svc::model = new ordinex::Model();
-  ordinex::svc::ctlr = new ordinex::Controller();
+  ordinex::svc::model = std::make_unique<ordinex::Model>();
+  ordinex::svc::ctlr = std::make_unique<ordinex::Controller>();
+  ordinex::svc::model->set_listener(ordinex::svc::ctlr.get());
   if (!ordinex::svc::model->load_data(path)) {
     std::fprintf(stderr, "%s: cannot load %s\n", argv0, path.c_str());
     std::exit(1);

@@ -1,21 +1,19 @@
 #include "mvc_model/model_comparisons.h"
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 #include <unordered_set>
 
-#include "controller.h"
 #include "model.h"
 #include "mvc_model/model_support.h"
-#include "svc.h"
+#include "svc_core.h"
 #include "vorlec_logger/json_text.h"
 #include "vorlec_logger/logger.h"
 
 namespace ordinex {
 
 namespace {
-
-void report_change() { svc::ctlr->set_needs_save(); }
 
 std::string quoted_id(const std::string& id) { return "\"" + id + "\""; }
 
@@ -31,7 +29,8 @@ std::vector<std::string> keys_of(const Json& object) {
 // appended undecided in expected order, then extra ones deleted in plain character order.
 // Outcomes of the pairs that stay are kept. Answers whether the map changed.
 bool fix_pairs(Json& map, const std::vector<std::string>& expected,
-               const std::unordered_set<std::string_view>& expected_set, bool warn) {
+               const std::unordered_set<std::string_view>& expected_set, bool warn,
+               const std::function<void()>& report_change) {
   auto& members = map.get_ref<Json::object_t&>();
   std::vector<std::string> extras;
   for (const auto& member : members) {
@@ -52,13 +51,13 @@ bool fix_pairs(Json& map, const std::vector<std::string>& expected,
   report_change();
   members.reserve(members.size() + missing.size());
   for (const std::string* compid : missing) {
-    if (warn) svc::log->warn("comps.fix_compids: compid " + quoted_id(*compid) + " missing, adding");
+    if (warn) svc_core::log->warn("comps.fix_compids: compid " + quoted_id(*compid) + " missing, adding");
     model_support::append_member(map, *compid, Json(nullptr));
   }
   std::sort(extras.begin(), extras.end());
   for (const std::string& compid : extras) {
     if (warn) {
-      svc::log->warn("comps.fix_compids: extra compid " + quoted_id(compid) + " found, deleting");
+      svc_core::log->warn("comps.fix_compids: extra compid " + quoted_id(compid) + " found, deleting");
     }
   }
   if (!extras.empty()) {
@@ -85,7 +84,7 @@ void ModelComparisons::set(Json data) {
 std::pair<std::string, std::string> ModelComparisons::taskids_for(const std::string& compid) {
   std::size_t left_len = 0;
   if (!model_support::split_compid(compid, left_len)) {
-    svc::abort("taskids_for(): regex failed: " + compid);
+    svc_core::abort("taskids_for(): regex failed: " + compid);
   }
   return {compid.substr(0, left_len), compid.substr(left_len + 1)};
 }
@@ -120,13 +119,13 @@ ModelComparisons::CritCache& ModelComparisons::_cache_for(const std::string& cri
 
 const ModelComparisons::Json& ModelComparisons::comps_for_crit(const std::string& critid) const {
   const Json* map = _find_map(critid);
-  if (!map) svc::abort("comps_for_crit: critid not found: " + quoted_id(critid));
+  if (!map) svc_core::abort("comps_for_crit: critid not found: " + quoted_id(critid));
   return *map;
 }
 
 std::pair<int, int> ModelComparisons::comps_are_done(const std::string& critid) const {
   const Json* map = _find_map(critid);
-  if (!map) svc::abort("comps_are_done: critid is not found: " + quoted_id(critid));
+  if (!map) svc_core::abort("comps_are_done: critid is not found: " + quoted_id(critid));
   int undecided = 0;
   int decided = 0;
   for (const auto& member : map->items()) {
@@ -160,9 +159,9 @@ int ModelComparisons::rank_count(const std::string& critid, const std::string& t
 void ModelComparisons::compare(const std::string& critid, const std::string& leftid,
                                const std::string& rightid, std::optional<int> result) {
   Json* map = _find_map(critid);
-  if (!map) svc::abort("compare: critid is not found: " + quoted_id(critid));
+  if (!map) svc_core::abort("compare: critid is not found: " + quoted_id(critid));
   if (result && *result != 0 && *result != 1) {
-    svc::abort("compare: result must be 0, 1 or None: " + std::to_string(*result));
+    svc_core::abort("compare: result must be 0, 1 or None: " + std::to_string(*result));
   }
   std::optional<int> stored = result;
   std::optional<std::size_t> position = _position_of(critid, *map, leftid + "-" + rightid);
@@ -171,10 +170,10 @@ void ModelComparisons::compare(const std::string& critid, const std::string& lef
     if (result) stored = 1 - *result;
   }
   if (!position) {
-    svc::abort("compare: compid \"" + leftid + "-" + rightid + "\" not found in crit:" +
+    svc_core::abort("compare: compid \"" + leftid + "-" + rightid + "\" not found in crit:" +
                quoted_id(critid) + ": " + vorlec::json_compact(*map));
   }
-  report_change();
+  _model.report_change();
   auto& members = map->get_ref<Json::object_t&>();
   Json& value = (members.begin() + static_cast<std::ptrdiff_t>(*position))->second;
   value = stored ? Json(*stored) : Json(nullptr);
@@ -184,10 +183,10 @@ void ModelComparisons::compare(const std::string& critid, const std::string& lef
 std::optional<int> ModelComparisons::result_of(const std::string& critid,
                                                const std::string& compid) const {
   const Json* map = _find_map(critid);
-  if (!map) svc::abort("result_of: critid is not found: " + quoted_id(critid));
+  if (!map) svc_core::abort("result_of: critid is not found: " + quoted_id(critid));
   const std::optional<std::size_t> position = _position_of(critid, *map, compid);
   if (!position) {
-    svc::abort("result_of: compid " + quoted_id(compid) + " not found in crit:" + quoted_id(critid));
+    svc_core::abort("result_of: compid " + quoted_id(compid) + " not found in crit:" + quoted_id(critid));
   }
   const auto& members = map->get_ref<const Json::object_t&>();
   const Json& value = (members.begin() + static_cast<std::ptrdiff_t>(*position))->second;
@@ -199,18 +198,18 @@ void ModelComparisons::set_results(
     const std::string& critid,
     const std::vector<std::pair<std::string, std::optional<int>>>& results) {
   Json* map = _find_map(critid);
-  if (!map) svc::abort("set_results: critid is not found: " + quoted_id(critid));
+  if (!map) svc_core::abort("set_results: critid is not found: " + quoted_id(critid));
   if (results.empty()) return;
   std::vector<std::size_t> positions;
   positions.reserve(results.size());
   for (const auto& [compid, result] : results) {
     const std::optional<std::size_t> position = _position_of(critid, *map, compid);
     if (!position) {
-      svc::abort("set_results: compid " + quoted_id(compid) + " not found in crit:" +
+      svc_core::abort("set_results: compid " + quoted_id(compid) + " not found in crit:" +
                  quoted_id(critid));
     }
     if (result && *result != 0 && *result != 1) {
-      svc::abort("set_results: result must be 0, 1 or None: " + std::to_string(*result));
+      svc_core::abort("set_results: result must be 0, 1 or None: " + std::to_string(*result));
     }
     positions.push_back(*position);
   }
@@ -244,7 +243,7 @@ void ModelComparisons::_shape_changed() {
 }
 
 void ModelComparisons::check_and_fix() {
-  if (_data.is_null()) svc::abort("comps.check_and_fix: _data is None");
+  if (_data.is_null()) svc_core::abort("comps.check_and_fix: _data is None");
   _fix_critids(true);
   _fix_compids(true);
 }
@@ -256,9 +255,9 @@ void ModelComparisons::_fix_critids(bool warn) {
   for (const std::string& critid : critids) {
     if (present.count(critid) > 0) continue;
     if (warn) {
-      svc::log->warn("comps.fix_critids: critid " + quoted_id(critid) + " not present, adding");
+      svc_core::log->warn("comps.fix_critids: critid " + quoted_id(critid) + " not present, adding");
     }
-    report_change();
+    _model.report_change();
     model_support::append_member(_data, critid, Json::object());
     present.insert(critid);
     _shape_changed();
@@ -268,9 +267,9 @@ void ModelComparisons::_fix_critids(bool warn) {
   for (const std::string& critid : keys_of(_data)) {
     if (wanted.count(critid) > 0) continue;
     if (warn) {
-      svc::log->warn("comps.fix_critids: extra critid " + quoted_id(critid) + " found, deleting");
+      svc_core::log->warn("comps.fix_critids: extra critid " + quoted_id(critid) + " found, deleting");
     }
-    report_change();
+    _model.report_change();
     extra_found = true;
   }
   if (extra_found) {
@@ -284,7 +283,9 @@ void ModelComparisons::_fix_compids(bool warn) {
   const std::unordered_set<std::string_view> expected_set(expected.begin(), expected.end());
   bool changed = false;
   for (auto& member : _data.items()) {
-    changed = fix_pairs(member.value(), expected, expected_set, warn) || changed;
+    changed = fix_pairs(member.value(), expected, expected_set, warn,
+                        [this] { _model.report_change(); }) ||
+              changed;
   }
   if (changed) _shape_changed();
 }

@@ -2,22 +2,23 @@
 
 #include <charconv>
 
-#include "controller.h"
 #include "model.h"
 #include "mvc_model/model_repair.h"
 #include "mvc_model/model_support.h"
-#include "svc.h"
+#include "svc_core.h"
 #include "vorlec_logger/logger.h"
 
 namespace ordinex {
 
 namespace {
 
-void report_change() { svc::ctlr->set_needs_save(); }
+// Only the registry's core: abort and the logger.
 
 }  // namespace
 
 ModelCriteria::ModelCriteria(Model& model) : _model(model) {}
+
+void ModelCriteria::report_change() { _model.report_change(); }
 
 void ModelCriteria::new_() { _data = Json::object(); }
 
@@ -35,7 +36,7 @@ const ModelCriteria::Json* ModelCriteria::_find(const std::string& critid) const
 
 const ModelCriteria::Json& ModelCriteria::info_for(const std::string& critid) const {
   const Json* record = _find(critid);
-  if (!record) svc::abort("info_for(): critid not found: " + critid);
+  if (!record) svc_core::abort("info_for(): critid not found: " + critid);
   return *record;
 }
 
@@ -57,20 +58,20 @@ bool ModelCriteria::exists(const std::string& name) const { return critid_for(na
 
 bool ModelCriteria::can_add() const {
   if (_model.next_crit_id() < model_support::kMaxNextNumber) return true;
-  svc::log->warn("crits.add: next_crit_id " + std::to_string(_model.next_crit_id()) +
+  svc_core::log->warn("crits.add: next_crit_id " + std::to_string(_model.next_crit_id()) +
                  " is the largest a document keeps, no criterion added");
   return false;
 }
 
 void ModelCriteria::add(const std::string& name) {
   if (_model.next_crit_id() >= model_support::kMaxNextNumber) {
-    svc::abort("add(): no critid left: next_crit_id " + std::to_string(_model.next_crit_id()));
+    svc_core::abort("add(): no critid left: next_crit_id " + std::to_string(_model.next_crit_id()));
   }
-  if (exists(name)) svc::abort("add(): crit name already exists: " + name);
+  if (exists(name)) svc_core::abort("add(): crit name already exists: " + name);
   report_change();
   const std::string critid = "c" + std::to_string(_model.next_crit_id());
   _model.inc_crit_id();
-  if (_find(critid)) svc::abort("add(): critid already exists: " + critid);
+  if (_find(critid)) svc_core::abort("add(): critid already exists: " + critid);
   model_support::append_member(_data, critid, empty_fields(name));
   _model.comps.add_crit();
   calc_ranks();
@@ -81,7 +82,7 @@ ModelCriteria::Json ModelCriteria::empty_fields(const std::string& name) {
 }
 
 void ModelCriteria::remove(const std::string& critid) {
-  if (!_find(critid)) svc::abort("remove(): tried to remove non-existent critid: " + critid);
+  if (!_find(critid)) svc_core::abort("remove(): tried to remove non-existent critid: " + critid);
   report_change();
   _data.erase(critid);
   calc_ranks();
@@ -90,10 +91,10 @@ void ModelCriteria::remove(const std::string& critid) {
 
 void ModelCriteria::update(const std::string& critid, const std::string& newname) {
   if (exists(newname)) {
-    svc::abort("update(): critid " + critid + ", name already exists: \"" + newname + "\"");
+    svc_core::abort("update(): critid " + critid + ", name already exists: \"" + newname + "\"");
   }
   Json* record = _find(critid);
-  if (!record) svc::abort("update(): critid " + critid + " does not exist");
+  if (!record) svc_core::abort("update(): critid " + critid + " does not exist");
   report_change();
   (*record)["name"] = newname;
 }
@@ -107,13 +108,13 @@ std::optional<std::string> ModelCriteria::critid_for(const std::string& name) co
 
 std::string ModelCriteria::name_for(const std::string& critid) const {
   const Json* record = _find(critid);
-  if (!record) svc::abort("name_for: critid does not exist: " + critid);
+  if (!record) svc_core::abort("name_for: critid does not exist: " + critid);
   return (*record)["name"];
 }
 
 double ModelCriteria::rank(const std::string& critid) const {
   const Json* record = _find(critid);
-  if (!record) svc::abort("rank(): criteria does not exist: " + critid);
+  if (!record) svc_core::abort("rank(): criteria does not exist: " + critid);
   const auto rank = record->find("rank");
   return rank == record->end() ? 0.0 : rank->get<double>();
 }
@@ -131,7 +132,7 @@ void ModelCriteria::calc_ranks() {
 
 int ModelCriteria::rawrank(const std::string& critid) const {
   const Json* record = _find(critid);
-  if (!record) svc::abort("rawrank(): critid does not exist: " + critid);
+  if (!record) svc_core::abort("rawrank(): critid does not exist: " + critid);
   return (*record)["rawrank"].get<int>();
 }
 
@@ -140,18 +141,18 @@ void ModelCriteria::set_rawrank(const std::string& critid, const std::string& va
   const auto parsed = std::from_chars(val.data(), val.data() + val.size(), number);
   const bool digits_only = !val.empty() && val.find_first_not_of("0123456789") == std::string::npos;
   if (!digits_only || parsed.ec != std::errc() || number < 1 || number > 5) {
-    svc::abort("set_rawrank(): criteria rawrank must be 1<= rank <=5: " + critid + " " + val);
+    svc_core::abort("set_rawrank(): criteria rawrank must be 1<= rank <=5: " + critid + " " + val);
   }
   set_rawrank(critid, number);
 }
 
 void ModelCriteria::set_rawrank(const std::string& critid, int val) {
   if (val < 1 || val > 5) {
-    svc::abort("set_rawrank(): criteria rawrank must be 1<= rank <=5: " + critid + " " +
+    svc_core::abort("set_rawrank(): criteria rawrank must be 1<= rank <=5: " + critid + " " +
                std::to_string(val));
   }
   Json* record = _find(critid);
-  if (!record) svc::abort("set_rawrank(): critid does not exist: " + critid);
+  if (!record) svc_core::abort("set_rawrank(): critid does not exist: " + critid);
   report_change();
   (*record)["rawrank"] = val;
   calc_ranks();
@@ -159,20 +160,20 @@ void ModelCriteria::set_rawrank(const std::string& critid, int val) {
 
 std::string ModelCriteria::context(const std::string& critid) const {
   const Json* record = _find(critid);
-  if (!record) svc::abort("context(): critid does not exist: " + critid);
+  if (!record) svc_core::abort("context(): critid does not exist: " + critid);
   const auto context = record->find("context");
   return context == record->end() ? std::string() : context->get<std::string>();
 }
 
 void ModelCriteria::set_context(const std::string& critid, const std::string& val) {
   Json* record = _find(critid);
-  if (!record) svc::abort("set_context(): critid does not exist: " + critid);
+  if (!record) svc_core::abort("set_context(): critid does not exist: " + critid);
   report_change();
   (*record)["context"] = val;
 }
 
 void ModelCriteria::check_and_fix() {
-  if (_data.is_null()) svc::abort("crits.check_and_fix: _data is None");
+  if (_data.is_null()) svc_core::abort("crits.check_and_fix: _data is None");
   _fix_next_id();
   _fix_names();
 }
@@ -190,6 +191,8 @@ void ModelCriteria::_fix_next_id() {
       });
 }
 
-void ModelCriteria::_fix_names() { model_repair::fix_duplicate_names(_data, "crits", report_change); }
+void ModelCriteria::_fix_names() {
+  model_repair::fix_duplicate_names(_data, "crits", [this] { report_change(); });
+}
 
 }  // namespace ordinex

@@ -70,6 +70,8 @@ class ModelCriteria {
   void _fix_next_id();
   void _fix_names();
 
+  void report_change();
+
   Model& _model;
   Json _data = Json::object();
 };

@@ -3,7 +3,7 @@
 #include <unordered_set>
 
 #include "mvc_model/model_support.h"
-#include "svc.h"
+#include "svc_core.h"
 #include "vorlec_logger/logger.h"
 
 namespace ordinex::model_repair {
@@ -15,9 +15,9 @@ void fix_next_number(const Json& map, const Names& names, const std::function<in
   for (const auto& member : map.items()) {
     const std::string& id = member.key();
     const auto number = model_support::id_number(id, names.prefix);
-    if (!number) svc::abort(origin + names.id_word + " invalid: \"" + id + "\"");
+    if (!number) svc_core::abort(origin + names.id_word + " invalid: \"" + id + "\"");
     while (next() <= *number) {
-      svc::log->warn(origin + names.next_number + " " + std::to_string(next()) + " <= " +
+      svc_core::log->warn(origin + names.next_number + " " + std::to_string(next()) + " <= " +
                      names.id_word + " \"" + id + "\", incrementing");
       if (*number - next() >= kMaxWarnedSteps) {
         raise_to(*number + 1);
@@ -35,7 +35,7 @@ void fix_duplicate_names(Json& map, const char* collection,
     Json& record = member.value();
     std::string name = record["name"].get<std::string>();
     while (seen.count(name) > 0) {
-      svc::log->warn(std::string(collection) + ".check_and_fix: name \"" + name +
+      svc_core::log->warn(std::string(collection) + ".check_and_fix: name \"" + name +
                      "\" already exists");
       name += "*";
       record["name"] = name;

@@ -1,21 +1,22 @@
 #include "mvc_model/model_tasks.h"
 
-#include "controller.h"
 #include "model.h"
 #include "mvc_model/model_repair.h"
 #include "mvc_model/model_support.h"
-#include "svc.h"
+#include "svc_core.h"
 #include "vorlec_logger/logger.h"
 
 namespace ordinex {
 
 namespace {
 
-void report_change() { svc::ctlr->set_needs_save(); }
+// Only the registry's core: abort and the logger.
 
 }  // namespace
 
 ModelTasks::ModelTasks(Model& model) : _model(model) {}
+
+void ModelTasks::report_change() { _model.report_change(); }
 
 void ModelTasks::new_() { _data = Json::object(); }
 
@@ -54,23 +55,23 @@ bool ModelTasks::exists(const std::string& name) const {
 
 bool ModelTasks::can_add() const {
   if (_model.next_task_id() < model_support::kMaxNextNumber) return true;
-  svc::log->warn("tasks.add: next_task_id " + std::to_string(_model.next_task_id()) +
+  svc_core::log->warn("tasks.add: next_task_id " + std::to_string(_model.next_task_id()) +
                  " is the largest a document keeps, no task added");
   return false;
 }
 
 std::pair<std::string, ModelTasks::Json> ModelTasks::add(const std::string& name) {
   if (_model.next_task_id() >= model_support::kMaxNextNumber) {
-    svc::abort("add(): no taskid left: next_task_id " + std::to_string(_model.next_task_id()));
+    svc_core::abort("add(): no taskid left: next_task_id " + std::to_string(_model.next_task_id()));
   }
   if (exists(name)) {
-    svc::abort("add(): task name already exists: " + name + " " +
+    svc_core::abort("add(): task name already exists: " + name + " " +
                model_support::quoted_list(names()));
   }
   report_change();
   const std::string taskid = "t" + std::to_string(_model.next_task_id());
   _model.inc_task_id();
-  if (_find(taskid)) svc::abort("add(): taskid already exists: " + taskid);
+  if (_find(taskid)) svc_core::abort("add(): taskid already exists: " + taskid);
   Json record = empty_fields();
   record["name"] = name;
   model_support::append_member(_data, taskid, record);
@@ -81,7 +82,7 @@ std::pair<std::string, ModelTasks::Json> ModelTasks::add(const std::string& name
 ModelTasks::Json ModelTasks::empty_fields() { return Json{{"name", ""}}; }
 
 void ModelTasks::remove(const std::string& taskid) {
-  if (!_find(taskid)) svc::abort("remove() tried to remove non-existent taskid: " + taskid);
+  if (!_find(taskid)) svc_core::abort("remove() tried to remove non-existent taskid: " + taskid);
   report_change();
   _data.erase(taskid);
   _model.comps.remove_task();
@@ -89,17 +90,17 @@ void ModelTasks::remove(const std::string& taskid) {
 
 void ModelTasks::update(const std::string& taskid, const std::string& newname) {
   if (exists(newname)) {
-    svc::abort("update(): taskid " + taskid + ", name already exists: \"" + newname + "\"");
+    svc_core::abort("update(): taskid " + taskid + ", name already exists: \"" + newname + "\"");
   }
   Json* record = _find(taskid);
-  if (!record) svc::abort("update(): taskid " + taskid + " does not exist");
+  if (!record) svc_core::abort("update(): taskid " + taskid + " does not exist");
   report_change();
   (*record)["name"] = newname;
 }
 
 std::string ModelTasks::name_for(const std::string& taskid) const {
   const Json* record = _find(taskid);
-  if (!record) svc::abort("name_for(): taskid " + taskid + " does not exist");
+  if (!record) svc_core::abort("name_for(): taskid " + taskid + " does not exist");
   return (*record)["name"];
 }
 
@@ -122,7 +123,7 @@ int ModelTasks::rank_overall(const std::string& taskid) const {
 }
 
 void ModelTasks::check_and_fix() {
-  if (_data.is_null()) svc::abort("tasks.check_and_fix: _data is None");
+  if (_data.is_null()) svc_core::abort("tasks.check_and_fix: _data is None");
   _fix_next_id();
   _fix_names();
 }
@@ -140,6 +141,8 @@ void ModelTasks::_fix_next_id() {
       });
 }
 
-void ModelTasks::_fix_names() { model_repair::fix_duplicate_names(_data, "tasks", report_change); }
+void ModelTasks::_fix_names() {
+  model_repair::fix_duplicate_names(_data, "tasks", [this] { report_change(); });
+}
 
 }  // namespace ordinex

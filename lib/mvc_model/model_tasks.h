@@ -66,6 +66,8 @@ class ModelTasks {
   void _fix_next_id();
   void _fix_names();
 
+  void report_change();
+
   Model& _model;
   Json _data = Json::object();
 };

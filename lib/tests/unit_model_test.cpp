@@ -27,6 +27,39 @@ TEST_F(ModelFileTest, NewDocumentSavedAtOnce) {
             "  \"tasks\": {},\n  \"comps\": {}\n}");
 }
 
+// The listener hears every change and every successful save, always after the model's
+// own mark has moved; a failed save, clear() and a load tell it nothing.
+TEST_F(ModelFileTest, ListenerHearsChangesAndSavesAfterTheMark) {
+  make_document({"cost"}, {"a", "b"});
+  listener().events.clear();
+  model().tasks.add("c");
+  model().crits.set_rawrank("c1", 3);
+  model().comps.compare("c1", "t1", "t2", 1);
+  for (const auto& event : listener().events) EXPECT_EQ(event, "set:true");
+  EXPECT_GE(listener().events.size(), 3u);
+
+  listener().events.clear();
+  ASSERT_TRUE(model().save_data(path_of("doc.json")));
+  EXPECT_THAT(listener().events, ElementsAre("clear:false"));
+
+  listener().events.clear();
+  model().tasks.add("d");
+  listener().events.clear();
+  EXPECT_FALSE(model().save_data(path_of("no_such_dir/doc.json")));
+  ASSERT_TRUE(model().load_data(path_of("doc.json")));
+  model().clear();
+  EXPECT_TRUE(listener().events.empty());
+}
+
+TEST_F(ModelFileTest, ModelWithoutListenerKeepsItsMark) {
+  Model alone;
+  alone.load_new();
+  EXPECT_TRUE(alone.needs_save());
+  alone.tasks.add("a");
+  ASSERT_TRUE(alone.save_data(path_of("alone.json")));
+  EXPECT_FALSE(alone.needs_save());
+}
+
 TEST_F(ModelFileTest, SavedDocumentIsPrettyAsciiWithShortestDoubles) {
   make_document({"caf\xc3\xa9", "speed", "size"}, {"a", "b"});
   model().crits.set_rawrank("c2", 2);

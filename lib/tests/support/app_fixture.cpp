@@ -54,18 +54,17 @@ void AppFixture::TearDown() {
 }
 
 void AppFixture::start_app(const std::vector<std::string>& args, std::optional<int> ver_port) {
-  svc::cfg = new Cfg();
+  svc::cfg = std::make_unique<Cfg>();
   svc::done = svc::cfg->init(args);
   ASSERT_FALSE(svc::done);
   svc::log = new vorlec::VorlecLogger(std::nullopt, 10, 0.25, "ut");
-  svc::status = new AppStatus(svc::cfg->status_path);
+  svc::status = std::make_unique<AppStatus>(svc::cfg->status_path);
   svc::status->load();
-  svc::model = new Model();
-  svc::model->init();
-  svc::ctlr = new Controller();
-  svc::ctlr->init();
-  svc::view = new View();
-  svc::ver = new VerTester();
+  svc::model = std::make_unique<Model>();
+  svc::ctlr = std::make_unique<Controller>();
+  svc::model->set_listener(svc::ctlr.get());
+  svc::view = std::make_unique<View>();
+  svc::ver = std::make_unique<VerTester>();
   svc::ver->init(ver_port);
   svc::view->init();
   interp->update();

@@ -3,20 +3,19 @@
 #include <fstream>
 #include <sstream>
 
-#include "svc.h"
+#include "svc_core.h"
 #include "vorlec_logger/logger.h"
 
 namespace ordinex::testing {
 
 void ModelTest::SetUp() {
   // Loggers are never destroyed; one per test in a process is a small, bounded cost.
-  svc::log = new vorlec::VorlecLogger(std::nullopt, 10, 0.25, std::string("ut"));
-  svc::log->set_format("prefix");
-  svc::abort_hook = [](const std::string& line) { throw Aborted(line); };
+  svc_core::log = new vorlec::VorlecLogger(std::nullopt, 10, 0.25, std::string("ut"));
+  svc_core::log->set_format("prefix");
+  svc_core::abort_hook = [](const std::string& line) { throw Aborted(line); };
   _model = new Model();
-  _ctlr = new Controller();
-  svc::model = _model;
-  svc::ctlr = _ctlr;
+  _observed = _model;
+  _model->set_listener(&_listener);
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   _dir = std::filesystem::temp_directory_path() /
          ("ordinex_model_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
@@ -27,16 +26,14 @@ void ModelTest::SetUp() {
 
 void ModelTest::TearDown() {
   std::filesystem::remove_all(_dir);
-  svc::model = nullptr;
-  svc::ctlr = nullptr;
-  svc::abort_hook = nullptr;
-  delete _ctlr;
+  svc_core::abort_hook = nullptr;
   delete _model;
+  _observed = nullptr;
 }
 
 std::vector<std::string> ModelTest::_lines_tagged(const std::string& tag) {
   std::vector<std::string> found;
-  for (const std::string& line : svc::log->ut_lines()) {
+  for (const std::string& line : svc_core::log->ut_lines()) {
     if (line.rfind(tag, 0) == 0) found.push_back(line.substr(tag.size()));
   }
   return found;
@@ -46,7 +43,7 @@ std::vector<std::string> ModelTest::warnings() { return _lines_tagged("WARN "); 
 
 std::vector<std::string> ModelTest::errors() { return _lines_tagged("ERR  "); }
 
-void ModelTest::clear_log() { svc::log->ut_clear(); }
+void ModelTest::clear_log() { svc_core::log->ut_clear(); }
 
 void ModelTest::make_document(const std::vector<std::string>& crit_names,
                               const std::vector<std::string>& task_names) {

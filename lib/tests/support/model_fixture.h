@@ -1,6 +1,6 @@
-// Test fixture for the decision model: a fresh Model and Controller in the registry, a
-// logger that captures its lines in memory, aborts turned into exceptions, and helpers
-// for files in a temporary directory of the test's own.
+// Test fixture for the decision model: a fresh Model with a listener that records what it
+// is told, a logger that captures its lines in memory, aborts turned into exceptions, and
+// helpers for files in a temporary directory of the test's own. Needs no Tk and no view.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "controller.h"
 #include "model.h"
+#include "mvc_model/model_listener.h"
 
 namespace ordinex::testing {
 
@@ -22,12 +22,27 @@ class Aborted : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Records each notification with the model's mark as it was when the listener heard it:
+// "set:true" means the mark was already set when the change was reported.
+class RecordingListener : public ModelListener {
+ public:
+  explicit RecordingListener(const Model*& model) : _model(model) {}
+  void set_needs_save() override { events.push_back("set:" + mark()); }
+  void clear_needs_save() override { events.push_back("clear:" + mark()); }
+  std::vector<std::string> events;
+
+ private:
+  std::string mark() const { return _model->needs_save() ? "true" : "false"; }
+  const Model*& _model;
+};
+
 class ModelTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
   Model& model() { return *_model; }
+  RecordingListener& listener() { return _listener; }
   // The captured WARN / ERR lines, without their tag, in order.
   std::vector<std::string> warnings();
   std::vector<std::string> errors();
@@ -61,7 +76,8 @@ class ModelTest : public ::testing::Test {
   std::vector<std::string> _lines_tagged(const std::string& tag);
 
   Model* _model = nullptr;
-  Controller* _ctlr = nullptr;
+  const Model* _observed = nullptr;
+  RecordingListener _listener{_observed};
   std::filesystem::path _dir;
 };
 
