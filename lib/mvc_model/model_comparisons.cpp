@@ -213,7 +213,7 @@ void ModelComparisons::set_results(
     }
     positions.push_back(*position);
   }
-  report_change();
+  _model.report_change();
   auto& members = map->get_ref<Json::object_t&>();
   for (std::size_t i = 0; i < results.size(); ++i) {
     const std::optional<int>& result = results[i].second;
