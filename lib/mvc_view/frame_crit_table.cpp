@@ -120,7 +120,7 @@ void CritRow::_check_data(const std::string& critid, const std::string& field, c
   (void)critid;  // the row's own criterion; kept for the check's signature
   if (ok) {
     _table.clear_warning();
-    if (svc::view) svc::view->update_results();
+    _table.update_results();
   }
 }
 
@@ -165,7 +165,7 @@ bool CritRow::check_name(const std::string& val) {
     } else if (ok) {
       _table.enable_update_btn();
       crits.update(_critid, name);
-      if (svc::view) svc::view->update_results();
+      _table.update_results();
     }
   }
   return ok;
@@ -173,8 +173,8 @@ bool CritRow::check_name(const std::string& val) {
 
 // ---- FrameCritTable -----------------------------------------------------------------------
 
-FrameCritTable::FrameCritTable(const tk::Widget& master, const tk::Args& options)
-    : tk::Widget(tk::Widget::create("frame", master, options, "ct")) {
+FrameCritTable::FrameCritTable(View* view, const tk::Widget& master, const tk::Args& options)
+    : tk::Widget(tk::Widget::create("frame", master, options, "ct")), _view(view) {
   set_auto_name(*this, "crittable");
   _viewport = std::make_unique<TableViewport>(*this, master, [this] {
     std::vector<TableRow*> rows;
@@ -231,14 +231,14 @@ void FrameCritTable::init(FrameCriteria* parent) {
     _table.push_back(std::move(row));
   }
   redraw();
-  if (svc::view) svc::view->update_screen();
+  update_screen();
 }
 
 void FrameCritTable::update() {
   for (auto& row : _table)
     if (auto* crit = dynamic_cast<CritRow*>(row.get())) crit->update();
   redraw();
-  if (svc::view) svc::view->update_screen();
+  update_screen();
 }
 
 void FrameCritTable::add_crit(const std::string& critid, const std::string& /*crit*/) {
@@ -277,6 +277,14 @@ void FrameCritTable::set_warning(const std::string& msg) {
 
 void FrameCritTable::clear_warning() {
   if (_parent) _parent->clear_warning();
+}
+
+void FrameCritTable::update_results() const {
+  if (_view) _view->update_results();
+}
+
+void FrameCritTable::update_screen() const {
+  if (_view) _view->update_screen();
 }
 
 }  // namespace ordinex

@@ -62,7 +62,7 @@ void FrameCriteria::init(const tk::Widget& root, View* parent) {
 }
 
 void FrameCriteria::make_table() {
-  _crit_table = std::make_unique<FrameCritTable>(_frame, tk::Args{"-borderwidth", "3", "-width", "112"});
+  _crit_table = std::make_unique<FrameCritTable>(_parent, _frame, tk::Args{"-borderwidth", "3", "-width", "112"});
   _crit_table->init(this);
   _crit_table->grid({"-row", std::to_string(table_row), "-column", "0", "-columnspan",
                      std::to_string(FrameCritTable::columns.size()), "-sticky", "nsew", "-pady", "10"});

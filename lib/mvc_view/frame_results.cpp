@@ -43,7 +43,7 @@ void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row
   csv.grid({"-row", "0", "-column", "3"});
   set_auto_name(csv, "task-export");
 
-  _task_table = std::make_unique<FrameTaskTable>(_frame, tk::Args{"-borderwidth", "3"});
+  _task_table = std::make_unique<FrameTaskTable>(_parent ? _parent->parent() : nullptr, _frame, tk::Args{"-borderwidth", "3"});
   _task_table->init(this);
   _task_table->grid({"-row", "1", "-column", "0", "-columnspan", "6", "-sticky", "nsew", "-pady", "10"});
   // The table takes the height left in the window; its scroll bar stands beside it.

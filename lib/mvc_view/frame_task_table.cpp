@@ -125,23 +125,25 @@ void TaskRow::on_name_check(const std::string& proposed) {
   const std::string name = strip(proposed);
   bool failed = false;
   if (name.empty()) {
-    svc::view->show_warning("task name must be 1 character or longer");
+    _table.show_warning("task name must be 1 character or longer");
     failed = true;
   }
   if (name != tasks.name_for(_taskid)) {
     if (tasks.exists(name)) {
-      svc::view->show_warning("task \"" + name + "\" already exists");
+      _table.show_warning("task \"" + name + "\" already exists");
       failed = true;
     } else if (!failed) {
       tasks.update(_taskid, name);
     }
   }
-  if (!failed) svc::view->clear_warning();
+  if (!failed) _table.clear_warning();
 }
 
 // ---- TitleRow -----------------------------------------------------------------------------
 
-TitleRow::TitleRow(FrameTaskTable& table, int row) : TaskTableRow(table, row) { _sort_key = title_rank; }
+TitleRow::TitleRow(FrameTaskTable& table, int row) : TaskTableRow(table, row), _table(table) {
+  _sort_key = title_rank;
+}
 
 void TitleRow::create() {
   _kind = "title";
@@ -180,14 +182,16 @@ void TitleRow::add_new_crit(int posn, const std::string& /*crit*/) {
 
 // The cell is looked up when pressed: it carries the criterion of the latest redraw.
 void TitleRow::on_heading_pressed(const std::string& path) const {
+  View* view = _table.view();
+  if (!view) return;
   for (const auto& cell : _cells)
-    if (cell.widget.path() == path) return svc::view->show_compare_frame(cell);
+    if (cell.widget.path() == path) return view->show_compare_frame(cell);
 }
 
 // ---- FrameTaskTable -----------------------------------------------------------------------
 
-FrameTaskTable::FrameTaskTable(const tk::Widget& master, const tk::Args& options)
-    : tk::Widget(tk::Widget::create("frame", master, options, "tt")) {
+FrameTaskTable::FrameTaskTable(View* view, const tk::Widget& master, const tk::Args& options)
+    : tk::Widget(tk::Widget::create("frame", master, options, "tt")), _view(view) {
   set_auto_name(*this, "tasktable");
   _viewport = std::make_unique<TableViewport>(*this, master, [this] {
     std::vector<TableRow*> rows;
@@ -350,8 +354,16 @@ void FrameTaskTable::label_headings() {
   }
 }
 
+void FrameTaskTable::show_warning(const std::string& msg) const {
+  if (_view) _view->show_warning(msg);
+}
+
+void FrameTaskTable::clear_warning() const {
+  if (_view) _view->clear_warning();
+}
+
 void FrameTaskTable::update_screen() const {
-  if (svc::view) svc::view->update_screen();
+  if (_view) _view->update_screen();
 }
 
 }  // namespace ordinex
