@@ -6,6 +6,7 @@
 #include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/dlgbox_wrapper.h"
+#include "mvc_view/entry_text.h"
 #include "mvc_view/frame_criteria.h"
 #include "svc.h"
 #include "view.h"
@@ -13,19 +14,6 @@
 namespace ordinex {
 
 namespace {
-
-std::string strip(const std::string& text) {
-  const char* blanks = " \t\n\r\f\v";
-  auto first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-size_t char_count(const std::string& text) {
-  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
 
 std::string percent(double rank) { return std::to_string(std::lround(rank * 100)); }
 
@@ -191,18 +179,9 @@ FrameCritTable::~FrameCritTable() {
   destroy();
 }
 
-void FrameCritTable::take_events_of(const TableRow& row) const {
-  for (const auto& cell : row.cells()) _viewport->take_new_widget(cell.widget);
-}
+void FrameCritTable::take_events_of(const TableRow& row) const { _viewport->take_new_row(row); }
 
-bool FrameCritTable::see_row(int n) {
-  for (size_t i = 1; i < _table.size(); ++i) {
-    if (_table[i]->row() != n + 1) continue;
-    _viewport->see(static_cast<int>(i) - 1);
-    return true;
-  }
-  return false;
-}
+bool FrameCritTable::see_row(int n) { return _viewport->see_row(n); }
 
 // The agent's "see": "crittable-{field}-{n}".
 bool FrameCritTable::reveal(const std::string& name) {

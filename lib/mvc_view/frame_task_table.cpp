@@ -5,22 +5,12 @@
 #include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/dlgbox_wrapper.h"
+#include "mvc_view/entry_text.h"
 #include "mvc_view/frame_results.h"
 #include "svc.h"
 #include "view.h"
 
 namespace ordinex {
-
-namespace {
-
-std::string strip(const std::string& text) {
-  const char* blanks = " \t\n\r\f\v";
-  auto first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-}  // namespace
 
 // ---- TaskTableRow -------------------------------------------------------------------------
 
@@ -208,18 +198,9 @@ FrameTaskTable::~FrameTaskTable() {
   destroy();
 }
 
-void FrameTaskTable::take_events_of(const TableRow& row) const {
-  for (const auto& cell : row.cells()) _viewport->take_new_widget(cell.widget);
-}
+void FrameTaskTable::take_events_of(const TableRow& row) const { _viewport->take_new_row(row); }
 
-bool FrameTaskTable::see_row(int n) {
-  for (size_t i = 1; i < _table.size(); ++i) {
-    if (_table[i]->row() != n + 1) continue;
-    _viewport->see(static_cast<int>(i) - 1);
-    return true;
-  }
-  return false;
-}
+bool FrameTaskTable::see_row(int n) { return _viewport->see_row(n); }
 
 // The agent's "see": the names of a task row carry its n right after their prefix.
 bool FrameTaskTable::reveal(const std::string& name) {
@@ -250,8 +231,8 @@ void FrameTaskTable::init(FrameResults* parent) {
     take_events_of(*task);
     _table.push_back(std::move(task));
   }
-  // Only the rows in view get X windows (on first showing), so the quadratic cost of
-  // many siblings' windows never arises: no forcing needed.
+  // Only the rows in view are gridded, so only they get X windows (on first showing):
+  // Tk's cost of making a window among thousands of siblings never arises.
   redraw();
   update_screen();
 }
