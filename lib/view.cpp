@@ -217,7 +217,7 @@ void View::show_main_frame() { _main_frame->show(); }
 void View::update_results() { _main_frame->update_results(); }
 
 void View::set_needs_save() {
-  _request_state("modified");
+  _request_state(FileState::kModified);
   if (_main_frame) _main_frame->set_needs_save();
 }
 
@@ -239,7 +239,7 @@ void View::file_new() {
   _compare_frame.reset();
   _main_frame->set_file();
   _main_frame->show();
-  _request_state("modified");
+  _request_state(FileState::kModified);
 }
 
 std::string View::_untitled_name() const {
@@ -290,7 +290,7 @@ void View::_load_path(const std::string& path) {
   }
   _update_recent(path);
   svc::model->check_and_fix();
-  _request_state("open");
+  _request_state(FileState::kOpen);
   _main_frame->set_file();
 }
 
@@ -312,7 +312,7 @@ void View::file_save() {
     DlgboxWrapper::file_save_untitled(_root);
     return;
   }
-  if (_save_document()) _request_state("open");
+  if (_save_document()) _request_state(FileState::kOpen);
 }
 
 // The new name becomes the document's (and enters the recent list) only when the document
@@ -395,7 +395,7 @@ void View::_close_document() {
   _main_frame->clear_results();
   if (_criteria_frame) _criteria_frame->clear_frame();
   _main_frame->show();
-  _request_state("closed");
+  _request_state(FileState::kClosed);
 }
 
 void View::_take_down_compare() {
@@ -431,18 +431,30 @@ std::string View::_relative_path(const std::string& path) {
 
 // ---- state machine ----------------------------------------------------------------------
 
-// A request for the current state does nothing. The entry actions run before the new name
+std::string View::state() const {
+  switch (_state) {
+    case FileState::kClosed:
+      return "closed";
+    case FileState::kOpen:
+      return "open";
+    case FileState::kModified:
+      return "modified";
+  }
+  return "";
+}
+
+// A request for the current state does nothing. The entry actions run before the new state
 // is stored: entering modified with an unmarked model asks the controller once, which
-// comes back here while the old name still holds and runs the actions again, now marked.
-void View::_request_state(const std::string& new_state) {
+// comes back here while the old state still holds and runs the actions again, now marked.
+void View::_request_state(FileState new_state) {
   if (_state == new_state) return;
-  if (new_state == "modified") {
+  if (new_state == FileState::kModified) {
     _set_menu_states(true, false, true, true);
     if (!svc::model->needs_save()) svc::ctlr->set_needs_save();
-  } else if (new_state == "open" && _state == "closed") {
+  } else if (new_state == FileState::kOpen && _state == FileState::kClosed) {
     _set_menu_states(true, false, false, true);
     clear_warning();
-  } else if (new_state == "closed") {
+  } else if (new_state == FileState::kClosed) {
     _set_menu_states(false, true, false, false);
     svc::model->curr_file.reset();
     svc::ctlr->clear_needs_save();

@@ -62,8 +62,11 @@ class View {
   void file_exit();
   void show_criteria_frame();
 
-  // "closed", "open" or "modified".
-  const std::string& state() const { return _state; }
+  // The document's state: no document, open as saved, or changed since.
+  enum class FileState { kClosed, kOpen, kModified };
+  FileState file_state() const { return _state; }
+  // The state's name: "closed", "open" or "modified".
+  std::string state() const;
   const tk::Widget& root() const { return _root; }
   const tk::Widget& menubar() const { return _menubar; }
   const tk::Widget& file_menu() const { return _file_menu; }
@@ -104,7 +107,7 @@ class View {
   std::string _untitled_name() const;
   static std::string _relative_path(const std::string& path);
 
-  void _request_state(const std::string& new_state);
+  void _request_state(FileState new_state);
   void _set_menu_states(bool criteria, bool new_recent_open, bool save, bool saveas_close);
   void _set_entry(const tk::Widget& menu, const std::string& label, const std::string& state);
 
@@ -114,7 +117,7 @@ class View {
   std::unique_ptr<FrameMain> _main_frame;
   std::unique_ptr<FrameCriteria> _criteria_frame;
   std::unique_ptr<FrameCompare> _compare_frame;
-  std::string _state = "closed";
+  FileState _state = FileState::kClosed;
   bool _reporting_error = false;
 };
 

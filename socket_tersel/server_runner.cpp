@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "constants.h"
+#include "socket_tersel/constants.h"
 
 namespace tersel {
 namespace {

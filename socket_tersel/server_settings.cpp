@@ -1,6 +1,6 @@
 #include "server_settings.h"
 
-#include "constants.h"
+#include "socket_tersel/constants.h"
 #include "tersel_log.h"
 
 namespace tersel {

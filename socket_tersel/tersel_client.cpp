@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "constants_version.h"
+#include "socket_tersel/constants_version.h"
 #include "socket_handle.h"
 #include "tersel_log.h"
 #include "utf8_text.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "constants.h"
+#include "socket_tersel/constants.h"
 
 namespace vorlec {
 class VorlecLogger;

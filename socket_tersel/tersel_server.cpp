@@ -1,7 +1,7 @@
 #include "tersel_server.h"
 
-#include "constants.h"
-#include "constants_version.h"
+#include "socket_tersel/constants.h"
+#include "socket_tersel/constants_version.h"
 #include "server_runner.h"
 
 namespace tersel {

@@ -1,4 +1,4 @@
-#include "cfg.h"
+#include "vorlec_logger/cfg.h"
 
 #include <unistd.h>
 

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "cfg.h"
+#include "vorlec_logger/cfg.h"
 #include "format_elapsed_facet.h"
 #include "format_none_facet.h"
 #include "format_prefix_facet.h"

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "cfg.h"
+#include "vorlec_logger/cfg.h"
 
 namespace vorlec {
 

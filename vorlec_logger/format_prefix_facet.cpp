@@ -1,6 +1,6 @@
 #include "format_prefix_facet.h"
 
-#include "cfg.h"
+#include "vorlec_logger/cfg.h"
 
 namespace vorlec {
 

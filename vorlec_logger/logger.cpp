@@ -10,8 +10,8 @@
 
 #include <fmt/format.h>
 
-#include "cfg.h"
-#include "constants_version.h"
+#include "vorlec_logger/cfg.h"
+#include "vorlec_logger/constants_version.h"
 #include "json_text.h"
 #include "mode_immediate_facet.h"
 #include "mode_normal_facet.h"

@@ -1,6 +1,6 @@
 #include "mode_base_facet.h"
 
-#include "cfg.h"
+#include "vorlec_logger/cfg.h"
 
 namespace vorlec {
 

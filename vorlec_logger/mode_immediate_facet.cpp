@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "cfg.h"
+#include "vorlec_logger/cfg.h"
 
 namespace vorlec {
 

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "cfg.h"
+#include "vorlec_logger/cfg.h"
 
 namespace vorlec {
 

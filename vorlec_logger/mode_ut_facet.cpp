@@ -1,6 +1,6 @@
 #include "mode_ut_facet.h"
 
-#include "cfg.h"
+#include "vorlec_logger/cfg.h"
 
 namespace vorlec {
 

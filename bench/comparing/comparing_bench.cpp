@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
@@ -142,8 +143,8 @@ void load_model(const CriterionAnswers& answers) {
 }  // namespace
 
 int main() {
-  svc::ctlr = new ordinex::Controller();
-  svc::model = new ordinex::Model();
+  svc::ctlr = std::make_unique<ordinex::Controller>();
+  svc::model = std::make_unique<ordinex::Model>();
 
   const CriterionAnswers noisy = person_answers(kTasks, 0.3, 0.1, 7);
   const Matrix noisy_plain = plain_matrix(noisy);

@@ -3,11 +3,11 @@
 #include <chrono>
 #include <thread>
 
-#include "cfg.h"
-#include "constants.h"
+#include "gantrel/common/cfg.h"
+#include "gantrel/common/constants.h"
 #include "gantrel_tk.h"
 #include "socket_tersel/tersel_server.h"
-#include "svc.h"
+#include "gantrel/common/svc.h"
 #include "vorlec_logger/json_text.h"
 #include "vorlec_logger/logger.h"
 

@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "constants.h"
+#include "gantrel/common/constants.h"
 #include "gantrel_server.h"
 #include "tk_window_query.h"
-#include "svc.h"
+#include "gantrel/common/svc.h"
 #include "vorlec_logger/logger.h"
 #include "window_picture.h"
 

@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cfg.h"
+#include "gantrel/common/cfg.h"
 #include "socket_tersel/server_connection.h"
 #include "tk_layer.h"
 

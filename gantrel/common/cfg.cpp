@@ -1,4 +1,4 @@
-#include "cfg.h"
+#include "gantrel/common/cfg.h"
 
 namespace gantrel {
 

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "constants.h"
+#include "gantrel/common/constants.h"
 
 namespace gantrel {
 

@@ -1,7 +1,7 @@
 // Fixed values of the automation package. Class-level only, never instantiated.
 #pragma once
 
-#include "constants_version.h"
+#include "gantrel/common/constants_version.h"
 
 namespace gantrel {
 

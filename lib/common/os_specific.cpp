@@ -3,8 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "vorlec_logger/logger.h"
 #include "svc.h"
+#include "varnel/system_probe.h"
+#include "vorlec_logger/logger.h"
 
 namespace ordinex {
 namespace {
@@ -21,18 +22,6 @@ std::unique_ptr<OsSpecific::OsBase> platform_os() {
 #endif
 }
 
-const char* platform_name() {
-#if defined(_WIN32)
-  return "win32";
-#elif defined(__APPLE__)
-  return "darwin";
-#elif defined(__linux__)
-  return "linux";
-#else
-  return "unknown";
-#endif
-}
-
 }  // namespace
 
 void OsSpecific::init(const std::string& model_path) {
@@ -43,7 +32,7 @@ void OsSpecific::init(const std::string& model_path) {
     impl = platform_os();
   }
   if (!impl) {
-    svc::log->bug("unrecognized OS: \"" + std::string(platform_name()) + "\"");
+    svc::log->bug("unrecognized OS: \"" + varnel::current_platform() + "\"");
     std::exit(1);
   }
   os_name = impl->os_name();

@@ -6,6 +6,7 @@
 #include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/dlgbox_wrapper.h"
+#include "mvc_view/entry_text.h"
 #include "mvc_view/frame_criteria.h"
 #include "svc.h"
 #include "view.h"
@@ -13,19 +14,6 @@
 namespace ordinex {
 
 namespace {
-
-std::string strip(const std::string& text) {
-  const char* blanks = " \t\n\r\f\v";
-  auto first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-size_t char_count(const std::string& text) {
-  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
 
 std::string percent(double rank) { return std::to_string(std::lround(rank * 100)); }
 
@@ -120,7 +108,7 @@ void CritRow::_check_data(const std::string& critid, const std::string& field, c
   (void)critid;  // the row's own criterion; kept for the check's signature
   if (ok) {
     _table.clear_warning();
-    if (svc::view) svc::view->update_results();
+    _table.update_results();
   }
 }
 
@@ -165,7 +153,7 @@ bool CritRow::check_name(const std::string& val) {
     } else if (ok) {
       _table.enable_update_btn();
       crits.update(_critid, name);
-      if (svc::view) svc::view->update_results();
+      _table.update_results();
     }
   }
   return ok;
@@ -173,8 +161,8 @@ bool CritRow::check_name(const std::string& val) {
 
 // ---- FrameCritTable -----------------------------------------------------------------------
 
-FrameCritTable::FrameCritTable(const tk::Widget& master, const tk::Args& options)
-    : tk::Widget(tk::Widget::create("frame", master, options, "ct")) {
+FrameCritTable::FrameCritTable(View* view, const tk::Widget& master, const tk::Args& options)
+    : tk::Widget(tk::Widget::create("frame", master, options, "ct")), _view(view) {
   set_auto_name(*this, "crittable");
   _viewport = std::make_unique<TableViewport>(*this, master, [this] {
     std::vector<TableRow*> rows;
@@ -191,18 +179,9 @@ FrameCritTable::~FrameCritTable() {
   destroy();
 }
 
-void FrameCritTable::take_events_of(const TableRow& row) const {
-  for (const auto& cell : row.cells()) _viewport->take_new_widget(cell.widget);
-}
+void FrameCritTable::take_events_of(const TableRow& row) const { _viewport->take_new_row(row); }
 
-bool FrameCritTable::see_row(int n) {
-  for (size_t i = 1; i < _table.size(); ++i) {
-    if (_table[i]->row() != n + 1) continue;
-    _viewport->see(static_cast<int>(i) - 1);
-    return true;
-  }
-  return false;
-}
+bool FrameCritTable::see_row(int n) { return _viewport->see_row(n); }
 
 // The agent's "see": "crittable-{field}-{n}".
 bool FrameCritTable::reveal(const std::string& name) {
@@ -231,14 +210,14 @@ void FrameCritTable::init(FrameCriteria* parent) {
     _table.push_back(std::move(row));
   }
   redraw();
-  if (svc::view) svc::view->update_screen();
+  update_screen();
 }
 
 void FrameCritTable::update() {
   for (auto& row : _table)
     if (auto* crit = dynamic_cast<CritRow*>(row.get())) crit->update();
   redraw();
-  if (svc::view) svc::view->update_screen();
+  update_screen();
 }
 
 void FrameCritTable::add_crit(const std::string& critid, const std::string& /*crit*/) {
@@ -277,6 +256,14 @@ void FrameCritTable::set_warning(const std::string& msg) {
 
 void FrameCritTable::clear_warning() {
   if (_parent) _parent->clear_warning();
+}
+
+void FrameCritTable::update_results() const {
+  if (_view) _view->update_results();
+}
+
+void FrameCritTable::update_screen() const {
+  if (_view) _view->update_screen();
 }
 
 }  // namespace ordinex

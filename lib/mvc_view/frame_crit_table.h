@@ -18,6 +18,7 @@ namespace ordinex {
 
 class FrameCriteria;
 class FrameCritTable;
+class View;
 
 // The criteria table's title row: one light blue label per column.
 class CritTitleRow : public TableRow {
@@ -71,7 +72,8 @@ class FrameCritTable : public tk::Widget {
                                                   {"Raw rank", "center", 10},
                                                   {"Context/Description", "left", 34}}};
 
-  FrameCritTable(const tk::Widget& master, const tk::Args& options = {});
+  // view is the main window that owns the criteria screen; it may be null in tests.
+  FrameCritTable(View* view, const tk::Widget& master, const tk::Args& options = {});
   ~FrameCritTable();
   FrameCritTable(const FrameCritTable&) = delete;
   FrameCritTable& operator=(const FrameCritTable&) = delete;
@@ -88,6 +90,8 @@ class FrameCritTable : public tk::Widget {
   void enable_update_btn();
   void set_warning(const std::string& msg);
   void clear_warning();
+  // Results follow every accepted edit.
+  void update_results() const;
 
   const std::vector<std::unique_ptr<TableRow>>& table() const { return _table; }
   // Only the rows in view are gridded (under the title row); the scroll bar is made in
@@ -100,7 +104,9 @@ class FrameCritTable : public tk::Widget {
   void redraw();
   void take_events_of(const TableRow& row) const;
   bool reveal(const std::string& name);
+  void update_screen() const;
 
+  View* _view = nullptr;
   FrameCriteria* _parent = nullptr;
   std::vector<std::unique_ptr<TableRow>> _table;
   std::unique_ptr<TableViewport> _viewport;

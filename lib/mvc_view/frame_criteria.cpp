@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include "controller.h"
 #include "model.h"
+#include "mvc_view/warning_line.h"
 #include "svc.h"
 #include "view.h"
 
@@ -24,22 +25,8 @@ void FrameCriteria::init(const tk::Widget& root, View* parent) {
   set_auto_name(_frame, "criteria");
 
   // The warning line takes the table's width and wraps long messages.
-  _warning = tk::Widget::create(
-      "label", _frame,
-      {"-text", "", "-width", "1", "-font", View::font, "-anchor", "w", "-justify", "left", "-relief", "ridge",
-       "-pady", "10"},
-      "warn");
+  _warning = make_warning_line(_frame, "warn");
   _warning.grid({"-row", "0", "-column", "0", "-columnspan", "5", "-sticky", "ew"});
-  _warning.bind(
-      "<Configure>",
-      [this](const tk::Args& a) {
-        // Only a real change of width re-wraps: small steps could feed each other.
-        int wrap = std::max(50, std::stoi(a.at(0)) - 10);
-        if (std::abs(wrap - std::stoi(_warning.cget("-wraplength"))) > 20)
-          _warning.configure({"-wraplength", std::to_string(wrap)});
-        return std::string();
-      },
-      {"%w"});
   tk::Interp::get().call({"grid", "rowconfigure", _frame.path(), std::to_string(table_row), "-weight", "1"});
 
   auto& interp = tk::Interp::get();
@@ -62,7 +49,7 @@ void FrameCriteria::init(const tk::Widget& root, View* parent) {
 }
 
 void FrameCriteria::make_table() {
-  _crit_table = std::make_unique<FrameCritTable>(_frame, tk::Args{"-borderwidth", "3", "-width", "112"});
+  _crit_table = std::make_unique<FrameCritTable>(_parent, _frame, tk::Args{"-borderwidth", "3", "-width", "112"});
   _crit_table->init(this);
   _crit_table->grid({"-row", std::to_string(table_row), "-column", "0", "-columnspan",
                      std::to_string(FrameCritTable::columns.size()), "-sticky", "nsew", "-pady", "10"});

@@ -1,6 +1,7 @@
 #include "mvc_view/frame_main.h"
 
 #include "mvc_view/frame_results.h"
+#include "mvc_view/warning_line.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,20 +33,8 @@ void FrameMain::init(const tk::Widget& root, View* parent) {
 void FrameMain::_build_rows() {
   // The warning line takes the width of the rows below it and wraps long messages, so
   // that it never pushes the counts out of the window.
-  _warning = tk::Widget::create("label", _frame,
-                                {"-text", "", "-width", "1", "-font", View::font, "-relief",
-                                 "ridge", "-anchor", "w", "-justify", "left", "-pady", "10"});
+  _warning = make_warning_line(_frame);
   _warning.grid({"-row", "0", "-column", "0", "-columnspan", "6", "-sticky", "ew"});
-  _warning.bind(
-      "<Configure>",
-      [this](const tk::Args& a) {
-        // Only a real change of width re-wraps: small steps could feed each other.
-        int wrap = std::max(50, std::stoi(a.at(0)) - 10);
-        if (std::abs(wrap - std::stoi(_warning.cget("-wraplength"))) > 20)
-          _warning.configure({"-wraplength", std::to_string(wrap)});
-        return std::string();
-      },
-      {"%w"});
   // The results area takes the height left in the window, where its table scrolls.
   tk::Interp::get().call({"grid", "rowconfigure", _frame.path(), "2", "-weight", "1"});
   _label("Current:", 12, 1, 0);

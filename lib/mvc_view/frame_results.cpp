@@ -5,6 +5,7 @@
 #include "common/constants.h"
 #include "controller.h"
 #include "model.h"
+#include "mvc_view/entry_text.h"
 #include "mvc_view/frame_main.h"
 #include "mvc_view/results_export.h"
 #include "svc.h"
@@ -12,23 +13,12 @@
 
 namespace ordinex {
 
-namespace {
-
-// Length in characters of a UTF-8 text (continuation bytes are not counted).
-int char_count(const std::string& text) {
-  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
-
-}  // namespace
-
 FrameResults::~FrameResults() { clear(); }
 
 void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row) {
   _parent = parent;
   for (const auto& name : svc::model->tasks.names())
-    View::min_task_width = std::max(View::min_task_width, std::min(char_count(name), max_task_width));
+    View::min_task_width = std::max(View::min_task_width, std::min(static_cast<int>(char_count(name)), max_task_width));
 
   _frame = tk::Widget::create("frame", root, {"-borderwidth", std::to_string(Constants::frame_borderwidth)}, "res");
   _frame.grid({"-row", std::to_string(frame_row), "-column", "0", "-columnspan", "6", "-sticky", "nsew",
@@ -43,7 +33,7 @@ void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row
   csv.grid({"-row", "0", "-column", "3"});
   set_auto_name(csv, "task-export");
 
-  _task_table = std::make_unique<FrameTaskTable>(_frame, tk::Args{"-borderwidth", "3"});
+  _task_table = std::make_unique<FrameTaskTable>(_parent ? _parent->parent() : nullptr, _frame, tk::Args{"-borderwidth", "3"});
   _task_table->init(this);
   _task_table->grid({"-row", "1", "-column", "0", "-columnspan", "6", "-sticky", "nsew", "-pady", "10"});
   // The table takes the height left in the window; its scroll bar stands beside it.

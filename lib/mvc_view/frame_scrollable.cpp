@@ -206,6 +206,20 @@ void TableViewport::refresh() {
   grid_in_view();
 }
 
+bool TableViewport::see_row(int n) {
+  const auto rows = _rows();
+  for (size_t i = 1; i < rows.size(); ++i) {
+    if (rows[i]->row() != n + 1) continue;
+    see(static_cast<int>(i) - 1);
+    return true;
+  }
+  return false;
+}
+
+void TableViewport::take_new_row(const TableRow& row) const {
+  for (const auto& cell : row.cells()) take_new_widget(cell.widget);
+}
+
 void TableViewport::measure(const std::vector<TableRow*>& rows) {
   auto tallest = [](const TableRow& row) {
     int h = 0;

@@ -105,12 +105,17 @@ class TableViewport {
   void refresh();
   // Brings the row at display position index (title row excluded) into view.
   bool see(int index) { return _scroller.see(index); }
+  // Brings the row made as table row n + 1 (title row 0) into view, wherever sorting put
+  // it; false when no row has that number.
+  bool see_row(int n);
   RowScroller& rows() { return _scroller; }
   const tk::Widget& scrollbar() const { return _scroller.scrollbar(); }
   // Tk's default bind tags assumed: for widgets just made.
   void take_new_widget(const tk::Widget& widget, const std::string& cls = "") const {
     _scroller.take_new_widget(widget, cls);
   }
+  // take_new_widget for every cell of a row just made.
+  void take_new_row(const TableRow& row) const;
 
  private:
   void grid_in_view();

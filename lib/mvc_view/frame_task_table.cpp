@@ -5,22 +5,12 @@
 #include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/dlgbox_wrapper.h"
+#include "mvc_view/entry_text.h"
 #include "mvc_view/frame_results.h"
 #include "svc.h"
 #include "view.h"
 
 namespace ordinex {
-
-namespace {
-
-std::string strip(const std::string& text) {
-  const char* blanks = " \t\n\r\f\v";
-  auto first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-}  // namespace
 
 // ---- TaskTableRow -------------------------------------------------------------------------
 
@@ -125,23 +115,25 @@ void TaskRow::on_name_check(const std::string& proposed) {
   const std::string name = strip(proposed);
   bool failed = false;
   if (name.empty()) {
-    svc::view->show_warning("task name must be 1 character or longer");
+    _table.show_warning("task name must be 1 character or longer");
     failed = true;
   }
   if (name != tasks.name_for(_taskid)) {
     if (tasks.exists(name)) {
-      svc::view->show_warning("task \"" + name + "\" already exists");
+      _table.show_warning("task \"" + name + "\" already exists");
       failed = true;
     } else if (!failed) {
       tasks.update(_taskid, name);
     }
   }
-  if (!failed) svc::view->clear_warning();
+  if (!failed) _table.clear_warning();
 }
 
 // ---- TitleRow -----------------------------------------------------------------------------
 
-TitleRow::TitleRow(FrameTaskTable& table, int row) : TaskTableRow(table, row) { _sort_key = title_rank; }
+TitleRow::TitleRow(FrameTaskTable& table, int row) : TaskTableRow(table, row), _table(table) {
+  _sort_key = title_rank;
+}
 
 void TitleRow::create() {
   _kind = "title";
@@ -180,14 +172,16 @@ void TitleRow::add_new_crit(int posn, const std::string& /*crit*/) {
 
 // The cell is looked up when pressed: it carries the criterion of the latest redraw.
 void TitleRow::on_heading_pressed(const std::string& path) const {
+  View* view = _table.view();
+  if (!view) return;
   for (const auto& cell : _cells)
-    if (cell.widget.path() == path) return svc::view->show_compare_frame(cell);
+    if (cell.widget.path() == path) return view->show_compare_frame(cell);
 }
 
 // ---- FrameTaskTable -----------------------------------------------------------------------
 
-FrameTaskTable::FrameTaskTable(const tk::Widget& master, const tk::Args& options)
-    : tk::Widget(tk::Widget::create("frame", master, options, "tt")) {
+FrameTaskTable::FrameTaskTable(View* view, const tk::Widget& master, const tk::Args& options)
+    : tk::Widget(tk::Widget::create("frame", master, options, "tt")), _view(view) {
   set_auto_name(*this, "tasktable");
   _viewport = std::make_unique<TableViewport>(*this, master, [this] {
     std::vector<TableRow*> rows;
@@ -204,18 +198,9 @@ FrameTaskTable::~FrameTaskTable() {
   destroy();
 }
 
-void FrameTaskTable::take_events_of(const TableRow& row) const {
-  for (const auto& cell : row.cells()) _viewport->take_new_widget(cell.widget);
-}
+void FrameTaskTable::take_events_of(const TableRow& row) const { _viewport->take_new_row(row); }
 
-bool FrameTaskTable::see_row(int n) {
-  for (size_t i = 1; i < _table.size(); ++i) {
-    if (_table[i]->row() != n + 1) continue;
-    _viewport->see(static_cast<int>(i) - 1);
-    return true;
-  }
-  return false;
-}
+bool FrameTaskTable::see_row(int n) { return _viewport->see_row(n); }
 
 // The agent's "see": the names of a task row carry its n right after their prefix.
 bool FrameTaskTable::reveal(const std::string& name) {
@@ -246,8 +231,8 @@ void FrameTaskTable::init(FrameResults* parent) {
     take_events_of(*task);
     _table.push_back(std::move(task));
   }
-  // Only the rows in view get X windows (on first showing), so the quadratic cost of
-  // many siblings' windows never arises: no forcing needed.
+  // Only the rows in view are gridded, so only they get X windows (on first showing):
+  // Tk's cost of making a window among thousands of siblings never arises.
   redraw();
   update_screen();
 }
@@ -350,8 +335,16 @@ void FrameTaskTable::label_headings() {
   }
 }
 
+void FrameTaskTable::show_warning(const std::string& msg) const {
+  if (_view) _view->show_warning(msg);
+}
+
+void FrameTaskTable::clear_warning() const {
+  if (_view) _view->clear_warning();
+}
+
 void FrameTaskTable::update_screen() const {
-  if (svc::view) svc::view->update_screen();
+  if (_view) _view->update_screen();
 }
 
 }  // namespace ordinex

@@ -17,6 +17,7 @@ namespace ordinex {
 
 class FrameResults;
 class FrameTaskTable;
+class View;
 
 // A row of the task table; its sort key is task_rank.
 class TaskTableRow : public TableRow {
@@ -66,11 +67,14 @@ class TitleRow : public TaskTableRow {
  private:
   tk::Widget make_heading(int col);
   void on_heading_pressed(const std::string& path) const;
+
+  FrameTaskTable& _table;
 };
 
 class FrameTaskTable : public tk::Widget {
  public:
-  FrameTaskTable(const tk::Widget& master, const tk::Args& options = {});
+  // view is the main window that owns the results area; it may be null in tests.
+  FrameTaskTable(View* view, const tk::Widget& master, const tk::Args& options = {});
   ~FrameTaskTable();
   FrameTaskTable(const FrameTaskTable&) = delete;
   FrameTaskTable& operator=(const FrameTaskTable&) = delete;
@@ -90,6 +94,11 @@ class FrameTaskTable : public tk::Widget {
   TableViewport& viewport() { return *_viewport; }
   // Brings the row of task-...-{n} into view; false when no row has that n.
   bool see_row(int n);
+  // The main window's warning line, used by the rows' name checks.
+  void show_warning(const std::string& msg) const;
+  void clear_warning() const;
+  // The main window, for the compare screen; null in tests.
+  View* view() const { return _view; }
 
  private:
   void refresh_scores();
@@ -101,6 +110,7 @@ class FrameTaskTable : public tk::Widget {
   void take_events_of(const TableRow& row) const;
   bool reveal(const std::string& name);
 
+  View* _view = nullptr;
   FrameResults* _parent = nullptr;
   std::vector<std::unique_ptr<TaskTableRow>> _table;
   TitleRow* _title = nullptr;

@@ -33,17 +33,6 @@ void TableRow::destroy_cells() {
   _gridded_at = -1;
 }
 
-void TableRow::force_windows_in_reverse() const {
-  for (auto it = _cells.rbegin(); it != _cells.rend(); ++it)
-    tk::Interp::get().call({"winfo", "id", it->widget.path()});
-}
-
-void force_windows_in_reverse(const std::vector<tk::Widget>& widgets) {
-  auto& interp = tk::Interp::get();
-  for (auto it = widgets.rbegin(); it != widgets.rend(); ++it)
-    interp.call({"winfo", "id", it->path()});
-}
-
 void set_auto_name(const tk::Widget& widget, const std::string& name) {
   if (svc::gantrel) svc::gantrel->set_name(widget, name);
 }

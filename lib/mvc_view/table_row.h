@@ -49,9 +49,6 @@ class TableRow {
   void ungrid_cells();
   // Destroys the widgets of all cells (and the callbacks they own) and empties the list.
   void destroy_cells();
-  // Forces the X windows of the cells into existence, last cell first (see
-  // force_windows_in_reverse).
-  void force_windows_in_reverse() const;
 
  protected:
   tk::Widget _table_frame;
@@ -69,11 +66,6 @@ void sort_rows_by_key(std::vector<RowPtr>& rows) {
   std::stable_sort(rows.begin(), rows.end(),
                    [](const RowPtr& a, const RowPtr& b) { return a->sort_key() > b->sort_key(); });
 }
-
-// Tk creates a widget's X window when it is first shown, and each creation looks along
-// all later siblings: thousands of siblings then build in quadratic time. Creating the
-// windows beforehand, last sibling first, avoids that. Call before the first update.
-void force_windows_in_reverse(const std::vector<tk::Widget>& widgets);
 
 // Gives a widget its automation name through the agent in the registry.
 void set_auto_name(const tk::Widget& widget, const std::string& name);

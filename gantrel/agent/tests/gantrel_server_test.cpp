@@ -8,7 +8,7 @@
 #include "gantrel_server.h"
 #include "gantrel_tk.h"
 #include "line_client.h"
-#include "svc.h"
+#include "gantrel/common/svc.h"
 #include "tk_gui_test.h"
 #include "vorlec_logger/json_text.h"
 #include "vorlec_logger/logger.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gantrel_tk.h"
-#include "svc.h"
+#include "gantrel/common/svc.h"
 #include "tk_gui_test.h"
 #include "vorlec_logger/logger.h"
 
