@@ -9,10 +9,10 @@
 #include "common/ver_tester.h"
 #include "controller.h"
 #include "model.h"
-#include "vorlec_logger/logger.h"
 #include "svc.h"
 #include "tk_layer.h"
 #include "view.h"
+#include "vorlec_logger/logger.h"
 
 namespace ordinex {
 

@@ -1,9 +1,5 @@
 #include "view.h"
 
-#include "mvc_view/frame_compare.h"
-#include "mvc_view/frame_criteria.h"
-#include "mvc_view/table_row.h"
-
 #include <algorithm>
 #include <filesystem>
 
@@ -16,7 +12,10 @@
 #include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/dlgbox_wrapper.h"
+#include "mvc_view/frame_compare.h"
+#include "mvc_view/frame_criteria.h"
 #include "mvc_view/frame_main.h"
+#include "mvc_view/table_row.h"
 #include "svc.h"
 #include "vorlec_logger/logger.h"
 
@@ -33,9 +32,7 @@ const char* tk_state(bool enabled) { return enabled ? "normal" : "disabled"; }
 bool is_untitled_name(const std::string& path) { return path.starts_with("untitled"); }
 
 // Height of the desktop's top bar, by which the stored position is lifted at start.
-int bar_height() {
-  return OsSpecific::os_name == "macos" || OsSpecific::os_name == "win" ? 0 : 69;
-}
+int bar_height() { return OsSpecific::os_name == "macos" || OsSpecific::os_name == "win" ? 0 : 69; }
 
 }  // namespace
 
@@ -59,8 +56,8 @@ void View::_build_root() {
   svc::gantrel->set_window(_root);
   svc::gantrel->set_name(_root, "root");
   auto& interp = tk::Interp::get();
-  interp.call({"wm", "title", ".",
-               std::string("ordinex: sort choices by criteria ") + Constants::version});
+  interp.call(
+      {"wm", "title", ".", std::string("ordinex: sort choices by criteria ") + Constants::version});
   interp.call({"wm", "resizable", ".", "1", "1"});
   OsSpecific::init();
   interp.call({"wm", "geometry", ".", _initial_geometry()});
@@ -118,9 +115,12 @@ void View::_build_file_menu() {
   _add_menu_command(_file_menu, "New", [this] { file_new(); });
   _rebuild_recent_menu();
   _add_menu_command(_file_menu, "Open...", [this] { file_open(); });
-  _add_menu_command(_file_menu, "Save", [this] { file_save(); }, false);
-  _add_menu_command(_file_menu, "Save As...", [this] { file_saveas(); }, false);
-  _add_menu_command(_file_menu, "Close", [this] { file_close(); }, false);
+  _add_menu_command(
+      _file_menu, "Save", [this] { file_save(); }, false);
+  _add_menu_command(
+      _file_menu, "Save As...", [this] { file_saveas(); }, false);
+  _add_menu_command(
+      _file_menu, "Close", [this] { file_close(); }, false);
   _file_menu.call({"add", "separator"});
   _add_menu_command(_file_menu, "Exit", [this] { file_exit(); });
 }
@@ -128,7 +128,8 @@ void View::_build_file_menu() {
 void View::_build_other_menu() {
   _other_menu = tk::Widget::create("menu", _menubar, {"-tearoff", "0"}, "other");
   _menubar.call({"add", "cascade", "-label", "Other", "-menu", _other_menu.path()});
-  _add_menu_command(_other_menu, "Criteria...", [this] { show_criteria_frame(); }, false);
+  _add_menu_command(
+      _other_menu, "Criteria...", [this] { show_criteria_frame(); }, false);
 }
 
 void View::_add_menu_command(const tk::Widget& menu, const std::string& label,
@@ -174,9 +175,11 @@ void View::_raise_once() {
   auto& interp = tk::Interp::get();
   interp.call({"raise", "."});
   interp.call({"wm", "attributes", ".", "-topmost", "1"});
-  const std::string lower =
-      interp.add_command([] { tk::Interp::get().call({"wm", "attributes", ".", "-topmost", "0"}); },
-                         ".");
+  const std::string lower = interp.add_command(
+      [] {
+        tk::Interp::get().call({"wm", "attributes", ".", "-topmost", "0"});
+      },
+      ".");
   interp.call({"after", "idle", lower});
 }
 

@@ -1,13 +1,12 @@
 #include "server_connection.h"
 
+#include <fmt/format.h>
 #include <poll.h>
 #include <sys/socket.h>
 
 #include <atomic>
 #include <cerrno>
 #include <thread>
-
-#include <fmt/format.h>
 
 namespace tersel {
 namespace {
@@ -112,8 +111,8 @@ bool ServerConnection::_write_line(const std::string& line) {
   auto deadline = Clock::now() + limit;
   std::size_t done = 0;
   while (done < line.size()) {
-    ssize_t sent = ::send(fd(), line.data() + done, line.size() - done,
-                          MSG_DONTWAIT | MSG_NOSIGNAL);
+    ssize_t sent =
+        ::send(fd(), line.data() + done, line.size() - done, MSG_DONTWAIT | MSG_NOSIGNAL);
     if (sent > 0) {
       done += static_cast<std::size_t>(sent);
       continue;
@@ -123,8 +122,9 @@ bool ServerConnection::_write_line(const std::string& line) {
     if (sent < 0 && (error == EAGAIN || error == EWOULDBLOCK)) {
       auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
       if (left <= std::chrono::milliseconds::zero()) {
-        _settings->notice(fmt::format("connection {} closed: the client did not read an answer within {} ms",
-                                      _id, limit.count()));
+        _settings->notice(
+            fmt::format("connection {} closed: the client did not read an answer within {} ms", _id,
+                        limit.count()));
         return false;
       }
       pollfd waiting{fd(), POLLOUT, 0};

@@ -18,8 +18,8 @@ class ClientLink;
 
 // One accepted client connection of a TerselServer. Lines written to it go through a queue to
 // a writer thread of its own, so a writer never waits for the client: a client that has not
-// taken a line within the settings' send time-out is disconnected. The connection stays open for writing
-// while a ClientLink to it exists, so that a client that half-closes after its last command
+// taken a line within the settings' send time-out is disconnected. The connection stays open for
+// writing while a ClientLink to it exists, so that a client that half-closes after its last command
 // still gets that command's answer; it closes once the reader has let go, no link is left and
 // every queued line is written.
 class ServerConnection : public std::enable_shared_from_this<ServerConnection> {

@@ -1,5 +1,6 @@
 #include "server_runner.h"
 
+#include <fmt/format.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -7,8 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-
-#include <fmt/format.h>
 
 #include "socket_tersel/constants.h"
 
@@ -126,9 +125,7 @@ void ServerRunner::close_listener() {
   if (auto listener = _listener.exchange(nullptr)) listener->shutdown_both();
 }
 
-void ServerRunner::send(std::string_view line) {
-  _current().send(std::string(line));
-}
+void ServerRunner::send(std::string_view line) { _current().send(std::string(line)); }
 
 ClientLink ServerRunner::_current() const {
   std::lock_guard lock(_connection_mutex);
@@ -224,8 +221,8 @@ ServerRunner::Received ServerRunner::_recv(const ServerConnection& connection) {
       // A reset (or any other failure) ends this connection only; the next client is served.
       _log("recv(): socket excp occurred");
       if (!_done && !connection.is_closed())
-        _settings->notice(fmt::format("connection {} closed: recv(): {}", connection.id(),
-                                      error_text(error)));
+        _settings->notice(
+            fmt::format("connection {} closed: recv(): {}", connection.id(), error_text(error)));
       close_connection();
     }
     _connected = false;

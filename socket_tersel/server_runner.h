@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
 #include <vector>
 
 #include "server_connection.h"
@@ -20,9 +19,10 @@ namespace tersel {
 
 // One run of a TerselServer's background thread: it listens, accepts one client at a time,
 // reads its lines in blocks, answers the built-in commands and hands every other line, with the
-// link to its connection, to the callback. It holds the sockets and flags that the thread shares with the owner's thread.
-// The thread keeps the runner alive through a shared_ptr, so a runner left behind by term() or
-// replaced by a second start() never touches freed memory; each runner has its own done flag.
+// link to its connection, to the callback. It holds the sockets and flags that the thread shares
+// with the owner's thread. The thread keeps the runner alive through a shared_ptr, so a runner left
+// behind by term() or replaced by a second start() never touches freed memory; each runner has its
+// own done flag.
 class ServerRunner {
  public:
   explicit ServerRunner(std::shared_ptr<ServerSettings> settings);

@@ -43,10 +43,9 @@ void ServerSettings::callback(LineCallback value) {
     callback(LinkedLineCallback{});
     return;
   }
-  callback(LinkedLineCallback(
-      [plain = std::move(value)](const std::string& line, bool invalid, const ClientLink&) {
-        plain(line, invalid);
-      }));
+  callback(
+      LinkedLineCallback([plain = std::move(value)](const std::string& line, bool invalid,
+                                                    const ClientLink&) { plain(line, invalid); }));
 }
 
 void ServerSettings::notice_callback(NoticeCallback value) {

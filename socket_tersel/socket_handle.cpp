@@ -53,13 +53,9 @@ int SocketHandle::send_line(std::string_view text) {
   return 0;
 }
 
-void SocketHandle::shutdown_both() noexcept {
-  ::shutdown(_fd, SHUT_RDWR);
-}
+void SocketHandle::shutdown_both() noexcept { ::shutdown(_fd, SHUT_RDWR); }
 
-std::string error_text(int error_number) {
-  return std::strerror(error_number);
-}
+std::string error_text(int error_number) { return std::strerror(error_number); }
 
 std::optional<sockaddr_in> ipv4_address(const std::string& ip_address, int ip_port) {
   if (ip_port < 0 || ip_port > 65535) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "tersel_client.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -8,10 +9,8 @@
 #include <chrono>
 #include <cmath>
 
-#include <fmt/format.h>
-
-#include "socket_tersel/constants_version.h"
 #include "socket_handle.h"
+#include "socket_tersel/constants_version.h"
 #include "tersel_log.h"
 #include "utf8_text.h"
 
@@ -22,10 +21,14 @@ using Clock = std::chrono::steady_clock;
 
 std::string_view send_error_text(int error) {
   switch (error) {
-    case ECONNRESET: return "ConnectionResetError";
-    case ECONNABORTED: return "ConnectionAbortedError";
-    case EPIPE: return "BrokenPipeError";
-    default: return {};
+    case ECONNRESET:
+      return "ConnectionResetError";
+    case ECONNABORTED:
+      return "ConnectionAbortedError";
+    case EPIPE:
+      return "BrokenPipeError";
+    default:
+      return {};
   }
 }
 
@@ -43,7 +46,8 @@ bool connect_within(int fd, const sockaddr_in& address, double timeout) {
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
   int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
   if (result != 0 && errno == EINPROGRESS) {
-    std::chrono::duration<double, std::milli> wait = std::chrono::duration<double>(timeout > 0 ? timeout : 0);
+    std::chrono::duration<double, std::milli> wait =
+        std::chrono::duration<double>(timeout > 0 ? timeout : 0);
     pollfd waiting{fd, POLLOUT, 0};
     int ready;
     do {
@@ -51,8 +55,7 @@ bool connect_within(int fd, const sockaddr_in& address, double timeout) {
     } while (ready < 0 && errno == EINTR);
     int error = 0;
     socklen_t size = sizeof error;
-    result = ready > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 &&
-                     error == 0
+    result = ready > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0
                  ? 0
                  : -1;
   }
@@ -64,13 +67,10 @@ bool connect_within(int fd, const sockaddr_in& address, double timeout) {
 TerselClient::TerselClient() = default;
 TerselClient::~TerselClient() = default;
 
-std::string_view TerselClient::version() {
-  return ConstantsVersion::version;
-}
+std::string_view TerselClient::version() { return ConstantsVersion::version; }
 
 bool TerselClient::init(std::optional<std::string> ip_address, std::optional<int> ip_port,
-                        std::optional<vorlec::VorlecLogger*> logger,
-                        std::optional<bool> verbose) {
+                        std::optional<vorlec::VorlecLogger*> logger, std::optional<bool> verbose) {
   if (ip_address) _ip_address = std::move(ip_address);
   if (ip_port) _ip_port = ip_port;
   if (logger) _logger = *logger;
@@ -136,13 +136,9 @@ void TerselClient::shutdown() {
   _disconnect_from_server();
 }
 
-void TerselClient::term() {
-  _disconnect_from_server();
-}
+void TerselClient::term() { _disconnect_from_server(); }
 
-bool TerselClient::connected() const {
-  return _socket && _connected;
-}
+bool TerselClient::connected() const { return _socket && _connected; }
 
 bool TerselClient::_open_socket(double timeout) {
   _drop_connection();
@@ -198,8 +194,9 @@ TerselClient::ReadResult TerselClient::_read_some(int wait_ms) {
   }
   std::size_t kept = _rx_buffer.size();
   _rx_buffer.resize(kept + Constants::client_read_chunk);
-  ssize_t count = ready < 0 ? -1 : ::recv(_socket->fd(), _rx_buffer.data() + kept,
-                                          Constants::client_read_chunk, 0);
+  ssize_t count =
+      ready < 0 ? -1
+                : ::recv(_socket->fd(), _rx_buffer.data() + kept, Constants::client_read_chunk, 0);
   int error = errno;
   _rx_buffer.resize(kept + static_cast<std::size_t>(count > 0 ? count : 0));
   if (count > 0) return ReadResult::data;

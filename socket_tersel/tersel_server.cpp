@@ -1,8 +1,8 @@
 #include "tersel_server.h"
 
+#include "server_runner.h"
 #include "socket_tersel/constants.h"
 #include "socket_tersel/constants_version.h"
-#include "server_runner.h"
 
 namespace tersel {
 
@@ -15,14 +15,11 @@ TerselServer::~TerselServer() {
   _stop_session();
 }
 
-std::string_view TerselServer::version() {
-  return ConstantsVersion::version;
-}
+std::string_view TerselServer::version() { return ConstantsVersion::version; }
 
 bool TerselServer::start(std::optional<std::string> ip_address, std::optional<int> ip_port,
                          std::optional<Callback> callback,
-                         std::optional<vorlec::VorlecLogger*> logger,
-                         std::optional<bool> verbose) {
+                         std::optional<vorlec::VorlecLogger*> logger, std::optional<bool> verbose) {
   _log("start");
   if (ip_address) _settings->ip_address(std::move(ip_address));
   if (ip_port) _settings->ip_port(ip_port);
@@ -141,9 +138,7 @@ std::shared_ptr<ServerRunner> TerselServer::_session_now() const {
   return _session;
 }
 
-void TerselServer::_log(std::string_view message) const {
-  _settings->log(message);
-}
+void TerselServer::_log(std::string_view message) const { _settings->log(message); }
 
 std::optional<std::string> TerselServer::ip_address() const { return _settings->ip_address(); }
 void TerselServer::ip_address(std::optional<std::string> value) {
@@ -162,9 +157,7 @@ void TerselServer::notice_callback(NoticeCallback value) {
   _settings->notice_callback(std::move(value));
 }
 std::chrono::milliseconds TerselServer::send_timeout() const { return _settings->send_timeout(); }
-void TerselServer::send_timeout(std::chrono::milliseconds value) {
-  _settings->send_timeout(value);
-}
+void TerselServer::send_timeout(std::chrono::milliseconds value) { _settings->send_timeout(value); }
 
 vorlec::VorlecLogger* TerselServer::logger() const { return _settings->logger(); }
 void TerselServer::logger(vorlec::VorlecLogger* value) { _settings->logger(value); }

@@ -9,9 +9,7 @@ namespace {
 
 constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 
-bool is_continuation(unsigned char byte) {
-  return (byte & 0xC0) == 0x80;
-}
+bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // Length of the valid UTF-8 sequence at `at`; when it is not valid, 0, and `invalid_length`
 // tells how many bytes form the broken start (at least 1) to be replaced together.
@@ -19,7 +17,7 @@ std::size_t sequence_length(std::string_view text, std::size_t at, std::size_t& 
   auto lead = static_cast<unsigned char>(text[at]);
   invalid_length = 1;
   if (lead < 0x80) return 1;
-  std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2
+  std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
                        : lead >= 0xE0 && lead <= 0xEF ? 3
                        : lead >= 0xF0 && lead <= 0xF4 ? 4
                                                       : 0;

@@ -1,11 +1,11 @@
 // The test driver's waiting and window picture against the real program: wait_for sees
 // the main screen's file label, and "picture" writes a PNG as wide as the window, holding
 // at least the part of the window's own area that is on the screen.
-#include "support/e2e_test.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+
+#include "support/e2e_test.h"
 
 namespace ordinex::e2e {
 namespace {

@@ -1,8 +1,8 @@
 // The user's main journey: a new document, tasks added and renamed, criteria added and
 // weighted, every pair decided under both criteria, and the ranked table read back.
-#include "support/e2e_test.h"
-
 #include <algorithm>
+
+#include "support/e2e_test.h"
 
 namespace ordinex::e2e {
 namespace {
@@ -25,7 +25,8 @@ TEST_F(DecisionJourney, NewDocumentToRankedTable) {
   EXPECT_EQ(text(main_path("num_tasks")), "3");
   EXPECT_EQ(task_field("name", 1), "new1");
   const char* names[] = {"Alpha", "Bravo", "Charlie"};
-  for (int n = 1; n <= 3; ++n) type(task_table_path("task-name-" + std::to_string(n)), names[n - 1]);
+  for (int n = 1; n <= 3; ++n)
+    type(task_table_path("task-name-" + std::to_string(n)), names[n - 1]);
   for (int n = 1; n <= 3; ++n) EXPECT_EQ(task_field("name", n), names[n - 1]);
 
   // Two criteria on the criteria screen, the second weighted 2.
@@ -70,7 +71,8 @@ TEST_F(DecisionJourney, NewDocumentToRankedTable) {
     const char* overall;
     const char* cost;
     const char* quality;
-  } rows[] = {{1, "Alpha", "44", "22", "22"}, {2, "Bravo", "45", "0", "45"},
+  } rows[] = {{1, "Alpha", "44", "22", "22"},
+              {2, "Bravo", "45", "0", "45"},
               {3, "Charlie", "11", "11", "0"}};
   for (const Row& row : rows) {
     EXPECT_EQ(task_field("name", row.n), row.name);

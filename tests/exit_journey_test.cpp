@@ -1,11 +1,10 @@
 // Leaving the program through File, Exit: the questions about unsaved work, the answers
 // that keep the window, and the answers that end the program.
-#include "support/e2e_test.h"
-
-#include "vorlec_logger/json_text.h"
-
 #include <fstream>
 #include <sstream>
+
+#include "support/e2e_test.h"
+#include "vorlec_logger/json_text.h"
 
 namespace ordinex::e2e {
 namespace {

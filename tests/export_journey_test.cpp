@@ -1,11 +1,11 @@
 // Exporting the results table: the Export button beside Add asks for a file through the
 // save-file dialog, writes the table as CSV there, and shows an error dialog when it
 // cannot; the document and its needs-save mark stay as they were.
-#include "support/e2e_test.h"
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "support/e2e_test.h"
 
 namespace ordinex::e2e {
 namespace {

@@ -1,12 +1,11 @@
 // Documents through the File menu: Save As, Save, Close with its question, Open, Recent,
 // and the program's own save command; the dialogs are answered from the queue and read
 // back afterwards.
-#include "support/e2e_test.h"
-
-#include "vorlec_logger/json_text.h"
-
 #include <fstream>
 #include <sstream>
+
+#include "support/e2e_test.h"
+#include "vorlec_logger/json_text.h"
 
 namespace ordinex::e2e {
 namespace {

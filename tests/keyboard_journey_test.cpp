@@ -2,9 +2,9 @@
 // circular triads following every answer, a triad shown for reconsideration, implied
 // pairs filled, undo and redo with Control-Z / Control-Y / Control-Shift-Z, Escape back to
 // the main screen, and the saved document holding exactly the answers given.
-#include "support/e2e_test.h"
-
 #include <fstream>
+
+#include "support/e2e_test.h"
 
 namespace ordinex::e2e {
 namespace {
@@ -19,7 +19,9 @@ class KeyboardJourney : public E2eTest {
     ASSERT_FALSE(answer.failed()) << answer.to_json().dump();
   }
   // Progress and triad lines together, as one text to compare.
-  std::string lines() { return text(control("compare-progress")) + " / " + text(control("compare-triads")); }
+  std::string lines() {
+    return text(control("compare-progress")) + " / " + text(control("compare-triads"));
+  }
   Json saved() {
     std::ifstream in(program.work_dir() / "doc.json", std::ios::binary);
     return Json::parse(in, nullptr, false);
@@ -60,10 +62,10 @@ TEST_F(KeyboardJourney, CriterionAnsweredFilledUndoneAndSavedByKeys) {
   EXPECT_EQ(lines(), "3 of 6 pairs decided / 0 circular triads");
 
   key("Up");
-  key("Up");      // from A-C back to B-C
-  key("Right");   // C over B; on to A-C
-  key("Left");    // A over C; on to A-B
-  key("Right");   // B over A: A>D>B>A and A>C>B>A are circular
+  key("Up");     // from A-C back to B-C
+  key("Right");  // C over B; on to A-C
+  key("Left");   // A over C; on to A-B
+  key("Right");  // B over A: A>D>B>A and A>C>B>A are circular
   EXPECT_EQ(lines(), "6 of 6 pairs decided / 2 circular triads");
   EXPECT_EQ(text(control("compare-zeta")), "Kendall's zeta: 0.000");  // 2 of at most 2
 

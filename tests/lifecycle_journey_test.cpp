@@ -2,13 +2,12 @@
 // fails keeps the document in every flow that would leave it, menus chosen on the compare
 // screen show the screen they mean, a Recent entry over an open document shows only the
 // new one, and the window comes back where it was.
-#include "support/e2e_test.h"
-
-#include "vorlec_logger/json_text.h"
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "support/e2e_test.h"
+#include "vorlec_logger/json_text.h"
 
 namespace ordinex::e2e {
 namespace {
@@ -78,7 +77,9 @@ TEST_F(LifecycleJourney, AFailedSaveKeepsTheDocumentWhateverTheFlow) {
     std::vector<std::string> dialogs;
   } flows[] = {
       {{"File", "Save"}, {"ok"}, {"showerror:ok"}},
-      {{"File", "Save As..."}, {"plan.json", "ok"}, {"asksaveasfilename:plan.json", "showerror:ok"}},
+      {{"File", "Save As..."},
+       {"plan.json", "ok"},
+       {"asksaveasfilename:plan.json", "showerror:ok"}},
       {{"File", "Close"}, {"yes", "ok"}, {"askyesno:yes", "showerror:ok"}},
       {{"File", "Recent...", "other.json"}, {"yes", "ok"}, {"askyesno:yes", "showerror:ok"}},
       {{"File", "Exit"}, {"yes", "ok"}, {"askyesno:yes", "showerror:ok"}},

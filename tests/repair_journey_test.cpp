@@ -1,8 +1,8 @@
 // Opening documents that need repairs: a repairable one is shown repaired and marked as
 // changed, with one warning line per repair step; an irreparable one ends the program.
-#include "support/e2e_test.h"
-
 #include <fstream>
+
+#include "support/e2e_test.h"
 
 namespace ordinex::e2e {
 namespace {

@@ -1,14 +1,12 @@
 // Screens at any size: a document with more pairs than a window can hold, driven through
 // the harness as a test driver does; the wheel scrolling the long lists; the criteria
 // screen usable at the default window size.
-#include "support/e2e_test.h"
-
-#include "gantrel/harness/report_search.h"
-
 #include <algorithm>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
+
+#include "gantrel/harness/report_search.h"
+#include "support/e2e_test.h"
 
 namespace ordinex::e2e {
 namespace {
@@ -99,7 +97,8 @@ TEST_F(ScreensJourney, TheWheelScrollsTheCompareAndMainScreens) {
   // Compare screen: the pair at the top of the view changes with a notch down and comes
   // back with a notch up.
   click(task_table_path("task-crit-0"));
-  const NamePath sheet{"root", "compare", "compare-subframe", "scroll", "scroll-canvas", "scroll-frame"};
+  const NamePath sheet{"root",   "compare",       "compare-subframe",
+                       "scroll", "scroll-canvas", "scroll-frame"};
   auto top_pair = [&] {
     screen();
     gantrel::NodeResult found = harness.search(sheet);

@@ -60,8 +60,7 @@ Tcl_Obj* new_obj(const std::string& text) {
   if (same_in_both_forms(text.data(), text.size()))
     return Tcl_NewStringObj(text.data(), static_cast<int>(text.size()));
   Tcl_DString internal;
-  Tcl_ExternalToUtfDString(utf8_encoding(), text.data(), static_cast<int>(text.size()),
-                           &internal);
+  Tcl_ExternalToUtfDString(utf8_encoding(), text.data(), static_cast<int>(text.size()), &internal);
   Tcl_Obj* obj = Tcl_NewStringObj(Tcl_DStringValue(&internal), Tcl_DStringLength(&internal));
   Tcl_DStringFree(&internal);
   return obj;
@@ -111,7 +110,8 @@ int command_proc(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const o
   } catch (const std::exception& e) {
     Interp::get().report_error(std::string("callback ") + obj_text(objv[0]) + ": " + e.what());
   } catch (...) {
-    Interp::get().report_error(std::string("callback ") + obj_text(objv[0]) + ": unknown exception");
+    Interp::get().report_error(std::string("callback ") + obj_text(objv[0]) +
+                               ": unknown exception");
   }
   if (--entry->running == 0 && entry->deleted) delete entry;
   Tcl_SetObjResult(interp, new_obj(result));

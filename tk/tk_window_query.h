@@ -7,10 +7,10 @@
 namespace tk {
 
 struct WindowFacts {
-  std::string cls;   // Tk class name ("Label", "Frame", ...)
-  int root_x = 0;    // left and top edges on the screen ("winfo rootx/rooty")
+  std::string cls;  // Tk class name ("Label", "Frame", ...)
+  int root_x = 0;   // left and top edges on the screen ("winfo rootx/rooty")
   int root_y = 0;
-  int width = 0;     // current size ("winfo width/height")
+  int width = 0;  // current size ("winfo width/height")
   int height = 0;
   bool mapped = false;  // the window itself is mapped ("winfo ismapped")
 };

@@ -8,7 +8,9 @@
 
 namespace varnel {
 
-inline void write_stdout(std::string_view message) { std::fwrite(message.data(), 1, message.size(), stdout); }
+inline void write_stdout(std::string_view message) {
+  std::fwrite(message.data(), 1, message.size(), stdout);
+}
 
 // "rc=" and the value, padded on the right with blanks to 6 characters.
 inline std::string rc_field(int rc) {

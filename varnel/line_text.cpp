@@ -50,7 +50,8 @@ int sequence_length(std::string_view bytes, std::size_t pos) {
   auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
   LeadInfo info = lead_info(byte(pos));
   if (info.length == 0) return -1;
-  if (pos + 1 >= bytes.size() || byte(pos + 1) < info.second_min || byte(pos + 1) > info.second_max) return -1;
+  if (pos + 1 >= bytes.size() || byte(pos + 1) < info.second_min || byte(pos + 1) > info.second_max)
+    return -1;
   for (int k = 2; k < info.length; ++k) {
     if (pos + k >= bytes.size() || !is_continuation(byte(pos + k))) return -k;
   }
@@ -62,7 +63,10 @@ std::vector<char32_t> code_points(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
     auto lead = static_cast<unsigned char>(text[pos]);
     int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t point = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+    char32_t point = length == 1   ? lead
+                     : length == 2 ? (lead & 0x1F)
+                     : length == 3 ? (lead & 0x0F)
+                                   : (lead & 0x07);
     for (int k = 1; k < length && pos + k < text.size(); ++k) {
       point = (point << 6) | (static_cast<unsigned char>(text[pos + k]) & 0x3F);
     }
@@ -77,10 +81,10 @@ bool is_unprintable(char32_t c) {
   if (c == 0x1680 || (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F)) return true;
   if ((c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0xFEFF) return true;
   if (c >= 0xFFF9 && c <= 0xFFFB) return true;
-  if (c >= 0xE000 && c <= 0xF8FF) return true;                  // private use
+  if (c >= 0xE000 && c <= 0xF8FF) return true;                              // private use
   if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE) return true;  // noncharacters
-  if (c >= 0xE0000 && c <= 0xE007F) return true;                // tags
-  return c >= 0xF0000;                                          // private use planes
+  if (c >= 0xE0000 && c <= 0xE007F) return true;                            // tags
+  return c >= 0xF0000;                                                      // private use planes
 }
 
 std::string hex(unsigned value, int digits) {

@@ -11,7 +11,8 @@ namespace varnel {
 namespace {
 
 std::string replace_all(std::string text, std::string_view from, std::string_view to) {
-  for (auto pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size())) {
+  for (auto pos = text.find(from); pos != std::string::npos;
+       pos = text.find(from, pos + to.size())) {
     text.replace(pos, from.size(), to);
   }
   return text;
@@ -23,7 +24,9 @@ std::string with_slashes(std::string path) {
 }
 
 // Backslashes become "/", then each "//" becomes "/" (pairs taken from the left).
-std::string posix_separators(const std::string& path) { return replace_all(with_slashes(path), "//", "/"); }
+std::string posix_separators(const std::string& path) {
+  return replace_all(with_slashes(path), "//", "/");
+}
 
 std::string without_trailing_slashes(std::string dir) {
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
@@ -41,7 +44,8 @@ std::string Varnel::expand_user(const std::string& path) const {
     home = _probe.home_dir();
   } else {
     const passwd* account = getpwnam(path.substr(1, end - 1).c_str());
-    if (account == nullptr || account->pw_dir == nullptr) return path;  // unknown user: left as it is
+    if (account == nullptr || account->pw_dir == nullptr)
+      return path;  // unknown user: left as it is
     home = account->pw_dir;
   }
   if (home.empty()) return path;

@@ -19,7 +19,8 @@ namespace {
 
 StartError start_error(int err, const std::string& subject) {
   const char* name = strerrorname_np(err);
-  return {name != nullptr ? name : "OSError", std::string(std::strerror(err)) + ": '" + subject + "'"};
+  return {name != nullptr ? name : "OSError",
+          std::string(std::strerror(err)) + ": '" + subject + "'"};
 }
 
 int status_of(int wait_status) {
@@ -188,7 +189,8 @@ std::optional<CapturedOutput> capture_output(const std::vector<std::string>& arg
   if (process == nullptr) return std::nullopt;
   CapturedOutput result;
   char buffer[4096];
-  while (std::size_t got = (*process)->read_some(buffer, sizeof buffer)) result.output.append(buffer, got);
+  while (std::size_t got = (*process)->read_some(buffer, sizeof buffer))
+    result.output.append(buffer, got);
   (*process)->close_output();
   result.status = (*process)->wait();
   return result;

@@ -60,7 +60,10 @@ class Process {
 
  private:
   Process(pid_t pid, int output_fd, int stop_read_fd, int stop_write_fd)
-      : _pid(pid), _output_fd(output_fd), _stop_read_fd(stop_read_fd), _stop_write_fd(stop_write_fd) {}
+      : _pid(pid),
+        _output_fd(output_fd),
+        _stop_read_fd(stop_read_fd),
+        _stop_write_fd(stop_write_fd) {}
   bool try_reap();
   bool wait_readable();
 

@@ -28,7 +28,8 @@ std::vector<pid_t> numeric_entries(const char* dir_path) {
   if (dir == nullptr) return pids;
   while (dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
-    if (!name.empty() && std::all_of(name.begin(), name.end(), ::isdigit)) pids.push_back(std::stoi(name));
+    if (!name.empty() && std::all_of(name.begin(), name.end(), ::isdigit))
+      pids.push_back(std::stoi(name));
   }
   closedir(dir);
   std::sort(pids.begin(), pids.end());

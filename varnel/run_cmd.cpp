@@ -12,8 +12,8 @@ extern char** environ;
 namespace varnel {
 namespace {
 
-const char* const kExcpKeywords[] = {"Traceback (most recent call last):", "Error:", "Permission denied",
-                                     "command not found"};
+const char* const kExcpKeywords[] = {
+    "Traceback (most recent call last):", "Error:", "Permission denied", "command not found"};
 constexpr std::string_view kExceptionMarker = "@@>>@@ Exception detected";
 constexpr std::string_view kDeprecationMarker = "@@>>@@ Deprecation detected";
 constexpr std::string_view kDeprecateKeyword = "!DEPRECATE!";
@@ -21,10 +21,13 @@ constexpr std::string_view kDeprecateKeyword = "!DEPRECATE!";
 // and decoded only once whole, so the piece size changes nothing else.
 constexpr std::size_t kReadPiece = 64 * 1024;
 
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
 
 std::string replace_all(std::string text, std::string_view from, std::string_view to) {
-  for (auto pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size())) {
+  for (auto pos = text.find(from); pos != std::string::npos;
+       pos = text.find(from, pos + to.size())) {
     text.replace(pos, from.size(), to);
   }
   return text;
@@ -43,7 +46,8 @@ Environment current_environment() {
   for (char** entry = environ; *entry != nullptr; ++entry) {
     std::string_view text = *entry;
     auto equals = text.find('=');
-    if (equals != std::string_view::npos) env.emplace(text.substr(0, equals), text.substr(equals + 1));
+    if (equals != std::string_view::npos)
+      env.emplace(text.substr(0, equals), text.substr(equals + 1));
   }
   return env;
 }
@@ -52,7 +56,8 @@ Environment current_environment() {
 // output line.
 class CommandRun {
  public:
-  CommandRun(const Varnel& varnel, const RunCmdOptions& options) : _varnel(varnel), _options(options) {}
+  CommandRun(const Varnel& varnel, const RunCmdOptions& options)
+      : _varnel(varnel), _options(options) {}
 
   // Opens the log file when one is given; a failure is reported as the run's line.
   bool open_log() {
@@ -61,8 +66,8 @@ class CommandRun {
     if (_log) return true;
     int err = errno;
     const char* kind = strerrorname_np(err);
-    save_line(0, std::string("EXCP varnel.run_cmd: ") + (kind != nullptr ? kind : "OSError") + ": " +
-                     std::strerror(err) + ": '" + *_options.log_file + "'");
+    save_line(0, std::string("EXCP varnel.run_cmd: ") + (kind != nullptr ? kind : "OSError") +
+                     ": " + std::strerror(err) + ": '" + *_options.log_file + "'");
     return false;
   }
 
@@ -92,7 +97,8 @@ class CommandRun {
     _lines.push_back(std::move(line));
     const std::string& saved = _lines.back();
     if (!_options.quiet || _log.is_open()) {
-      std::string written = _options.use_raw_log ? saved : replace_all("  -- " + saved, "\u2190", "\x1b");
+      std::string written =
+          _options.use_raw_log ? saved : replace_all("  -- " + saved, "\u2190", "\x1b");
       if (!_options.quiet) {
         write_stdout(written + "\n");
         _varnel.stdout_flush();
@@ -111,7 +117,8 @@ class CommandRun {
  private:
   void handle_line(std::string_view raw) {
     std::string line = decode_utf8_lossy(raw);
-    if (_varnel.debug("run") && has_unprintable(line)) announce("has hex: " + escaped_quoted(line) + "\n");
+    if (_varnel.debug("run") && has_unprintable(line))
+      announce("has hex: " + escaped_quoted(line) + "\n");
     if (holds_exception_keyword(line)) {
       ++_rc;
       if (contains(line, kExceptionMarker)) return;  // a nested run's announcement

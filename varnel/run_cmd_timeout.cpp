@@ -21,10 +21,18 @@ constexpr auto kWatchPeriod = std::chrono::milliseconds(300);
 constexpr auto kTerminateGrace = std::chrono::milliseconds(1000);
 constexpr auto kMsys2KillPause = std::chrono::milliseconds(10);
 
-const char* const kMsysIgnoredNames[] = {
-    "backgroundTaskHost.exe", "conhost.exe",        "Code.exe",           "dllhost.exe",
-    "dasHost.exe",            "FileCoAuth.exe",     "RuntimeBroker.exe",  "svchost.exe",
-    "SystemSettings.exe",     "SystemOptimizer.exe", "OneDrive.exe",      "OpenConsole.exe"};
+const char* const kMsysIgnoredNames[] = {"backgroundTaskHost.exe",
+                                         "conhost.exe",
+                                         "Code.exe",
+                                         "dllhost.exe",
+                                         "dasHost.exe",
+                                         "FileCoAuth.exe",
+                                         "RuntimeBroker.exe",
+                                         "svchost.exe",
+                                         "SystemSettings.exe",
+                                         "SystemOptimizer.exe",
+                                         "OneDrive.exe",
+                                         "OpenConsole.exe"};
 
 std::string lower(std::string text) {
   for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -39,7 +47,8 @@ std::string pad_right(std::string text, std::size_t width) {
 // "[1234, 1240]", the way the ids are shown in the debug lines.
 std::string pids_text(const std::vector<pid_t>& pids) {
   std::string text = "[";
-  for (std::size_t k = 0; k < pids.size(); ++k) text += (k == 0 ? "" : ", ") + std::to_string(pids[k]);
+  for (std::size_t k = 0; k < pids.size(); ++k)
+    text += (k == 0 ? "" : ", ") + std::to_string(pids[k]);
   return text + "]";
 }
 
@@ -87,8 +96,8 @@ struct WorkerEnd {
 
 }  // namespace
 
-int Varnel::run_cmd_timeout(int timeout, const std::vector<std::string>& cmd, const RunCmdOptions& options,
-                            const std::string& msys_tag) const {
+int Varnel::run_cmd_timeout(int timeout, const std::vector<std::string>& cmd,
+                            const RunCmdOptions& options, const std::string& msys_tag) const {
   SharedContainer container;
   WorkerEnd worker_end;
   std::thread worker([&] {
@@ -100,7 +109,8 @@ int Varnel::run_cmd_timeout(int timeout, const std::vector<std::string>& cmd, co
     }
   });
   // A command that cannot start never fills the container; the worker's end ends the wait.
-  while (!container.filled() && !worker_end.has_ended()) std::this_thread::sleep_for(kContainerPoll);
+  while (!container.filled() && !worker_end.has_ended())
+    std::this_thread::sleep_for(kContainerPoll);
   if (!container.filled()) {
     worker.join();
     if (worker_end.error) std::rethrow_exception(worker_end.error);
@@ -145,9 +155,11 @@ std::string Varnel::check_timer(Clock::time_point start, int timeout, bool worke
   if (elapsed > timeout) return "timer_expired";
   if (_os_name == "msys2") {
     if (debug("timed")) {
-      double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-      write_stdout("varnel.check_timer_msys2:  " + one_decimal(elapsed) + " " + one_decimal(now) + " " +
-                   std::string(34, '=') + "\n");
+      double now =
+          std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+              .count();
+      write_stdout("varnel.check_timer_msys2:  " + one_decimal(elapsed) + " " + one_decimal(now) +
+                   " " + std::string(34, '=') + "\n");
     }
     return msys_watch(msys_tag, container);
   }
@@ -156,7 +168,8 @@ std::string Varnel::check_timer(Clock::time_point start, int timeout, bool worke
 
 std::string Varnel::msys_watch(const std::string& msys_tag, SharedContainer& container) const {
   std::vector<ProcInfo> processes = _process_lister();
-  std::sort(processes.begin(), processes.end(), [](const ProcInfo& a, const ProcInfo& b) { return a.pid < b.pid; });
+  std::sort(processes.begin(), processes.end(),
+            [](const ProcInfo& a, const ProcInfo& b) { return a.pid < b.pid; });
   std::string tag = lower(msys_tag);
   std::string scan = "cmd-not-found";
   for (const ProcInfo& process : processes) {
@@ -166,12 +179,13 @@ std::string Varnel::msys_watch(const std::string& msys_tag, SharedContainer& con
     std::string cmdline = lower(process.cmdline);
     if (cmdline.find(tag) == std::string::npos) continue;
     scan = "cmd-running";
-    if (std::find(container.pids.begin(), container.pids.end(), process.pid) == container.pids.end()) {
+    if (std::find(container.pids.begin(), container.pids.end(), process.pid) ==
+        container.pids.end()) {
       container.pids.push_back(process.pid);
     }
     if (debug("timed")) {
-      write_stdout("w:**" + pad_right(std::to_string(process.pid), 5) + " " + pad_right(process.name, 20) + " " +
-                   cmdline + "\n");
+      write_stdout("w:**" + pad_right(std::to_string(process.pid), 5) + " " +
+                   pad_right(process.name, 20) + " " + cmdline + "\n");
     }
   }
   if (container.state == "cmd-not-found" && scan == "cmd-running") {
@@ -200,7 +214,8 @@ void Varnel::terminate_process_tree(int timeout, SharedContainer& container) con
   stdout_flush();
 }
 
-std::optional<int> Varnel::kill_process_tree(SharedContainer& container, const std::string& action) const {
+std::optional<int> Varnel::kill_process_tree(SharedContainer& container,
+                                             const std::string& action) const {
   if (_os_name == "msys2") return kill_msys2_process_tree(container);
   return kill_posix_process_tree(container, action);
 }
@@ -227,7 +242,8 @@ std::optional<int> Varnel::kill_posix_process_tree(const SharedContainer& contai
   int signal = action == "kill" ? SIGKILL : SIGTERM;
   std::vector<ProcEntry> table = list_proc_entries();
   pid_t root = container.pids.front();
-  auto root_entry = std::find_if(table.begin(), table.end(), [root](const ProcEntry& e) { return e.pid == root; });
+  auto root_entry = std::find_if(table.begin(), table.end(),
+                                 [root](const ProcEntry& e) { return e.pid == root; });
   if (root_entry != table.end()) {
     std::vector<ProcEntry> descendants = descendants_of(root, table);
     for (auto it = descendants.rbegin(); it != descendants.rend(); ++it) send_signal(*it, signal);

@@ -16,8 +16,8 @@ namespace varnel {
 
 struct SharedContainer {
   std::shared_ptr<Process> proc;
-  std::vector<pid_t> pids;        // the started process first, then tagged MSYS2 processes
-  std::vector<std::string> cmd;   // the argument vector actually started
+  std::vector<pid_t> pids;              // the started process first, then tagged MSYS2 processes
+  std::vector<std::string> cmd;         // the argument vector actually started
   std::string state = "cmd-not-found";  // "cmd-not-found" -> "cmd-running" -> "cmd-dead"
 
   void fill(std::shared_ptr<Process> started, std::vector<std::string> argv) {

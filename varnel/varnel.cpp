@@ -29,8 +29,8 @@ std::string compiler_runtime() {
   return "C++" + std::to_string(__cplusplus / 100 % 100) + " clang " +
          std::to_string(__clang_major__) + "." + std::to_string(__clang_minor__);
 #elif defined(__GNUC__)
-  return "C++" + std::to_string(__cplusplus / 100 % 100) + " g++ " +
-         std::to_string(__GNUC__) + "." + std::to_string(__GNUC_MINOR__);
+  return "C++" + std::to_string(__cplusplus / 100 % 100) + " g++ " + std::to_string(__GNUC__) +
+         "." + std::to_string(__GNUC_MINOR__);
 #else
   return "C++" + std::to_string(__cplusplus / 100 % 100);
 #endif
@@ -64,7 +64,8 @@ std::string Varnel::detect_os() const {
   if (file_exists(_probe.devicetree_model_path)) return "rpi";
   if (_probe.platform == "win32") {
     if (_probe.getenv("MSYSTEM")) return "msys2";
-    if (_probe.getenv("PSModulePath") || _probe.getenv("POWERSHELL_DISTRIBUTION_CHANNEL")) return "psi";
+    if (_probe.getenv("PSModulePath") || _probe.getenv("POWERSHELL_DISTRIBUTION_CHANNEL"))
+      return "psi";
     return "win-unknown";
   }
   if (_probe.platform == "darwin") return "macos";
@@ -82,8 +83,9 @@ std::optional<std::string> Varnel::set_all_data() {
     _os_version = "win32 " + kernel.system + " " + kernel.release;
     _root_dir = _probe.home_dir();
     std::replace(_root_dir.begin(), _root_dir.end(), '\\', '/');
-    _root_dir_msys2 = _root_dir.empty() ? "/" : "/" + lower(_root_dir.substr(0, 1)) +
-                                                    (_root_dir.size() > 2 ? _root_dir.substr(2) : "");
+    _root_dir_msys2 = _root_dir.empty() ? "/"
+                                        : "/" + lower(_root_dir.substr(0, 1)) +
+                                              (_root_dir.size() > 2 ? _root_dir.substr(2) : "");
   } else if (_os_name == "macos") {
     _os_version = _ut_mode ? std::optional<std::string>("macOS 14.5") : std::nullopt;
     _root_dir = _root_dir_msys2 = "~";

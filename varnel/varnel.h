@@ -33,7 +33,7 @@ using PrintCb = std::function<void(int line_number, const std::string& line)>;
 // The optional arguments of run_cmd and run_cmd_timeout, with their defaults.
 struct RunCmdOptions {
   std::string working_dir = ".";
-  bool use_raw_log = false;  // echo and log the lines without the "  -- " prefix
+  bool use_raw_log = false;             // echo and log the lines without the "  -- " prefix
   std::optional<std::string> log_file;  // written (created or truncated) when given
   PrintCb print_cb;
   std::optional<Environment> env;  // nullopt: the current environment
@@ -103,20 +103,23 @@ class Varnel {
                        SharedContainer* shared_container = nullptr) const;
   // A command is an argument vector; one text is never split into one.
   template <class Text>
-    requires std::convertible_to<Text, std::string_view>
-  RunCmdResult run_cmd(const Text& cmd, const RunCmdOptions& options = {},
-                       SharedContainer* shared_container = nullptr) const = delete;
+  requires std::convertible_to<Text, std::string_view> RunCmdResult
+  run_cmd(const Text& cmd, const RunCmdOptions& options = {},
+          SharedContainer* shared_container = nullptr)
+  const = delete;
 
   // run_cmd on a worker thread under a limit of `timeout` whole seconds; at the limit
   // the command's process tree is terminated, then killed. Returns the exit status of
   // the started process, 0 after a time-out, -1 when the command could not start.
-  int run_cmd_timeout(int timeout, const std::vector<std::string>& cmd, const RunCmdOptions& options = {},
+  int run_cmd_timeout(int timeout, const std::vector<std::string>& cmd,
+                      const RunCmdOptions& options = {},
                       const std::string& msys_tag = "NOTEPAD") const;
   template <std::floating_point Seconds>
   int run_cmd_timeout(Seconds timeout, const std::vector<std::string>& cmd,
-                      const RunCmdOptions& options = {}, const std::string& msys_tag = "NOTEPAD") const = delete;
+                      const RunCmdOptions& options = {},
+                      const std::string& msys_tag = "NOTEPAD") const = delete;
   template <class Text>
-    requires std::convertible_to<Text, std::string_view>
+  requires std::convertible_to<Text, std::string_view>
   int run_cmd_timeout(int timeout, const Text& cmd, const RunCmdOptions& options = {},
                       const std::string& msys_tag = "NOTEPAD") const = delete;
 
@@ -125,7 +128,9 @@ class Varnel {
   // and answers with that state.
   std::string msys_watch(const std::string& msys_tag, SharedContainer& container) const;
   // Replaces the process listing the MSYS2 watch uses (for tests).
-  void set_process_lister(std::function<std::vector<ProcInfo>()> lister) { _process_lister = std::move(lister); }
+  void set_process_lister(std::function<std::vector<ProcInfo>()> lister) {
+    _process_lister = std::move(lister);
+  }
 
   // Path translations; nullopt for an empty path. A leading "~" or "~user" is
   // expanded first. With `force` or on "msys2", "/c/rest" <-> "C:/rest".
@@ -144,12 +149,14 @@ class Varnel {
  private:
   friend struct VarnelTestAccess;
 
-  std::string check_timer(std::chrono::steady_clock::time_point start, int timeout, bool worker_ended,
-                          const std::string& msys_tag, SharedContainer& container) const;
+  std::string check_timer(std::chrono::steady_clock::time_point start, int timeout,
+                          bool worker_ended, const std::string& msys_tag,
+                          SharedContainer& container) const;
   void terminate_process_tree(int timeout, SharedContainer& container) const;
   std::optional<int> kill_process_tree(SharedContainer& container, const std::string& action) const;
   int kill_msys2_process_tree(const SharedContainer& container) const;
-  std::optional<int> kill_posix_process_tree(const SharedContainer& container, const std::string& action) const;
+  std::optional<int> kill_posix_process_tree(const SharedContainer& container,
+                                             const std::string& action) const;
   std::string expand_user(const std::string& path) const;
 
   std::string detect_os() const;

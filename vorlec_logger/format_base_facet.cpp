@@ -1,14 +1,14 @@
 #include "format_base_facet.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <ctime>
 
-#include <fmt/format.h>
-
-#include "vorlec_logger/cfg.h"
 #include "format_elapsed_facet.h"
 #include "format_none_facet.h"
 #include "format_prefix_facet.h"
+#include "vorlec_logger/cfg.h"
 
 namespace vorlec {
 
@@ -54,10 +54,14 @@ std::string FormatBaseFacet::get_full_dts(double dts) const {
 
 std::unique_ptr<FormatBaseFacet> FormatBaseFacet::make(int log_format) {
   switch (log_format) {
-    case Cfg::log_format_elapsed: return std::make_unique<FormatElapsedFacet>();
-    case Cfg::log_format_prefix: return std::make_unique<FormatPrefixFacet>();
-    case Cfg::log_format_none: return std::make_unique<FormatNoneFacet>();
-    default: return nullptr;
+    case Cfg::log_format_elapsed:
+      return std::make_unique<FormatElapsedFacet>();
+    case Cfg::log_format_prefix:
+      return std::make_unique<FormatPrefixFacet>();
+    case Cfg::log_format_none:
+      return std::make_unique<FormatNoneFacet>();
+    default:
+      return nullptr;
   }
 }
 

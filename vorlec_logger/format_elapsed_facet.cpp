@@ -1,8 +1,8 @@
 #include "format_elapsed_facet.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "vorlec_logger/cfg.h"
 

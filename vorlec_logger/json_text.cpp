@@ -70,13 +70,27 @@ constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
 
 void append_escaped_ascii(std::string& out, char c) {
   switch (c) {
-    case '"': out += "\\\""; return;
-    case '\\': out += "\\\\"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    case '\b': out += "\\b"; return;
-    case '\f': out += "\\f"; return;
+    case '"':
+      out += "\\\"";
+      return;
+    case '\\':
+      out += "\\\\";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\b':
+      out += "\\b";
+      return;
+    case '\f':
+      out += "\\f";
+      return;
     default:
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
         append_u_escape(out, static_cast<unsigned char>(c));
@@ -125,20 +139,30 @@ class Writer {
  private:
   void write(const ordered_json& value, int depth) {
     switch (value.type()) {
-      case ordered_json::value_t::object: write_object(value, depth); return;
-      case ordered_json::value_t::array: write_array(value, depth); return;
+      case ordered_json::value_t::object:
+        write_object(value, depth);
+        return;
+      case ordered_json::value_t::array:
+        write_array(value, depth);
+        return;
       case ordered_json::value_t::string:
         append_json_string(_out, value.get_ref<const std::string&>());
         return;
-      case ordered_json::value_t::boolean: _out += value.get<bool>() ? "true" : "false"; return;
+      case ordered_json::value_t::boolean:
+        _out += value.get<bool>() ? "true" : "false";
+        return;
       case ordered_json::value_t::number_integer:
         _out += std::to_string(value.get<std::int64_t>());
         return;
       case ordered_json::value_t::number_unsigned:
         _out += std::to_string(value.get<std::uint64_t>());
         return;
-      case ordered_json::value_t::number_float: _out += format_double(value.get<double>()); return;
-      case ordered_json::value_t::null: _out += "null"; return;
+      case ordered_json::value_t::number_float:
+        _out += format_double(value.get<double>());
+        return;
+      case ordered_json::value_t::null:
+        _out += "null";
+        return;
       case ordered_json::value_t::binary:
       case ordered_json::value_t::discarded:
         throw JsonError("JSON text: binary or discarded values cannot be written");
@@ -243,8 +267,7 @@ nlohmann::ordered_json json_parse(std::string_view text, int max_depth) {
                        event == ordered_json::parse_event_t::array_start;
     // The callback sees the depth outside the container that is opening.
     if (opens && depth >= max_depth) {
-      throw JsonError("invalid JSON: nested deeper than " + std::to_string(max_depth) +
-                      " levels");
+      throw JsonError("invalid JSON: nested deeper than " + std::to_string(max_depth) + " levels");
     }
     return true;
   };

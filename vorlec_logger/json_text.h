@@ -8,11 +8,10 @@
 // written as U+FFFD, as the line client and the command runner decode such bytes.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace vorlec {
 

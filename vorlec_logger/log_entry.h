@@ -5,6 +5,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -13,8 +14,6 @@
 #include <utility>
 #include <variant>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "msg_part.h"
 #include "part_list.h"
@@ -72,8 +71,9 @@ MsgPart to_part(T&& value) {
   } else if constexpr (std::is_convertible_v<T, std::string_view>) {
     return std::string(std::string_view(value));
   } else {
-    static_assert(requires(std::ostream& os) { os << value; },
-                  "a message part needs a display text: give its type an operator<<");
+    static_assert(
+        requires(std::ostream & os) { os << value; },
+        "a message part needs a display text: give its type an operator<<");
     std::ostringstream os;
     os << value;
     return std::move(os).str();

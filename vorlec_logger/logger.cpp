@@ -1,6 +1,7 @@
 #include "logger.h"
 
 #include <cxxabi.h>
+#include <fmt/format.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -8,16 +9,14 @@
 #include <mutex>
 #include <typeinfo>
 
-#include <fmt/format.h>
-
-#include "vorlec_logger/cfg.h"
-#include "vorlec_logger/constants_version.h"
 #include "json_text.h"
 #include "mode_immediate_facet.h"
 #include "mode_normal_facet.h"
 #include "mode_null_facet.h"
 #include "mode_ut_facet.h"
 #include "varnel/line_text.h"
+#include "vorlec_logger/cfg.h"
+#include "vorlec_logger/constants_version.h"
 
 namespace vorlec {
 
@@ -131,8 +130,8 @@ void VorlecLogger::set_format(const std::string& form) {
   } else if (form == "none") {
     cfg().log_format = Cfg::log_format_none;
   } else {
-    cfg().abort(fmt::format(
-        "Unknown format: \"{}\", choose \"elapsed\", \"prefix\" or \"none\"", form));
+    cfg().abort(
+        fmt::format("Unknown format: \"{}\", choose \"elapsed\", \"prefix\" or \"none\"", form));
   }
   _mode->set_log_it_fn();
 }

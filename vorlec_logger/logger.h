@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,8 +26,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "log_entry.h"
 
@@ -72,21 +71,63 @@ class VorlecLogger {
   void ut_adjust_time(double delta);
 
   // Logging operations: the tag each one writes is in the comment.
-  void full_dts(const LogOpts& opts = {});                                    // "DTS" line
-  template <class... P> void start(P&&... p) { _log("====", false, std::forward<P>(p)...); }
-  template <class... P> void line(P&&... p) { _log("", false, std::forward<P>(p)...); }
-  template <class... P> void highlight(P&&... p) { _log("--->", false, std::forward<P>(p)...); }
-  template <class... P> void ok(P&&... p) { _log("OK", false, std::forward<P>(p)...); }
-  template <class... P> void err(P&&... p) { _log("ERR", true, std::forward<P>(p)...); }
-  template <class... P> void warn(P&&... p) { _log("WARN", false, std::forward<P>(p)...); }
-  template <class... P> void bug(P&&... p) { _log("BUG", true, std::forward<P>(p)...); }
-  template <class... P> void dbg(P&&... p) { _log("DBG", false, std::forward<P>(p)...); }
-  template <class... P> void raw(P&&... p) { _log(nullptr, false, std::forward<P>(p)...); }
-  template <class... P> void debug(P&&... p) { dbg(std::forward<P>(p)...); }
-  template <class... P> void info(P&&... p) { line(std::forward<P>(p)...); }
-  template <class... P> void warning(P&&... p) { warn(std::forward<P>(p)...); }
-  template <class... P> void error(P&&... p) { err(std::forward<P>(p)...); }
-  template <class... P> void critical(P&&... p) { _log("CRIT", true, std::forward<P>(p)...); }
+  void full_dts(const LogOpts& opts = {});  // "DTS" line
+  template <class... P>
+  void start(P&&... p) {
+    _log("====", false, std::forward<P>(p)...);
+  }
+  template <class... P>
+  void line(P&&... p) {
+    _log("", false, std::forward<P>(p)...);
+  }
+  template <class... P>
+  void highlight(P&&... p) {
+    _log("--->", false, std::forward<P>(p)...);
+  }
+  template <class... P>
+  void ok(P&&... p) {
+    _log("OK", false, std::forward<P>(p)...);
+  }
+  template <class... P>
+  void err(P&&... p) {
+    _log("ERR", true, std::forward<P>(p)...);
+  }
+  template <class... P>
+  void warn(P&&... p) {
+    _log("WARN", false, std::forward<P>(p)...);
+  }
+  template <class... P>
+  void bug(P&&... p) {
+    _log("BUG", true, std::forward<P>(p)...);
+  }
+  template <class... P>
+  void dbg(P&&... p) {
+    _log("DBG", false, std::forward<P>(p)...);
+  }
+  template <class... P>
+  void raw(P&&... p) {
+    _log(nullptr, false, std::forward<P>(p)...);
+  }
+  template <class... P>
+  void debug(P&&... p) {
+    dbg(std::forward<P>(p)...);
+  }
+  template <class... P>
+  void info(P&&... p) {
+    line(std::forward<P>(p)...);
+  }
+  template <class... P>
+  void warning(P&&... p) {
+    warn(std::forward<P>(p)...);
+  }
+  template <class... P>
+  void error(P&&... p) {
+    err(std::forward<P>(p)...);
+  }
+  template <class... P>
+  void critical(P&&... p) {
+    _log("CRIT", true, std::forward<P>(p)...);
+  }
 
   // " --" line whose text starts with "  7]" (lineno right-aligned in 3 columns) or, without
   // a line number, with four blanks.

@@ -4,9 +4,9 @@
 #include <signal.h>
 #include <stdio_ext.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <algorithm>
 #include <iostream>
 #include <iterator>
 #include <system_error>

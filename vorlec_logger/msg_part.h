@@ -3,14 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
 
-#include <nlohmann/json.hpp>
-
 namespace vorlec {
 
-using MsgPart = std::variant<std::monostate, std::string, bool, std::int64_t, std::uint64_t,
-                             double, nlohmann::ordered_json>;
+using MsgPart = std::variant<std::monostate, std::string, bool, std::int64_t, std::uint64_t, double,
+                             nlohmann::ordered_json>;
 
 }  // namespace vorlec

@@ -4,17 +4,16 @@
 // Needs DISPLAY. Prints the minimum and the median of both and their ratios (goal: no slower
 // than the script). The machine may be shared: blocks of the two alternate, and the
 // minimum is the steadier figure.
-#include "bench_row.h"
-
-#include <cstdio>
-#include <cstdlib>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench_row.h"
 #include "gantrel_tk.h"
 #include "line_client.h"
 #include "tk_layer.h"
@@ -22,8 +21,8 @@
 namespace {
 
 constexpr int kFrames = 100;  // 100 x (frame + 5 labels + 5 buttons + 4 entries) = 1,500
-constexpr int kRounds = 10;  // per block
-constexpr int kBlocks = 3;   // agent and wish blocks alternate, so both see the same load
+constexpr int kRounds = 10;   // per block
+constexpr int kBlocks = 3;    // agent and wish blocks alternate, so both see the same load
 
 using tk::Widget;
 
@@ -37,7 +36,8 @@ void build_window(gantrel::GantrelTk& agent) {
   for (std::string m : {"File", "Edit", "Help"}) {
     Widget sub = Widget::create("menu", bar, {"-tearoff", "0"});
     bar.call({"add", "cascade", "-label", m, "-menu", sub.path()});
-    for (int i = 0; i < 8; ++i) sub.call({"add", "command", "-label", m + " item " + std::to_string(i)});
+    for (int i = 0; i < 8; ++i)
+      sub.call({"add", "command", "-label", m + " item " + std::to_string(i)});
   }
   interp.call({".", "configure", "-menu", bar.path()});
   for (int f = 0; f < kFrames; ++f) {
@@ -48,8 +48,10 @@ void build_window(gantrel::GantrelTk& agent) {
     for (int i = 0; i < 14; ++i) {
       std::string is = std::to_string(i % 5);
       const char* kind = i < 5 ? "label" : i < 10 ? "button" : "entry";
-      Widget w = Widget::create(kind, frame, i < 10 ? tk::Args{"-text", std::string(i < 5 ? "Label " : "Button ") + fs + "." + is}
-                                                    : tk::Args{"-width", "6"});
+      Widget w = Widget::create(
+          kind, frame,
+          i < 10 ? tk::Args{"-text", std::string(i < 5 ? "Label " : "Button ") + fs + "." + is}
+                 : tk::Args{"-width", "6"});
       if (i >= 10) w.call({"insert", "0", "e" + fs + "." + is});
       w.grid({"-row", is, "-column", std::to_string(i / 5)});
       agent.set_name(w, std::string(kind) + "-" + fs + "-" + is);
@@ -78,7 +80,8 @@ void measure_agent(gantrel::testing::LineClient& client, Timing& timing) {
       std::optional<std::string> line = client.wait_take(std::chrono::seconds(30));
       if (!line) std::exit(3);
       timing.length = line->size();
-      return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+      return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+          .count();
     };
     round_trip();  // warm-up
     for (int r = 0; r < kRounds; ++r) timing.times_us.push_back(round_trip());
@@ -90,7 +93,8 @@ void measure_agent(gantrel::testing::LineClient& client, Timing& timing) {
 
 // Runs the Tcl reference under wish; false when it did not run.
 bool measure_wish(const std::string& script, Timing& timing) {
-  std::string command = "wish '" + script + "' " + std::to_string(kFrames) + " " + std::to_string(kRounds);
+  std::string command =
+      "wish '" + script + "' " + std::to_string(kFrames) + " " + std::to_string(kRounds);
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return false;
   double us = 0;
@@ -120,14 +124,14 @@ int main(int, char** argv) {
       return 1;
     }
   }
-  std::printf("window: %d frames, %d widgets with the menus, %d rounds each\n", kFrames, kFrames * 15 + 4,
-              kRounds * kBlocks);
+  std::printf("window: %d frames, %d widgets with the menus, %d rounds each\n", kFrames,
+              kFrames * 15 + 4, kRounds * kBlocks);
   std::printf("agent get_screen round trip: min %8.0f us, median %8.0f us (answer %zu bytes)\n",
               agent_t.min(), agent_t.median(), agent_t.length);
   std::printf("wish script report:          min %8.0f us, median %8.0f us (report %zu bytes)\n",
               wish_t.min(), wish_t.median(), wish_t.length);
-  std::printf("ratio agent / wish: min %.2f, median %.2f (goal <= 1.0)\n", agent_t.min() / wish_t.min(),
-              agent_t.median() / wish_t.median());
+  std::printf("ratio agent / wish: min %.2f, median %.2f (goal <= 1.0)\n",
+              agent_t.min() / wish_t.min(), agent_t.median() / wish_t.median());
   ordinex_bench::bench_row("agent: get_screen round trip (vs wish script walk)",
                            std::to_string(kFrames * 15 + 4) + " widgets", agent_t.median() / 1000,
                            wish_t.median() / 1000, "ms");

@@ -108,7 +108,8 @@ double median_ms(const std::function<void()>& setup, const std::function<void()>
     const auto start = std::chrono::steady_clock::now();
     work();
     times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
@@ -177,16 +178,14 @@ int main() {
   load_model(noisy);
   const ordinex::CompareConsistency loaded = editor.consistency("c1");
   std::printf("model: %lld circular triads, zeta %.3f, %d of %d pairs decided\n",
-              static_cast<long long>(loaded.triads), loaded.zeta,
-              editor.progress("c1").decided, editor.progress("c1").total);
+              static_cast<long long>(loaded.triads), loaded.zeta, editor.progress("c1").decided,
+              editor.progress("c1").total);
   if (loaded.triads != ours_triads) return 1;
   // Results go to a volatile sink, so that no work is optimised away.
   volatile int64_t sink = 0;
-  const double consistency_ours =
-      median_ms([] {}, [&] { sink = editor.consistency("c1").triads; });
-  const double consistency_reference = median_ms([] {}, [&] {
-    sink = reference_triads(plain_matrix(editor.answers("c1")));
-  });
+  const double consistency_ours = median_ms([] {}, [&] { sink = editor.consistency("c1").triads; });
+  const double consistency_reference =
+      median_ms([] {}, [&] { sink = reference_triads(plain_matrix(editor.answers("c1"))); });
   row("compare screen consistency (model to zeta)", consistency_ours, consistency_reference);
 
   // The fill is taken back between runs: by undo for ours, by resetting the pairs that
@@ -194,8 +193,8 @@ int main() {
   load_model(sparse);
   const std::vector<std::string> ids = svc::model->tasks.ids();
   int filled = 0;
-  const double fill_ours = median_ms([&] { (void)editor.undo("c1"); },
-                                     [&] { filled = editor.fill_implied("c1"); });
+  const double fill_ours =
+      median_ms([&] { (void)editor.undo("c1"); }, [&] { filled = editor.fill_implied("c1"); });
   (void)editor.undo("c1");
   std::vector<std::pair<std::size_t, std::size_t>> stored;
   const double fill_reference = median_ms(

@@ -3,8 +3,6 @@
 // from two threads at once. Each round is a burst of calls; between rounds (untimed) both
 // loggers write out what the burst queued, so every round starts with an empty queue.
 // Prints the median of the rounds and the ratios ours / spdlog (goal: <= 1.0).
-#include "bench_row.h"
-
 #include <benchmark/benchmark.h>
 #include <spdlog/async.h>
 #include <spdlog/sinks/basic_file_sink.h>
@@ -17,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "bench_row.h"
 #include "vorlec_logger/logger.h"
 
 namespace {
@@ -111,11 +110,11 @@ int main(int argc, char** argv) {
         "threads %d: vorlec %.1f / %.1f  spdlog %.1f / %.1f  ratio real %.2f  cpu %.2f "
         "(goal <= 1.0)\n",
         threads, ours_real, ours_cpu, ref_real, ref_cpu, ours_real / ref_real, ours_cpu / ref_cpu);
-    ordinex_bench::bench_row("logger: ok() call, " + std::to_string(threads) +
-                                 (threads == 1 ? " thread" : " threads") + " (vs spdlog async)",
-                             std::to_string(kCallsPerRound) + " calls x " + std::to_string(kRounds) +
-                                 " rounds",
-                             ours_real, ref_real, "ns");
+    ordinex_bench::bench_row(
+        "logger: ok() call, " + std::to_string(threads) + (threads == 1 ? " thread" : " threads") +
+            " (vs spdlog async)",
+        std::to_string(kCallsPerRound) + " calls x " + std::to_string(kRounds) + " rounds",
+        ours_real, ref_real, "ns");
   }
   benchmark::Shutdown();
   return 0;

@@ -4,8 +4,6 @@
 // Each measurement runs in a child process of its own, so that its peak memory (maximum
 // resident set) can be reported; the time is the median of several runs. The model's save
 // flushes the file to disk (fsync) and the reference's does not.
-#include "bench_row.h"
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "model.h"
 #include "svc_core.h"
 #include "vorlec_logger/json_text.h"
@@ -45,8 +44,10 @@ std::string generate_document(int tasks, int crits) {
   auto& crit_map = document["crits"] = nlohmann::ordered_json::object();
   for (int c = 1; c <= crits; ++c) {
     crit_map["c" + std::to_string(c)] = {
-        {"name", "criterion " + std::to_string(c)}, {"rawrank", 1 + c % 5},
-        {"rank", 0.0}, {"context", "what criterion " + std::to_string(c) + " means"}};
+        {"name", "criterion " + std::to_string(c)},
+        {"rawrank", 1 + c % 5},
+        {"rank", 0.0},
+        {"context", "what criterion " + std::to_string(c) + " means"}};
   }
   auto& task_map = document["tasks"] = nlohmann::ordered_json::object();
   std::vector<std::string> taskids;
@@ -63,8 +64,8 @@ std::string generate_document(int tasks, int crits) {
     for (std::size_t i = 0; i < taskids.size(); ++i) {
       for (std::size_t j = i + 1; j < taskids.size(); ++j) {
         const unsigned draw = random() % 3;
-        map.emplace_back(taskids[i] + "-" + taskids[j],
-                         draw == 2 ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(draw));
+        map.emplace_back(taskids[i] + "-" + taskids[j], draw == 2 ? nlohmann::ordered_json(nullptr)
+                                                                  : nlohmann::ordered_json(draw));
       }
     }
   }
@@ -93,7 +94,8 @@ long model_round_trip(const std::string& in_path, const std::string& out_path) {
   long total = 0;
   for (const std::string& taskid : model.tasks.ids()) {
     total += model.tasks.rank_overall(taskid);
-    for (const std::string& critid : model.crits.ids()) total += model.tasks.rank_for(critid, taskid);
+    for (const std::string& critid : model.crits.ids())
+      total += model.tasks.rank_for(critid, taskid);
   }
   if (!model.save_data(out_path)) std::abort();
   return total;
@@ -129,7 +131,8 @@ Measure in_child(const std::function<void()>& work) {
 Measure median_of(int runs, const std::function<void()>& work) {
   std::vector<Measure> all;
   for (int i = 0; i < runs; ++i) all.push_back(in_child(work));
-  std::sort(all.begin(), all.end(), [](const Measure& a, const Measure& b) { return a.seconds < b.seconds; });
+  std::sort(all.begin(), all.end(),
+            [](const Measure& a, const Measure& b) { return a.seconds < b.seconds; });
   Measure median = all[all.size() / 2];
   for (const Measure& m : all) median.peak_kib = std::max(median.peak_kib, m.peak_kib);
   return median;
@@ -151,8 +154,8 @@ int main(int argc, char** argv) {
   // The baseline resident set of a child that does nothing, to read the peaks against.
   const Measure idle = in_child([] {});
   std::printf("idle child peak: %ld KiB\n", idle.peak_kib);
-  std::printf("%-10s %10s %12s %12s %7s %12s %12s\n", "size", "file KiB", "reference s",
-              "model s", "ratio", "ref peak KiB", "model peak KiB");
+  std::printf("%-10s %10s %12s %12s %7s %12s %12s\n", "size", "file KiB", "reference s", "model s",
+              "ratio", "ref peak KiB", "model peak KiB");
   std::vector<Size> sizes = {Size{30, 5, 21}, Size{100, 10, 11}};
   if (ordinex_bench::full_run()) sizes.insert(sizes.end(), {Size{300, 20, 5}, Size{1000, 20, 3}});
   for (const Size& size : sizes) {
@@ -163,14 +166,15 @@ int main(int argc, char** argv) {
       file_size = text.size();
       std::ofstream(in_path, std::ios::binary) << text;
     }
-    const Measure reference = median_of(size.runs, [&] { reference_round_trip(in_path, out_path); });
+    const Measure reference =
+        median_of(size.runs, [&] { reference_round_trip(in_path, out_path); });
     const Measure model = median_of(size.runs, [&] { model_round_trip(in_path, out_path); });
     const std::string name = std::to_string(size.tasks) + "x" + std::to_string(size.crits);
     std::printf("%-10s %10zu %12.4f %12.4f %7.2f %12ld %12ld\n", name.c_str(), file_size / 1024,
                 reference.seconds, model.seconds, model.seconds / reference.seconds,
                 reference.peak_kib, model.peak_kib);
-    const std::string label = std::to_string(size.tasks) + " tasks x " +
-                              std::to_string(size.crits) + " criteria";
+    const std::string label =
+        std::to_string(size.tasks) + " tasks x " + std::to_string(size.crits) + " criteria";
     ordinex_bench::bench_row("model: load, repair, scores, save (vs nlohmann parse and dump)",
                              label, model.seconds * 1e3, reference.seconds * 1e3, "ms");
     ordinex_bench::bench_row("model: peak memory of that round trip (vs nlohmann)", label,

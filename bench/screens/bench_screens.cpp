@@ -10,8 +10,6 @@
 //
 //   bench_screens [--reps N]      needs DISPLAY (an Xvfb) and wish on the PATH
 //   bench_screens --one main|compare|scroll TASKS   one measurement, in microseconds
-#include "bench_row.h"
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "controller.h"
 #include "gantrel_tk.h"
 #include "model.h"
@@ -53,7 +52,8 @@ Json benchmark_document() {
   for (int c = 1; c <= num_crits; ++c) {
     char name[16];
     std::snprintf(name, sizeof name, "crit-%02d", c);
-    doc["crits"]["c" + std::to_string(c)] = {{"name", name}, {"rawrank", 1}, {"rank", 0.1}, {"context", ""}};
+    doc["crits"]["c" + std::to_string(c)] = {
+        {"name", name}, {"rawrank", 1}, {"rank", 0.1}, {"context", ""}};
   }
   std::vector<std::string> ids;
   doc["tasks"] = Json::object();
@@ -92,7 +92,9 @@ void load_document(const char* argv0) {
 }
 
 long long micros_since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                               t0)
+      .count();
 }
 
 // One measurement in this process: what the program does to show the screen, up to the

@@ -175,8 +175,8 @@ int main() {
   }
   std::printf("ordinex -v: median %.1f ms; wish running exit: median %.1f ms (%d runs)\n",
               median(ours), median(reference), runs);
-  ordinex_bench::bench_row("start-up: ordinex -v (vs wish running exit)", "1 run",
-                           median(ours), median(reference), "ms");
+  ordinex_bench::bench_row("start-up: ordinex -v (vs wish running exit)", "1 run", median(ours),
+                           median(reference), "ms");
 
   ours.clear();
   reference.clear();

@@ -4,8 +4,6 @@
 // Reference and line protocol are measured in turn, step by step, so that load from other
 // processes on the machine falls on both alike.
 
-#include "bench_row.h"
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -19,6 +17,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bench_row.h"
 #include "plain_echo.h"
 #include "socket_tersel/tersel_client.h"
 #include "socket_tersel/tersel_server.h"
@@ -50,8 +49,7 @@ double percentile(Samples samples, double fraction) {
 
 // Runs `reference` and `measured` `count` times each, one after the other in turn.
 void measure(int count, const std::function<void()>& reference,
-             const std::function<void()>& measured, Samples& reference_us,
-             Samples& measured_us) {
+             const std::function<void()>& measured, Samples& reference_us, Samples& measured_us) {
   auto timed = [](const std::function<void()>& step, Samples& out) {
     auto start = Clock::now();
     step();
@@ -63,8 +61,8 @@ void measure(int count, const std::function<void()>& reference,
   }
 }
 
-void report(const char* title, const Samples& reference, const Samples& measured,
-            const char* unit, double scale, double goal, bool with_p99, const std::string& path) {
+void report(const char* title, const Samples& reference, const Samples& measured, const char* unit,
+            double scale, double goal, bool with_p99, const std::string& path) {
   double ref_median = percentile(reference, 0.5), median = percentile(measured, 0.5);
   double ref_p99 = percentile(reference, 0.99), p99 = percentile(measured, 0.99);
   std::printf("%s (%zu each)\n", title, measured.size());
@@ -100,7 +98,10 @@ int main() {
     return 1;
   }
 
-  auto plain_ping = [&] { plain.send_line("ping"); plain.recv_line(); };
+  auto plain_ping = [&] {
+    plain.send_line("ping");
+    plain.recv_line();
+  };
   auto tersel_ping = [&] {
     client.send("ping");
     if (client.recv() != "pong") throw std::runtime_error("no pong");
@@ -122,8 +123,8 @@ int main() {
 
   report("ping/pong round trip over loopback", plain_trips, tersel_trips, "us", 1.0, 1.5, true,
          "line protocol: ping/pong round trip (vs plain sockets)");
-  report("one 1 MB line to the client (request included)", plain_lines, tersel_lines, "ms",
-         1000.0, 2.0, false, "line protocol: one 1 MB line to the client (vs plain sockets)");
+  report("one 1 MB line to the client (request included)", plain_lines, tersel_lines, "ms", 1000.0,
+         2.0, false, "line protocol: one 1 MB line to the client (vs plain sockets)");
   client.shutdown();
   server.term();
   return 0;

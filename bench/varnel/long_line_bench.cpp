@@ -1,9 +1,9 @@
 // One long output line through the command runner against a plain read of the same bytes,
 // measured in the same run. The command ("cat" of a file made here) writes one line of 0.5, 1,
 // 2 and 4 MB and its line end; "ours" is run_cmd (quiet) taking it as a saved line,
-// "reference" the same command's output read with plain 64 KB reads into one string. A second reference reads in 256-byte
-// pieces, to show what small pieces alone would cost.
-// Goal: within 1.5x of the plain read. Reference and subject are measured in turn.
+// "reference" the same command's output read with plain 64 KB reads into one string. A second
+// reference reads in 256-byte pieces, to show what small pieces alone would cost. Goal: within 1.5x
+// of the plain read. Reference and subject are measured in turn.
 
 #include <unistd.h>
 
@@ -23,7 +23,8 @@ namespace {
 double ms_of(const std::function<void()>& work) {
   auto begin = std::chrono::steady_clock::now();
   work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+      .count();
 }
 
 double median(std::vector<double> values) {
@@ -36,7 +37,8 @@ std::size_t read_in_pieces(const std::vector<std::string>& cmd, std::size_t piec
   auto process = std::get<std::shared_ptr<varnel::Process>>(started);
   std::vector<char> buffer(piece);
   std::string output;
-  while (std::size_t got = process->read_some(buffer.data(), piece)) output.append(buffer.data(), got);
+  while (std::size_t got = process->read_some(buffer.data(), piece))
+    output.append(buffer.data(), got);
   process->wait();
   return output.size();
 }
@@ -53,8 +55,9 @@ int main() {
   varnel::RunCmdOptions quiet;
   quiet.quiet = true;
   constexpr int rounds = 15;
-  std::printf("one output line through run_cmd, median of %d (goal: within 1.5x of the plain read)\n",
-              rounds);
+  std::printf(
+      "one output line through run_cmd, median of %d (goal: within 1.5x of the plain read)\n",
+      rounds);
   for (std::size_t kb : {512, 1024, 2048, 4096}) {
     std::size_t bytes = kb * 1024;
     std::string file = "/tmp/varnel_long_line_" + std::to_string(getpid());

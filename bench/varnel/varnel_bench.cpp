@@ -8,17 +8,16 @@
 // Reference and subject are measured in turn, so that load from other processes on the
 // machine falls on both alike; medians are printed.
 
-#include "bench_row.h"
-
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <functional>
 #include <vector>
 
+#include "bench_row.h"
 #include "process.h"
 #include "varnel.h"
 
@@ -45,8 +44,10 @@ void compare(const char* title, const std::string& size, const std::function<voi
   }
   double ref = median(reference_times);
   double sub = median(subject_times);
-  std::printf("%-44s reference %8.2f ms  varnel %8.2f ms  ratio %.2f\n", title, ref * 1e3, sub * 1e3, sub / ref);
-  ordinex_bench::bench_row(std::string("command runner: ") + title, size, sub * 1e3, ref * 1e3, "ms");
+  std::printf("%-44s reference %8.2f ms  varnel %8.2f ms  ratio %.2f\n", title, ref * 1e3,
+              sub * 1e3, sub / ref);
+  ordinex_bench::bench_row(std::string("command runner: ") + title, size, sub * 1e3, ref * 1e3,
+                           "ms");
 }
 
 // The command's output read in pieces of `piece` bytes and thrown away.

@@ -5,9 +5,9 @@
 
 #include "gantrel/common/cfg.h"
 #include "gantrel/common/constants.h"
+#include "gantrel/common/svc.h"
 #include "gantrel_tk.h"
 #include "socket_tersel/tersel_server.h"
-#include "gantrel/common/svc.h"
 #include "vorlec_logger/json_text.h"
 #include "vorlec_logger/logger.h"
 
@@ -61,12 +61,12 @@ void GantrelServer::init() {
   const Cfg& cfg = *svc::cfg;
   // Connections that end against the client's will are logged even when not verbose.
   server->notice_callback([](const std::string& text) { _log("line server: " + text); });
-  tersel::TerselServer::LinkedCallback on_line =
-      [this](const std::string& line, bool invalid, const tersel::ClientLink& from) {
-        _callback(line, invalid, from);
-      };
-  bool started = server->start(cfg.ip_address, cfg.ip_port, std::move(on_line), svc::logger,
-                               cfg.verbose);
+  tersel::TerselServer::LinkedCallback on_line = [this](const std::string& line, bool invalid,
+                                                        const tersel::ClientLink& from) {
+    _callback(line, invalid, from);
+  };
+  bool started =
+      server->start(cfg.ip_address, cfg.ip_port, std::move(on_line), svc::logger, cfg.verbose);
   if (!started) {
     _log("ERR failed to set params");
     return;
@@ -100,7 +100,8 @@ void GantrelServer::_send(const Json& msg, const tersel::ClientLink& to) {
     // A value that JSON text cannot hold (bytes that are not UTF-8 are written as U+FFFD
     // and do not come here): refuse rather than stay silent.
     _log(std::string("send: answer cannot be written: ") + e.what());
-    line = vorlec::json_line(Json{{"rsp", _rsp_of(msg)}, {"value", "nak"}, {"reason", "answer cannot be written as JSON"}});
+    line = vorlec::json_line(Json{
+        {"rsp", _rsp_of(msg)}, {"value", "nak"}, {"reason", "answer cannot be written as JSON"}});
   }
   _send_line(line, to);
 }
@@ -115,8 +116,8 @@ void GantrelServer::send_nak(const std::string& cmd, const std::string& reason) 
 void GantrelServer::_send_line(const std::string& line, const tersel::ClientLink& to) {
   if (to.connection()) {
     if (!to.send(line))
-      _log("send: connection " + std::to_string(to.id()) + " has gone, answer dropped: " +
-           line.substr(0, 200));
+      _log("send: connection " + std::to_string(to.id()) +
+           " has gone, answer dropped: " + line.substr(0, 200));
     return;
   }
   std::shared_ptr<tersel::TerselServer> server;
@@ -233,10 +234,14 @@ void GantrelServer::_send_picture(const Json& cmd) {
 bool GantrelServer::_run_action(const std::string& name, const Json& cmd) {
   using Action = std::optional<Json> (GantrelTk::*)(const Json&);
   static const std::pair<const char*, Action> actions[] = {
-      {"click_left", &GantrelTk::click_left},     {"menu_click", &GantrelTk::menu_invoke},
-      {"set_text", &GantrelTk::set_text},         {"lbox_select", &GantrelTk::lbox_select},
-      {"combobox_set", &GantrelTk::combobox_set}, {"see", &GantrelTk::see},
-      {"wheel", &GantrelTk::wheel},               {"key", &GantrelTk::key},
+      {"click_left", &GantrelTk::click_left},
+      {"menu_click", &GantrelTk::menu_invoke},
+      {"set_text", &GantrelTk::set_text},
+      {"lbox_select", &GantrelTk::lbox_select},
+      {"combobox_set", &GantrelTk::combobox_set},
+      {"see", &GantrelTk::see},
+      {"wheel", &GantrelTk::wheel},
+      {"key", &GantrelTk::key},
   };
   for (const auto& [action_name, action] : actions) {
     if (name != action_name) continue;

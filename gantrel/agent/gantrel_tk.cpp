@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "gantrel/common/constants.h"
+#include "gantrel/common/svc.h"
 #include "gantrel_server.h"
 #include "tk_window_query.h"
-#include "gantrel/common/svc.h"
 #include "vorlec_logger/logger.h"
 #include "window_picture.h"
 
@@ -27,9 +27,11 @@ class ActionFailed : public std::runtime_error {
 int int_member(const Json& cmd, const char* key) {
   auto it = cmd.find(key);
   if (it == cmd.end()) throw ActionFailed(std::string("member ") + key + " is missing");
-  if (!it->is_number_integer()) throw ActionFailed(std::string("member ") + key + " is not an integer");
+  if (!it->is_number_integer())
+    throw ActionFailed(std::string("member ") + key + " is not an integer");
   int64_t value = it->get<int64_t>();
-  if (value < INT32_MIN || value > INT32_MAX) throw ActionFailed(std::string("member ") + key + " is out of range");
+  if (value < INT32_MIN || value > INT32_MAX)
+    throw ActionFailed(std::string("member ") + key + " is out of range");
   return static_cast<int>(value);
 }
 
@@ -45,7 +47,11 @@ std::vector<std::string> utf8_chars(const std::string& text) {
   std::vector<std::string> out;
   for (size_t i = 0; i < text.size();) {
     auto lead = static_cast<unsigned char>(text[i]);
-    size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    size_t len = lead < 0x80           ? 1
+                 : (lead >> 5) == 0x6  ? 2
+                 : (lead >> 4) == 0xE  ? 3
+                 : (lead >> 3) == 0x1E ? 4
+                                       : 1;
     if (i + len > text.size()) len = 1;
     out.push_back(text.substr(i, len));
     i += len;
@@ -57,14 +63,14 @@ std::vector<std::string> utf8_chars(const std::string& text) {
 // (letters and digits are); Tk generates key events only from keysym names.
 const char* ascii_keysym(char ch) {
   static const std::unordered_map<char, const char*> names = {
-      {'!', "exclam"},      {'"', "quotedbl"},     {'#', "numbersign"},  {'$', "dollar"},
-      {'%', "percent"},     {'&', "ampersand"},    {'\'', "apostrophe"},  {'(', "parenleft"},
-      {')', "parenright"},  {'*', "asterisk"},     {'+', "plus"},        {',', "comma"},
-      {'-', "minus"},       {'.', "period"},       {'/', "slash"},       {':', "colon"},
-      {';', "semicolon"},   {'=', "equal"},        {'>', "greater"},     {'?', "question"},
-      {'@', "at"},          {'[', "bracketleft"},  {'\\', "backslash"}, {']', "bracketright"},
-      {'^', "asciicircum"}, {'_', "underscore"},   {'`', "grave"},       {'{', "braceleft"},
-      {'|', "bar"},         {'}', "braceright"},   {'~', "asciitilde"},  {'\t', "Tab"},
+      {'!', "exclam"},      {'"', "quotedbl"},    {'#', "numbersign"},  {'$', "dollar"},
+      {'%', "percent"},     {'&', "ampersand"},   {'\'', "apostrophe"}, {'(', "parenleft"},
+      {')', "parenright"},  {'*', "asterisk"},    {'+', "plus"},        {',', "comma"},
+      {'-', "minus"},       {'.', "period"},      {'/', "slash"},       {':', "colon"},
+      {';', "semicolon"},   {'=', "equal"},       {'>', "greater"},     {'?', "question"},
+      {'@', "at"},          {'[', "bracketleft"}, {'\\', "backslash"},  {']', "bracketright"},
+      {'^', "asciicircum"}, {'_', "underscore"},  {'`', "grave"},       {'{', "braceleft"},
+      {'|', "bar"},         {'}', "braceright"},  {'~', "asciitilde"},  {'\t', "Tab"},
       {'\r', "Return"},
   };
   auto it = names.find(ch);
@@ -96,13 +102,20 @@ std::string key_event_for(const std::string& ch) {
   if (ch.size() == 1) {
     char c = ch[0];
     switch (c) {
-      case '\n': return "<KeyPress-Return>";
-      case '\x01': return "<Left>";
-      case '\x02': return "<Right>";
-      case '\x08': return "<BackSpace>";
-      case ' ': return "<space>";
-      case '<': return "<less>";
-      default: break;
+      case '\n':
+        return "<KeyPress-Return>";
+      case '\x01':
+        return "<Left>";
+      case '\x02':
+        return "<Right>";
+      case '\x08':
+        return "<BackSpace>";
+      case ' ':
+        return "<space>";
+      case '<':
+        return "<less>";
+      default:
+        break;
     }
     if (std::isalnum(static_cast<unsigned char>(c))) return "<KeyPress-" + ch + ">";
     if (const char* name = ascii_keysym(c)) return std::string("<KeyPress-") + name + ">";
@@ -139,7 +152,8 @@ GantrelTk::~GantrelTk() {
 }
 
 void GantrelTk::init(std::optional<std::string> ip_address, std::optional<int> ip_port,
-                     vorlec::VorlecLogger* logger, std::optional<bool> verbose, AppCallback callback) {
+                     vorlec::VorlecLogger* logger, std::optional<bool> verbose,
+                     AppCallback callback) {
   auto cfg = std::make_unique<Cfg>();
   if (ip_address) cfg->ip_address = *ip_address;
   if (ip_port) cfg->ip_port = *ip_port;
@@ -252,7 +266,8 @@ Json GantrelTk::_report_child(const std::string& path) {
   } else {
     _add_value_and_state(path, cls, node);
   }
-  node["coordinates"] = _rectangle(facts.root_x, facts.root_y, facts.width, facts.height, facts.mapped);
+  node["coordinates"] =
+      _rectangle(facts.root_x, facts.root_y, facts.width, facts.height, facts.mapped);
   node["children"] = _report_children(path);
   return node;
 }
@@ -371,10 +386,12 @@ std::optional<Json> GantrelTk::key(const Json& cmd) {
 // The keysym is checked so that it can only name a key, never change the event pattern.
 void GantrelTk::_do_key(const Json& cmd) {
   const Json& keysym = member(cmd, "keysym");
-  if (!keysym.is_string() || keysym.get<std::string>().empty()) throw ActionFailed("member keysym is not a text");
+  if (!keysym.is_string() || keysym.get<std::string>().empty())
+    throw ActionFailed("member keysym is not a text");
   const std::string name = keysym.get<std::string>();
   for (char c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') throw ActionFailed("keysym " + name + " names no key");
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+      throw ActionFailed("keysym " + name + " names no key");
   std::string pattern = "<";
   if (cmd.contains("modifiers")) {
     const Json& modifiers = cmd["modifiers"];
@@ -522,8 +539,11 @@ Json GantrelTk::picture(const Json& cmd) {
     if (!path.is_string() || path.get_ref<const std::string&>().empty())
       throw ActionFailed("member path is not a file path");
     WindowPicture::Size size = WindowPicture::write(_window.path(), path.get<std::string>());
-    return Json{{"rsp", "picture"}, {"value", "ack"}, {"path", path},
-                {"width", size.width}, {"height", size.height}};
+    return Json{{"rsp", "picture"},
+                {"value", "ack"},
+                {"path", path},
+                {"width", size.width},
+                {"height", size.height}};
   } catch (const std::exception& e) {
     _log(std::string("picture failed: ") + e.what());
     return Json{{"rsp", "picture"}, {"value", "nak"}, {"reason", e.what()}};

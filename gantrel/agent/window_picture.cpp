@@ -1,9 +1,8 @@
 #include "window_picture.h"
 
-#include <tk.h>
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <tk.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -118,8 +117,8 @@ class Photo {
     block.offset[1] = 1;
     block.offset[2] = 2;
     block.offset[3] = 3;
-    if (handle == nullptr ||
-        Tk_PhotoPutBlock(raw, handle, &block, 0, 0, width, height, TK_PHOTO_COMPOSITE_SET) != TCL_OK)
+    if (handle == nullptr || Tk_PhotoPutBlock(raw, handle, &block, 0, 0, width, height,
+                                              TK_PHOTO_COMPOSITE_SET) != TCL_OK)
       throw Failed("the picture does not fit in memory");
   }
 
@@ -139,8 +138,8 @@ WindowPicture::Size WindowPicture::write(const std::string& window_path,
                                          const std::string& file_path) {
   auto& interp = tk::Interp::get();
   Tk_Window main_window = Tk_MainWindow(interp.raw());
-  Tk_Window tkwin = main_window ? Tk_NameToWindow(interp.raw(), window_path.c_str(), main_window)
-                                : nullptr;
+  Tk_Window tkwin =
+      main_window ? Tk_NameToWindow(interp.raw(), window_path.c_str(), main_window) : nullptr;
   if (tkwin == nullptr) {
     Tcl_ResetResult(interp.raw());
     throw Failed("window " + window_path + " does not exist");

@@ -1,13 +1,13 @@
 #include "client.h"
 
+#include <optional>
+#include <thread>
+
 #include "gantrel/common/cfg.h"
 #include "gantrel/common/svc.h"
 #include "socket_tersel/tersel_client.h"
 #include "vorlec_logger/json_text.h"
 #include "vorlec_logger/logger.h"
-
-#include <optional>
-#include <thread>
 
 namespace gantrel {
 

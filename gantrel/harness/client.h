@@ -5,11 +5,11 @@
 // Reads address, port and logger from the package registry (svc) when it is initialised.
 #pragma once
 
-#include "ack_nak.h"
-
 #include <chrono>
 #include <memory>
 #include <string>
+
+#include "ack_nak.h"
 
 namespace tersel {
 class TerselClient;

@@ -1,21 +1,20 @@
 #include "gantrel_harness.h"
 
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "gantrel/common/cfg.h"
+#include "gantrel/common/constants_version.h"
+#include "gantrel/common/svc.h"
 #include "report_search.h"
 #include "response.h"
+#include "vorlec_logger/logger.h"
 #include "widget_click.h"
 #include "widget_combobox.h"
 #include "widget_listbox.h"
 #include "widget_text.h"
 #include "widget_wait.h"
-
-#include "gantrel/common/cfg.h"
-#include "gantrel/common/constants_version.h"
-#include "gantrel/common/svc.h"
-#include "vorlec_logger/logger.h"
-
-#include <chrono>
-#include <iostream>
-#include <thread>
 
 namespace gantrel {
 
@@ -105,8 +104,8 @@ NodeResult GantrelHarness::get_screen() {
   if (!is_screen_report(answer)) {
     _drop_content();
     if (!response.check_for_failure(answer))
-      answer = {{"rsp", "get_screen"}, {"value", "nak"},
-                {"reason", "response is not a screen report"}};
+      answer = {
+          {"rsp", "get_screen"}, {"value", "nak"}, {"reason", "response is not a screen report"}};
     return NodeResult::failure(response.check_response(std::move(answer)));
   }
   _menu_paths = MenuPaths::from_report(answer);
@@ -206,7 +205,8 @@ AckNak GantrelHarness::set_text(const NamePath& set_path, const std::optional<st
 
 AckNak GantrelHarness::key(const std::string& keysym, const std::vector<std::string>& modifiers) {
   if (!_client) return _no_client("key");
-  Json answer = _client->send_recv(Json{{"cmd", "key"}, {"keysym", keysym}, {"modifiers", modifiers}});
+  Json answer =
+      _client->send_recv(Json{{"cmd", "key"}, {"keysym", keysym}, {"modifiers", modifiers}});
   AckNak out{"key", "ack", std::nullopt};
   if (!answer.is_object() || answer.value("value", "") != "ack") {
     out.value = "nak";
@@ -236,8 +236,7 @@ AckNak GantrelHarness::combobox_set_at(const Json& x, const Json& y,
   return WidgetCombobox(*this, *_client).combobox_set_at(x, y, opt_id);
 }
 
-AckNak GantrelHarness::combobox_set_on(const Json& item,
-                                       const std::optional<std::string>& opt_id) {
+AckNak GantrelHarness::combobox_set_on(const Json& item, const std::optional<std::string>& opt_id) {
   if (!_client) return _no_client("combobox_set_on");
   return WidgetCombobox(*this, *_client).combobox_set_on(item, opt_id);
 }

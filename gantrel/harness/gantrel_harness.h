@@ -7,17 +7,17 @@
 // window. One thread drives one harness.
 #pragma once
 
-#include "ack_nak.h"
-#include "client.h"
-#include "menu_paths.h"
-#include "node_result.h"
-#include "wait_condition.h"
-
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ack_nak.h"
+#include "client.h"
+#include "menu_paths.h"
+#include "node_result.h"
+#include "wait_condition.h"
 
 namespace vorlec {
 class VorlecLogger;

@@ -2,10 +2,10 @@
 // a screen report, in the order in which the paths were found.
 #pragma once
 
-#include "ack_nak.h"
-
 #include <utility>
 #include <vector>
+
+#include "ack_nak.h"
 
 namespace gantrel {
 

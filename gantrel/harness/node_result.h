@@ -2,10 +2,10 @@
 // entry, the content), or the failure result that says why there is none.
 #pragma once
 
-#include "ack_nak.h"
-
 #include <optional>
 #include <utility>
+
+#include "ack_nak.h"
 
 namespace gantrel {
 

@@ -2,9 +2,9 @@
 // the root window down ("<unknown>" stands for an unnamed widget).
 #pragma once
 
-#include "ack_nak.h"
-
 #include <cstddef>
+
+#include "ack_nak.h"
 
 namespace gantrel {
 

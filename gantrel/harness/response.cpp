@@ -53,8 +53,7 @@ bool Response::check_coordinates_set(const Json& item, const std::string& err) {
   return _check_missing_coord(item, err);
 }
 
-bool Response::_check_is_not_int(const Json& val, const std::string& name,
-                                 const std::string& err) {
+bool Response::_check_is_not_int(const Json& val, const std::string& name, const std::string& err) {
   if (val.is_number_integer()) return false;
   return _fail(err + " " + name + "-coordinate is not an integer");
 }

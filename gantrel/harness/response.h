@@ -5,9 +5,9 @@
 // anything else becomes a plain "ack".
 #pragma once
 
-#include "ack_nak.h"
-
 #include <string>
+
+#include "ack_nak.h"
 
 namespace gantrel {
 

@@ -3,17 +3,21 @@
 // it; a list value (a listbox's lines) when one of its lines contains it.
 #pragma once
 
-#include "ack_nak.h"
-
 #include <string>
+
+#include "ack_nak.h"
 
 namespace gantrel {
 
 class WaitCondition {
  public:
   static WaitCondition exists() { return WaitCondition("", ""); }
-  static WaitCondition value_holds(std::string text) { return WaitCondition("value", std::move(text)); }
-  static WaitCondition state_holds(std::string text) { return WaitCondition("state", std::move(text)); }
+  static WaitCondition value_holds(std::string text) {
+    return WaitCondition("value", std::move(text));
+  }
+  static WaitCondition state_holds(std::string text) {
+    return WaitCondition("state", std::move(text));
+  }
 
   // Whether the report node (null when the widget is not in the report) meets it.
   bool met_by(const Json* node) const;

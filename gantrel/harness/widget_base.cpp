@@ -1,10 +1,10 @@
 #include "widget_base.h"
 
-#include "gantrel_harness.h"
-
 #include <cmath>
 #include <cstdint>
 #include <utility>
+
+#include "gantrel_harness.h"
 
 namespace gantrel {
 

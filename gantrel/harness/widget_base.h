@@ -5,11 +5,11 @@
 // command. A check that fails sends nothing. The harness and client must outlive the object.
 #pragma once
 
-#include "ack_nak.h"
-#include "response.h"
-
 #include <functional>
 #include <string>
+
+#include "ack_nak.h"
+#include "response.h"
 
 namespace gantrel {
 

@@ -8,9 +8,8 @@ WidgetCombobox::WidgetCombobox(GantrelHarness& harness, Client& client)
     : WidgetBase(harness, client, "combobox set") {}
 
 WidgetBase::PointStep WidgetCombobox::_step(const std::optional<std::string>& opt_id) {
-  return [this, &opt_id](Response& r, const Json& x, const Json& y) {
-    return _at(r, x, y, opt_id);
-  };
+  return
+      [this, &opt_id](Response& r, const Json& x, const Json& y) { return _at(r, x, y, opt_id); };
 }
 
 AckNak WidgetCombobox::combobox_set(const NamePath& set_path,
@@ -19,8 +18,7 @@ AckNak WidgetCombobox::combobox_set(const NamePath& set_path,
   return _by_path(response, set_path, _step(opt_id));
 }
 
-AckNak WidgetCombobox::combobox_set_on(const Json& item,
-                                       const std::optional<std::string>& opt_id) {
+AckNak WidgetCombobox::combobox_set_on(const Json& item, const std::optional<std::string>& opt_id) {
   Response response("combobox_set_on");
   return _by_node(response, item, _step(opt_id));
 }

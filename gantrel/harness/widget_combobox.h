@@ -2,10 +2,10 @@
 // ("combobox set" prefix). An absent or empty text is refused.
 #pragma once
 
-#include "widget_base.h"
-
 #include <optional>
 #include <string>
+
+#include "widget_base.h"
 
 namespace gantrel {
 

@@ -8,9 +8,8 @@ WidgetListbox::WidgetListbox(GantrelHarness& harness, Client& client)
     : WidgetBase(harness, client, "lbox select") {}
 
 WidgetBase::PointStep WidgetListbox::_step(const Json& opt_ids) {
-  return [this, &opt_ids](Response& r, const Json& x, const Json& y) {
-    return _at(r, x, y, opt_ids);
-  };
+  return
+      [this, &opt_ids](Response& r, const Json& x, const Json& y) { return _at(r, x, y, opt_ids); };
 }
 
 AckNak WidgetListbox::lbox_select(const NamePath& set_path, const Json& opt_ids) {
@@ -28,8 +27,7 @@ AckNak WidgetListbox::lbox_select_at(const Json& x, const Json& y, const Json& o
   return _at(response, x, y, opt_ids);
 }
 
-AckNak WidgetListbox::_at(Response& response, const Json& x, const Json& y,
-                          const Json& opt_ids) {
+AckNak WidgetListbox::_at(Response& response, const Json& x, const Json& y, const Json& opt_ids) {
   if (response.check_is_set(opt_ids, "lbox select opt_ids")) return response.ack_nak();
   Json ids = opt_ids.is_array() ? opt_ids : Json::array({opt_ids});
   if (_coordinates_fail(response, x, y)) return response.ack_nak();

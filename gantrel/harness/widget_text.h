@@ -2,10 +2,10 @@
 // or by screen point ("set text" prefix). An empty text is sent: it empties the field.
 #pragma once
 
-#include "widget_base.h"
-
 #include <optional>
 #include <string>
+
+#include "widget_base.h"
 
 namespace gantrel {
 

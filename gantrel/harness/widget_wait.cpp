@@ -1,11 +1,11 @@
 #include "widget_wait.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "gantrel_harness.h"
 #include "report_search.h"
 #include "response.h"
-
-#include <algorithm>
-#include <thread>
 
 namespace gantrel {
 
@@ -22,7 +22,8 @@ std::string joined(const NamePath& path) {
 NodeResult WidgetWait::wait_for(const NamePath& path, const WaitCondition& condition,
                                 std::chrono::milliseconds timeout) {
   Response response("wait_for");
-  if (response.check_is_set(Json(path), "wait path")) return NodeResult::failure(response.ack_nak());
+  if (response.check_is_set(Json(path), "wait path"))
+    return NodeResult::failure(response.ack_nak());
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   auto pause = first_pause;
   std::string last_seen;
@@ -39,13 +40,14 @@ NodeResult WidgetWait::wait_for(const NamePath& path, const WaitCondition& condi
     }
     auto now = std::chrono::steady_clock::now();
     if (now >= deadline) break;
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
     pause = std::min(pause * 2, max_pause);
   }
-  return NodeResult::failure(AckNak{
-      "wait_for", "nak",
-      joined(path) + ": " + condition.describe() + " not met within " +
-          std::to_string(timeout.count()) + " ms; last seen: " + last_seen});
+  return NodeResult::failure(AckNak{"wait_for", "nak",
+                                    joined(path) + ": " + condition.describe() +
+                                        " not met within " + std::to_string(timeout.count()) +
+                                        " ms; last seen: " + last_seen});
 }
 
 }  // namespace gantrel

@@ -3,10 +3,10 @@
 // holds at a name path or the time is up. The harness must outlive the object.
 #pragma once
 
+#include <chrono>
+
 #include "node_result.h"
 #include "wait_condition.h"
-
-#include <chrono>
 
 namespace gantrel {
 

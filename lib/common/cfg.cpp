@@ -64,12 +64,23 @@ Parsed parse(const std::vector<std::string>& args) {
   opterr = 1;
   for (int c; (c = getopt_long(argc, argv.data(), "+vh", long_options, nullptr)) != -1;) {
     switch (c) {
-      case opt_version: parsed.version = true; break;
-      case opt_help: std::cout << usage_line << "\n" << usage_details; std::exit(0);
-      case opt_dev: parsed.dev_mode = true; break;
-      case opt_no_dev: parsed.dev_mode = false; break;
-      case opt_ver: parsed.ver_mode = true; break;
-      default: usage_error("invalid option (see above)");
+      case opt_version:
+        parsed.version = true;
+        break;
+      case opt_help:
+        std::cout << usage_line << "\n" << usage_details;
+        std::exit(0);
+      case opt_dev:
+        parsed.dev_mode = true;
+        break;
+      case opt_no_dev:
+        parsed.dev_mode = false;
+        break;
+      case opt_ver:
+        parsed.ver_mode = true;
+        break;
+      default:
+        usage_error("invalid option (see above)");
     }
   }
   if (optind < argc) usage_error(std::string("unrecognized arguments: ") + argv[optind]);

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "svc.h"
 #include "vorlec_logger/json_text.h"
 #include "vorlec_logger/logger.h"
-#include "svc.h"
 
 namespace ordinex {
 
@@ -92,8 +92,8 @@ void StatusFile::save() {
   if (out) out.flush();
   if (!out) {
     int err = errno;
-    svc::log->err("cannot write status file \"" + _path + "\": " +
-                  (err ? std::strerror(err) : "write failed"));
+    svc::log->err("cannot write status file \"" + _path +
+                  "\": " + (err ? std::strerror(err) : "write failed"));
   }
 }
 

@@ -6,13 +6,12 @@
 // written by the project's pretty JSON writer.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <climits>
 #include <functional>
-#include <type_traits>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace ordinex {

@@ -21,8 +21,7 @@ struct WindowGeometry {
   // "{width}x{height}+{x}+{y - bar_height}" from the stored position (x, y). A negative
   // number keeps its sign after the "+" ("+0+-69"). A stored value that is not two
   // numbers counts as 0, 0; numbers beyond what X accepts are clamped, never overflow.
-  static std::string initial(int width, int height, const std::vector<int>& stored,
-                             int bar_height);
+  static std::string initial(int width, int height, const std::vector<int>& stored, int bar_height);
 
   // The position to store from Tk's "wm geometry" text ("950x750+12+-69"): its x, and its
   // y plus bar_height, so that initial() gives the same text back. None when the text is

@@ -63,8 +63,8 @@ bool ComparisonEditor::redo(const std::string& critid) {
   return _replay(critid, _history.take_redo(critid), true);
 }
 
-bool ComparisonEditor::_replay(const std::string& critid,
-                               const std::optional<ComparisonStep>& step, bool forward) {
+bool ComparisonEditor::_replay(const std::string& critid, const std::optional<ComparisonStep>& step,
+                               bool forward) {
   if (!step) return false;
   Results results;
   results.reserve(step->size());

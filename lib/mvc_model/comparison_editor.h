@@ -55,8 +55,8 @@ class ComparisonEditor {
   // Sets the pair's result, seen from leftid as compare() takes it (1 left better, 0 right
   // better, none undecided), as one undo step. Answers false, and changes and reports
   // nothing, when the pair already holds that result.
-  bool answer(const std::string& critid, const std::string& leftid,
-              const std::string& rightid, std::optional<int> result);
+  bool answer(const std::string& critid, const std::string& leftid, const std::string& rightid,
+              std::optional<int> result);
   // Answers every undecided pair whose result follows by transitivity (see
   // TransitiveInference), as one undo step; answers how many pairs it filled (0: nothing
   // changed or reported).
@@ -82,8 +82,7 @@ class ComparisonEditor {
  private:
   // Forgets the history when the comparisons changed shape since it was written.
   void _check_shape() const;
-  bool _replay(const std::string& critid, const std::optional<ComparisonStep>& step,
-               bool forward);
+  bool _replay(const std::string& critid, const std::optional<ComparisonStep>& step, bool forward);
 
   Model& _model;
   mutable ComparisonHistory _history;

@@ -88,8 +88,8 @@ std::string comparisons_problem(const Json& comps) {
     const std::string where = "\"comps\" -> " + quoted(critid);
     if (!pairs.is_object()) return where + ": must be an object";
     for (const auto& [compid, result] : pairs.items()) {
-      const bool valid = result.is_null() || (result.is_number_integer() &&
-                                              (result == 0 || result == 1));
+      const bool valid =
+          result.is_null() || (result.is_number_integer() && (result == 0 || result == 1));
       if (!valid) return where + " -> " + quoted(compid) + ": result must be 0, 1 or null";
     }
   }

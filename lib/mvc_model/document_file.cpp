@@ -106,8 +106,7 @@ mode_t new_file_mode() {
 // Gives the temporary file the owner, group and permission bits of the file it replaces.
 // Owner and group are kept where the process may (root, or a group it belongs to); the
 // mode is set last, since a change of owner clears the set-user-ID and set-group-ID bits.
-bool take_over_attributes(int fd, const std::optional<struct stat>& existing,
-                          std::string& reason) {
+bool take_over_attributes(int fd, const std::optional<struct stat>& existing, std::string& reason) {
   if (existing && ::fchown(fd, existing->st_uid, existing->st_gid) != 0) {
     (void)::fchown(fd, static_cast<uid_t>(-1), existing->st_gid);
   }
@@ -204,8 +203,8 @@ bool write_in_place(const std::string& file, const std::string& text,
 // Failures that writing through a temporary file meets in a directory that the process
 // may not change, though it may write the file: writing in place can still save.
 bool in_place_may_help(int error) {
-  return error == EACCES || error == EPERM || error == EROFS || error == EBUSY ||
-         error == ENOSPC || error == EDQUOT;
+  return error == EACCES || error == EPERM || error == EROFS || error == EBUSY || error == ENOSPC ||
+         error == EDQUOT;
 }
 
 }  // namespace

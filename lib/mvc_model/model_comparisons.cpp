@@ -51,13 +51,15 @@ bool fix_pairs(Json& map, const std::vector<std::string>& expected,
   report_change();
   members.reserve(members.size() + missing.size());
   for (const std::string* compid : missing) {
-    if (warn) svc_core::log->warn("comps.fix_compids: compid " + quoted_id(*compid) + " missing, adding");
+    if (warn)
+      svc_core::log->warn("comps.fix_compids: compid " + quoted_id(*compid) + " missing, adding");
     model_support::append_member(map, *compid, Json(nullptr));
   }
   std::sort(extras.begin(), extras.end());
   for (const std::string& compid : extras) {
     if (warn) {
-      svc_core::log->warn("comps.fix_compids: extra compid " + quoted_id(compid) + " found, deleting");
+      svc_core::log->warn("comps.fix_compids: extra compid " + quoted_id(compid) +
+                          " found, deleting");
     }
   }
   if (!extras.empty()) {
@@ -171,7 +173,7 @@ void ModelComparisons::compare(const std::string& critid, const std::string& lef
   }
   if (!position) {
     svc_core::abort("compare: compid \"" + leftid + "-" + rightid + "\" not found in crit:" +
-               quoted_id(critid) + ": " + vorlec::json_compact(*map));
+                    quoted_id(critid) + ": " + vorlec::json_compact(*map));
   }
   _model.report_change();
   auto& members = map->get_ref<Json::object_t&>();
@@ -186,7 +188,8 @@ std::optional<int> ModelComparisons::result_of(const std::string& critid,
   if (!map) svc_core::abort("result_of: critid is not found: " + quoted_id(critid));
   const std::optional<std::size_t> position = _position_of(critid, *map, compid);
   if (!position) {
-    svc_core::abort("result_of: compid " + quoted_id(compid) + " not found in crit:" + quoted_id(critid));
+    svc_core::abort("result_of: compid " + quoted_id(compid) +
+                    " not found in crit:" + quoted_id(critid));
   }
   const auto& members = map->get_ref<const Json::object_t&>();
   const Json& value = (members.begin() + static_cast<std::ptrdiff_t>(*position))->second;
@@ -205,8 +208,8 @@ void ModelComparisons::set_results(
   for (const auto& [compid, result] : results) {
     const std::optional<std::size_t> position = _position_of(critid, *map, compid);
     if (!position) {
-      svc_core::abort("set_results: compid " + quoted_id(compid) + " not found in crit:" +
-                 quoted_id(critid));
+      svc_core::abort("set_results: compid " + quoted_id(compid) +
+                      " not found in crit:" + quoted_id(critid));
     }
     if (result && *result != 0 && *result != 1) {
       svc_core::abort("set_results: result must be 0, 1 or None: " + std::to_string(*result));
@@ -255,7 +258,8 @@ void ModelComparisons::_fix_critids(bool warn) {
   for (const std::string& critid : critids) {
     if (present.count(critid) > 0) continue;
     if (warn) {
-      svc_core::log->warn("comps.fix_critids: critid " + quoted_id(critid) + " not present, adding");
+      svc_core::log->warn("comps.fix_critids: critid " + quoted_id(critid) +
+                          " not present, adding");
     }
     _model.report_change();
     model_support::append_member(_data, critid, Json::object());
@@ -267,13 +271,15 @@ void ModelComparisons::_fix_critids(bool warn) {
   for (const std::string& critid : keys_of(_data)) {
     if (wanted.count(critid) > 0) continue;
     if (warn) {
-      svc_core::log->warn("comps.fix_critids: extra critid " + quoted_id(critid) + " found, deleting");
+      svc_core::log->warn("comps.fix_critids: extra critid " + quoted_id(critid) +
+                          " found, deleting");
     }
     _model.report_change();
     extra_found = true;
   }
   if (extra_found) {
-    model_support::erase_members(_data, [&](const std::string& key) { return wanted.count(key) == 0; });
+    model_support::erase_members(_data,
+                                 [&](const std::string& key) { return wanted.count(key) == 0; });
     _shape_changed();
   }
 }

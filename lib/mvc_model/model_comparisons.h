@@ -7,8 +7,8 @@
 // criterion or pair ends the program.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -51,8 +51,8 @@ class ModelComparisons {
   int rank_count(const std::string& critid, const std::string& taskid) const;
   // Records an outcome for the pair of leftid and rightid, in either order: result is
   // 1 (left preferred), 0 (right preferred) or none (undecided), seen from leftid.
-  void compare(const std::string& critid, const std::string& leftid,
-               const std::string& rightid, std::optional<int> result);
+  void compare(const std::string& critid, const std::string& leftid, const std::string& rightid,
+               std::optional<int> result);
   // The stored result of one pair, by its comparison identifier: 1, 0, or none while
   // undecided. Aborts on an unknown criterion or pair.
   std::optional<int> result_of(const std::string& critid, const std::string& compid) const;

@@ -59,7 +59,7 @@ bool ModelCriteria::exists(const std::string& name) const { return critid_for(na
 bool ModelCriteria::can_add() const {
   if (_model.next_crit_id() < model_support::kMaxNextNumber) return true;
   svc_core::log->warn("crits.add: next_crit_id " + std::to_string(_model.next_crit_id()) +
-                 " is the largest a document keeps, no criterion added");
+                      " is the largest a document keeps, no criterion added");
   return false;
 }
 
@@ -149,7 +149,7 @@ void ModelCriteria::set_rawrank(const std::string& critid, const std::string& va
 void ModelCriteria::set_rawrank(const std::string& critid, int val) {
   if (val < 1 || val > 5) {
     svc_core::abort("set_rawrank(): criteria rawrank must be 1<= rank <=5: " + critid + " " +
-               std::to_string(val));
+                    std::to_string(val));
   }
   Json* record = _find(critid);
   if (!record) svc_core::abort("set_rawrank(): critid does not exist: " + critid);

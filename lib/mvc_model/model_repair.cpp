@@ -17,8 +17,8 @@ void fix_next_number(const Json& map, const Names& names, const std::function<in
     const auto number = model_support::id_number(id, names.prefix);
     if (!number) svc_core::abort(origin + names.id_word + " invalid: \"" + id + "\"");
     while (next() <= *number) {
-      svc_core::log->warn(origin + names.next_number + " " + std::to_string(next()) + " <= " +
-                     names.id_word + " \"" + id + "\", incrementing");
+      svc_core::log->warn(origin + names.next_number + " " + std::to_string(next()) +
+                          " <= " + names.id_word + " \"" + id + "\", incrementing");
       if (*number - next() >= kMaxWarnedSteps) {
         raise_to(*number + 1);
       } else {
@@ -36,7 +36,7 @@ void fix_duplicate_names(Json& map, const char* collection,
     std::string name = record["name"].get<std::string>();
     while (seen.count(name) > 0) {
       svc_core::log->warn(std::string(collection) + ".check_and_fix: name \"" + name +
-                     "\" already exists");
+                          "\" already exists");
       name += "*";
       record["name"] = name;
       report_change();

@@ -19,8 +19,8 @@ bool is_taskid(std::string_view text) {
 }
 
 std::string quoted(const std::string& text) {
-  const bool use_double = text.find('\'') != std::string::npos &&
-                          text.find('"') == std::string::npos;
+  const bool use_double =
+      text.find('\'') != std::string::npos && text.find('"') == std::string::npos;
   const char quote = use_double ? '"' : '\'';
   std::string out(1, quote);
   for (char c : text) {

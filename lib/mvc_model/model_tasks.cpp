@@ -56,7 +56,7 @@ bool ModelTasks::exists(const std::string& name) const {
 bool ModelTasks::can_add() const {
   if (_model.next_task_id() < model_support::kMaxNextNumber) return true;
   svc_core::log->warn("tasks.add: next_task_id " + std::to_string(_model.next_task_id()) +
-                 " is the largest a document keeps, no task added");
+                      " is the largest a document keeps, no task added");
   return false;
 }
 
@@ -66,7 +66,7 @@ std::pair<std::string, ModelTasks::Json> ModelTasks::add(const std::string& name
   }
   if (exists(name)) {
     svc_core::abort("add(): task name already exists: " + name + " " +
-               model_support::quoted_list(names()));
+                    model_support::quoted_list(names()));
   }
   report_change();
   const std::string taskid = "t" + std::to_string(_model.next_task_id());

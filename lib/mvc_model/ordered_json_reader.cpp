@@ -45,9 +45,7 @@ class OrderedDomBuilder : public nlohmann::json_sax<Json> {
     return add(Json(val)) != nullptr;
   }
   bool string(string_t& val) override { return add(Json(std::move(val))) != nullptr; }
-  bool binary(binary_t& val) override {
-    return add(Json::binary(std::move(val))) != nullptr;
-  }
+  bool binary(binary_t& val) override { return add(Json::binary(std::move(val))) != nullptr; }
 
   bool start_object(std::size_t) override { return open(Json::object()); }
   bool start_array(std::size_t) override { return open(Json::array()); }

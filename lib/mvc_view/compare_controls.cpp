@@ -27,10 +27,12 @@ const KeyBinding screen_keys[] = {
     {"<Control-Shift-z>", "redo"}, {"<Control-y>", "redo"}, {"<Control-Y>", "redo"},
 };
 const KeyBinding pair_keys[] = {
-    {"<Left>", "left"},  {"<KeyPress-1>", "left"},   {"<KP_1>", "left"},
-    {"<Right>", "right"}, {"<KeyPress-2>", "right"}, {"<KP_2>", "right"},
-    {"<space>", "undecided"}, {"<KeyPress-0>", "undecided"}, {"<KP_0>", "undecided"},
-    {"<Up>", "up"},      {"<Down>", "down"},
+    {"<Left>", "left"},        {"<KeyPress-1>", "left"},
+    {"<KP_1>", "left"},        {"<Right>", "right"},
+    {"<KeyPress-2>", "right"}, {"<KP_2>", "right"},
+    {"<space>", "undecided"},  {"<KeyPress-0>", "undecided"},
+    {"<KP_0>", "undecided"},   {"<Up>", "up"},
+    {"<Down>", "down"},
 };
 
 std::string zeta_text(double zeta) {
@@ -41,7 +43,8 @@ std::string zeta_text(double zeta) {
 
 }  // namespace
 
-CompareControls::CompareControls(FrameCompare& screen, const tk::Widget& done, const tk::Widget& sort)
+CompareControls::CompareControls(FrameCompare& screen, const tk::Widget& done,
+                                 const tk::Widget& sort)
     : _screen(screen), _editor(*svc::model) {
   build_line(screen.subframe());
   bind_keys(done, sort);
@@ -57,8 +60,8 @@ CompareControls::~CompareControls() {
 
 void CompareControls::build_line(const tk::Widget& parent) {
   _line = tk::Widget::create("frame", parent, {}, "controls");
-  _line.grid({"-row", std::to_string(FrameCompare::controls_row), "-column", "0", "-columnspan", "4",
-              "-sticky", "w", "-pady", "4"});
+  _line.grid({"-row", std::to_string(FrameCompare::controls_row), "-column", "0", "-columnspan",
+              "4", "-sticky", "w", "-pady", "4"});
   set_auto_name(_line, "compare-controls");
   auto label = [&](const std::string& name, int row, int column, int span) {
     auto widget = tk::Widget::create("label", _line, {"-text", "", "-anchor", "w"}, "l");
@@ -70,15 +73,16 @@ void CompareControls::build_line(const tk::Widget& parent) {
   _progress = label("compare-progress", 0, 0, 1);
   _triads = label("compare-triads", 0, 1, 1);
   _zeta = label("compare-zeta", 0, 2, 2);
-  _show_triad = make_button("Show a circular triad", "compare-show-triad", 0, [this] { show_triad(); });
+  _show_triad =
+      make_button("Show a circular triad", "compare-show-triad", 0, [this] { show_triad(); });
   _fill = make_button("Fill implied pairs", "compare-fill", 1, [this] { fill(); });
   _undo = make_button("Undo", "compare-undo", 2, [this] { undo(); });
   _redo = make_button("Redo", "compare-redo", 3, [this] { redo(); });
   _fill_result = label("compare-fill-result", 2, 0, 4);
 }
 
-tk::Widget CompareControls::make_button(const std::string& text, const std::string& name, int column,
-                                        std::function<void()> action) {
+tk::Widget CompareControls::make_button(const std::string& text, const std::string& name,
+                                        int column, std::function<void()> action) {
   auto button = tk::Widget::create("button", _line, {"-text", text, "-height", "1"}, "b");
   button.configure({"-command", tk::Interp::get().add_command(std::move(action), button.path())});
   button.grid({"-row", "1", "-column", std::to_string(column), "-sticky", "w", "-padx", "4"});
@@ -90,8 +94,9 @@ void CompareControls::bind_keys(const tk::Widget& done, const tk::Widget& sort) 
   auto& interp = tk::Interp::get();
   _holder = _screen.scrollable().viewport();
   _holder.configure({"-takefocus", "1"});
-  _command = interp.add_command([this](const tk::Args& args) { return args.empty() ? std::string() : on_key(args[0]); },
-                                _line.path());
+  _command = interp.add_command(
+      [this](const tk::Args& args) { return args.empty() ? std::string() : on_key(args[0]); },
+      _line.path());
   _screen_tag = "CompareKeys" + _line.path();
   _pair_tag = "ComparePairKeys" + _line.path();
   // "break": a key the screen takes goes no further (Space would press a button).
@@ -103,7 +108,8 @@ void CompareControls::bind_keys(const tk::Widget& done, const tk::Widget& sort) 
   for (const auto& button : {done, sort, _show_triad, _fill, _undo, _redo}) {
     add_tags(button, false);
     for (const char* enter : {"<Return>", "<KP_Enter>"})
-      interp.call({"bind", button.path(), enter, tk::script({button.path(), "invoke"}) + "; break"});
+      interp.call(
+          {"bind", button.path(), enter, tk::script({button.path(), "invoke"}) + "; break"});
   }
 }
 
@@ -121,14 +127,22 @@ void CompareControls::add_tags(const tk::Widget& widget, bool pair_keys_too) con
 
 std::string CompareControls::on_key(const std::string& what) {
   if (!_screen.winfo_int("ismapped")) return {};
-  if (what == "left") answer_current(1);
-  else if (what == "right") answer_current(0);
-  else if (what == "undecided") answer_current(std::nullopt);
-  else if (what == "up") move(-1);
-  else if (what == "down") move(1);
-  else if (what == "undo") undo();
-  else if (what == "redo") redo();
-  else if (what == "done") _screen.on_done();
+  if (what == "left")
+    answer_current(1);
+  else if (what == "right")
+    answer_current(0);
+  else if (what == "undecided")
+    answer_current(std::nullopt);
+  else if (what == "up")
+    move(-1);
+  else if (what == "down")
+    move(1);
+  else if (what == "undo")
+    undo();
+  else if (what == "redo")
+    redo();
+  else if (what == "done")
+    _screen.on_done();
   return {};
 }
 
@@ -254,7 +268,8 @@ void CompareControls::reload_results() {
   std::vector<std::optional<int>> results;
   for (const auto& item : svc::model->comps.comps_for_crit(_screen.critid()).items()) {
     const auto& value = item.value();
-    results.push_back(value.is_null() ? std::nullopt : std::optional<int>(value.template get<int>()));
+    results.push_back(value.is_null() ? std::nullopt
+                                      : std::optional<int>(value.template get<int>()));
   }
   for (const auto& row : _screen.table())
     if (static_cast<std::size_t>(row->row()) < results.size()) row->set_result(results[row->row()]);
@@ -268,8 +283,8 @@ void CompareControls::after_change() {
 void CompareControls::update_lines() {
   const std::string& critid = _screen.critid();
   auto progress = _editor.progress(critid);
-  _progress.configure({"-text", std::to_string(progress.decided) + " of " + std::to_string(progress.total) +
-                                    " pairs decided"});
+  _progress.configure({"-text", std::to_string(progress.decided) + " of " +
+                                    std::to_string(progress.total) + " pairs decided"});
   auto consistency = _editor.consistency(critid);
   _triads.configure({"-text", std::to_string(consistency.triads) + " circular triads"});
   _zeta.configure({"-text", zeta_text(consistency.zeta)});

@@ -132,13 +132,13 @@ std::string DlgboxWrapper::file_export(const tk::Widget& parent) {
 void DlgboxWrapper::export_failed(const tk::Widget& parent, const std::string& path,
                                   const std::string& reason) {
   const char* operation = "export_failed";
-  const std::string message =
-      lines({"Could not export the results to:", "", path, "", reason});
+  const std::string message = lines({"Could not export the results to:", "", path, "", reason});
   if (!svc::ver || !svc::ver->dlgbox_in_state) {
     _message_box("error", "ok", "Export failed", message);
     return;
   }
-  const Json button = _queued_answer(parent, operation, true, "showerror").value("dlgbox_btn", Json());
+  const Json button =
+      _queued_answer(parent, operation, true, "showerror").value("dlgbox_btn", Json());
   if (button != "ok") {
     svc::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
   }
@@ -175,8 +175,8 @@ std::string DlgboxWrapper::_tell_error(const tk::Widget& parent, const std::stri
     _message_box("error", "ok", title, message);
     return "ok";
   }
-  const Json button = _queued_answer(parent, operation, overlay, "showerror")
-                          .value("dlgbox_btn", Json());
+  const Json button =
+      _queued_answer(parent, operation, overlay, "showerror").value("dlgbox_btn", Json());
   if (button == "ok") return "ok";
   svc::log->bug(operation + ": unknown dlgbox_btn: " + button_text(button));
   return "unknown";
@@ -189,19 +189,20 @@ bool DlgboxWrapper::_ask(const tk::Widget& parent, const std::string& operation,
   if (!svc::ver || !svc::ver->dlgbox_in_state)
     return _message_box("question", type, title, message) == yes_button;
   const std::string dlgbox_type = type == "yesno" ? "askyesno" : "askokcancel";
-  const Json button = _queued_answer(parent, operation, overlay, dlgbox_type)
-                          .value("dlgbox_btn", Json());
+  const Json button =
+      _queued_answer(parent, operation, overlay, dlgbox_type).value("dlgbox_btn", Json());
   const std::string no_button = type == "yesno" ? "no" : "cancel";
   if (button == yes_button) return true;
-  if (button != no_button) svc::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
+  if (button != no_button)
+    svc::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
   return false;
 }
 
 std::string DlgboxWrapper::_ask_file(const tk::Widget& parent, const std::string& operation,
                                      const std::string& dlgbox_type, const tk::Args& words) {
   if (!svc::ver || !svc::ver->dlgbox_in_state) return tk::Interp::get().call(words);
-  const Json button = _queued_answer(parent, operation, true, dlgbox_type)
-                          .value("dlgbox_btn", Json());
+  const Json button =
+      _queued_answer(parent, operation, true, dlgbox_type).value("dlgbox_btn", Json());
   const bool cancelled = (button.is_string() && button.get<std::string>().empty()) ||
                          (button.is_array() && button.empty());
   if (cancelled) return "";

@@ -64,12 +64,12 @@ struct DlgboxWrapper {
                                  bool overlay, const std::string& title,
                                  const std::string& message);
   static bool _ask(const tk::Widget& parent, const std::string& operation, bool overlay,
-                   const std::string& type, const std::string& title,
-                   const std::string& message, const std::string& yes_button);
+                   const std::string& type, const std::string& title, const std::string& message,
+                   const std::string& yes_button);
   static std::string _ask_file(const tk::Widget& parent, const std::string& operation,
                                const std::string& dlgbox_type, const tk::Args& words);
-  static Json _queued_answer(const tk::Widget& parent, const std::string& operation,
-                             bool overlay, const std::string& dlgbox_type);
+  static Json _queued_answer(const tk::Widget& parent, const std::string& operation, bool overlay,
+                             const std::string& dlgbox_type);
   static std::string _curr_file();
 };
 

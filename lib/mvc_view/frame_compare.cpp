@@ -95,7 +95,8 @@ PairSlot::PairSlot(const tk::Widget& sheet, int slot, std::function<void()> on_p
   _kind = "task";
   const tk::Args label_opts{"-text", "unset", "-anchor", "w", "-relief", "ridge"};
   auto left = tk::Widget::create("label", _table_frame, label_opts, "l");
-  auto button = tk::Widget::create("button", _table_frame, {"-height", "1", "-justify", "center"}, "b");
+  auto button =
+      tk::Widget::create("button", _table_frame, {"-height", "1", "-justify", "center"}, "b");
   auto right = tk::Widget::create("label", _table_frame, label_opts, "r");
   button.configure({"-command", tk::Interp::get().add_command(std::move(on_press), button.path())});
   _cells = {Cell{left, 0, "cmp", {}}, Cell{button, 1, "cmp", {}}, Cell{right, 2, "cmp", {}}};
@@ -118,13 +119,14 @@ void PairSlot::show(const CompRow& row) {
   set_auto_name(_cells.at(1).widget, "compare-" + std::to_string(row.row()));
 }
 
-void PairSlot::place_at(int y, int left_width, int button_width, int right_width, int height) const {
+void PairSlot::place_at(int y, int left_width, int button_width, int right_width,
+                        int height) const {
   const std::string ys = std::to_string(y), hs = std::to_string(height);
   int x = 0;
   const int widths[] = {left_width, button_width, right_width};
   for (size_t i = 0; i < _cells.size(); ++i) {
-    _cells[i].widget.place({"-x", std::to_string(x), "-y", ys, "-width", std::to_string(widths[i]),
-                            "-height", hs});
+    _cells[i].widget.place(
+        {"-x", std::to_string(x), "-y", ys, "-width", std::to_string(widths[i]), "-height", hs});
     x += widths[i];
   }
 }
@@ -150,13 +152,15 @@ void FrameCompare::init(View* parent, const std::string& critid) {
   _crit = svc::model->crits.name_for(critid);
   build_header();
   const auto& comps = svc::model->comps.comps_for_crit(critid);
-  for (size_t r = 0; r < comps.size(); ++r) _table.push_back(std::make_unique<CompRow>(static_cast<int>(r)));
+  for (size_t r = 0; r < comps.size(); ++r)
+    _table.push_back(std::make_unique<CompRow>(static_cast<int>(r)));
   if (svc::gantrel)
     svc::gantrel->add_revealer(*this, [this](const std::string& name) { return reveal(name); });
 }
 
 void FrameCompare::build_header() {
-  _sub = tk::Widget::create("frame", *this, {"-borderwidth", std::to_string(Constants::frame_borderwidth)}, "sub");
+  _sub = tk::Widget::create("frame", *this,
+                            {"-borderwidth", std::to_string(Constants::frame_borderwidth)}, "sub");
   _sub.grid({"-row", "0", "-column", "0", "-columnspan", "3", "-sticky", "nsew", "-pady", "10"});
   set_auto_name(_sub, "compare-subframe");
   auto& interp = tk::Interp::get();
@@ -172,8 +176,8 @@ void FrameCompare::build_header() {
   sort.grid({"-row", "0", "-column", "1"});
   set_auto_name(sort, "compare-sort");
 
-  const tk::Args label_opts{"-text", "unset", "-font", View::font, "-relief", "ridge", "-justify", "left",
-                            "-anchor", "w"};
+  const tk::Args label_opts{"-text", "unset",    "-font", View::font, "-relief",
+                            "ridge", "-justify", "left",  "-anchor",  "w"};
   _crit_label = tk::Widget::create("label", _sub, label_opts, "crit");
   _crit_label.grid({"-row", "0", "-column", "2", "-columnspan", "2", "-sticky", "news"});
   set_auto_name(_crit_label, "compare-crit");
@@ -184,9 +188,11 @@ void FrameCompare::build_header() {
   set_auto_name(_context_label, "compare-context");
 
   _scrollable = std::make_unique<FrameScrollable>(_sub);
-  _scrollable->grid({"-row", std::to_string(pairs_row), "-column", "0", "-columnspan", "4", "-sticky", "nsw"});
+  _scrollable->grid(
+      {"-row", std::to_string(pairs_row), "-column", "0", "-columnspan", "4", "-sticky", "nsw"});
   interp.call({"grid", "rowconfigure", _sub.path(), std::to_string(pairs_row), "-weight", "1"});
-  for (const auto& w : {done, sort, _crit_label, _context_label}) _scrollable->rows().take_events(w);
+  for (const auto& w : {done, sort, _crit_label, _context_label})
+    _scrollable->rows().take_events(w);
   _scrollable->rows().set_layout([this] { layout(); });
   _controls = std::make_unique<CompareControls>(*this, done, sort);
 }
@@ -213,7 +219,8 @@ void FrameCompare::show(const std::string& critid) {
 // Rows are filled in creation order (row number r gets the r-th comparison), so that
 // "compare-{r}" always names the r-th comparison of the criterion.
 void FrameCompare::fill_rows() {
-  std::sort(_table.begin(), _table.end(), [](const auto& a, const auto& b) { return a->row() < b->row(); });
+  std::sort(_table.begin(), _table.end(),
+            [](const auto& a, const auto& b) { return a->row() < b->row(); });
   auto& model = *svc::model;
   std::unordered_map<std::string, std::string> names;  // the model looks names up linearly
   for (const auto& taskid : model.tasks.ids()) names.emplace(taskid, model.tasks.name_for(taskid));
@@ -237,7 +244,8 @@ void FrameCompare::fill_rows() {
 // while the rows in view change; the row height from a slot's widgets.
 void FrameCompare::measure() {
   std::vector<std::string> texts;
-  for (const auto& taskid : svc::model->tasks.ids()) texts.push_back(svc::model->tasks.name_for(taskid));
+  for (const auto& taskid : svc::model->tasks.ids())
+    texts.push_back(svc::model->tasks.name_for(taskid));
   resize_pool(std::max<size_t>(_slots.size(), 1));
   const PairSlot& probe = *_slots.front();
   const tk::Widget& label = probe.cells().at(0).widget;
@@ -258,7 +266,8 @@ void FrameCompare::measure() {
   int root_width = tk::Widget::root().winfo_int("width");
   if (root_width < 100) root_width = Constants::view_height;  // not yet mapped: the default width
   int width_cap = root_width - 2 * 20 - 2 * Constants::frame_borderwidth - 30;
-  _scrollable->set_content(static_cast<int>(_table.size()), _row_height, 2 * _name_width + _button_width, width_cap);
+  _scrollable->set_content(static_cast<int>(_table.size()), _row_height,
+                           2 * _name_width + _button_width, width_cap);
   place_slots();
   layout();
 }
@@ -275,8 +284,8 @@ void FrameCompare::resize_pool(size_t count) {
   while (_slots.size() > count) _slots.pop_back();
   while (_slots.size() < count) {
     size_t slot = _slots.size();
-    _slots.push_back(std::make_unique<PairSlot>(_scrollable->scrolled_frame(), static_cast<int>(slot),
-                                                [this, slot] { press_slot(slot); }));
+    _slots.push_back(std::make_unique<PairSlot>(
+        _scrollable->scrolled_frame(), static_cast<int>(slot), [this, slot] { press_slot(slot); }));
     for (const auto& cell : _slots.back()->cells()) _scrollable->rows().take_events(cell.widget);
   }
   if (_slots.size() > before) place_slots();
@@ -284,7 +293,8 @@ void FrameCompare::resize_pool(size_t count) {
 
 void FrameCompare::place_slots() const {
   for (size_t i = 0; i < _slots.size(); ++i)
-    _slots[i]->place_at(static_cast<int>(i) * _row_height, _name_width, _button_width, _name_width, _row_height);
+    _slots[i]->place_at(static_cast<int>(i) * _row_height, _name_width, _button_width, _name_width,
+                        _row_height);
 }
 
 // The row does not move until the next redraw; the press is one undo step.

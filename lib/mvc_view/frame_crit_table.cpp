@@ -19,10 +19,12 @@ std::string percent(double rank) { return std::to_string(std::lround(rank * 100)
 
 // The raw rank typed, when it is decimal digits only with a value from 1 to 5.
 std::optional<int> valid_rawrank(const std::string& val) {
-  if (val.empty() || !std::all_of(val.begin(), val.end(), [](char c) { return c >= '0' && c <= '9'; }))
+  if (val.empty() ||
+      !std::all_of(val.begin(), val.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
   auto digits = val.find_first_not_of('0');
-  if (digits == std::string::npos || val.size() - digits > 1) return std::nullopt;  // 0, or 10 and more
+  if (digits == std::string::npos || val.size() - digits > 1)
+    return std::nullopt;  // 0, or 10 and more
   int value = val[digits] - '0';
   if (value < 1 || value > 5) return std::nullopt;
   return value;
@@ -36,11 +38,11 @@ void CritTitleRow::create() {
   _kind = "title";
   for (size_t col = 0; col < FrameCritTable::columns.size(); ++col) {
     const auto& column = FrameCritTable::columns[col];
-    auto label = tk::Widget::create("label", _table_frame,
-                                    {"-text", column.title, "-width", std::to_string(column.width), "-justify",
-                                     column.justify, "-background", "lightblue", "-font", View::title_font,
-                                     "-relief", "ridge"},
-                                    "t");
+    auto label = tk::Widget::create(
+        "label", _table_frame,
+        {"-text", column.title, "-width", std::to_string(column.width), "-justify", column.justify,
+         "-background", "lightblue", "-font", View::title_font, "-relief", "ridge"},
+        "t");
     _cells.push_back(Cell{label, static_cast<int>(col), "title", {}});
   }
 }
@@ -58,29 +60,34 @@ void CritRow::create() {
   _crit = crits.name_for(_critid);
   const std::string n = std::to_string(_row - 1);
 
-  auto del = tk::Widget::create("button", _table_frame, {"-text", "*", "-height", "1", "-font", View::font}, "d");
+  auto del = tk::Widget::create("button", _table_frame,
+                                {"-text", "*", "-height", "1", "-font", View::font}, "d");
   std::string critid = _critid, crit = _crit;
   FrameCritTable* table = &_table;
-  del.configure({"-command", tk::Interp::get().add_command([table, critid, crit] {
-                   table->on_del_pressed(critid, crit);
-                 }, del.path())});
+  del.configure({"-command",
+                 tk::Interp::get().add_command(
+                     [table, critid, crit] { table->on_del_pressed(critid, crit); }, del.path())});
   auto rank = tk::Widget::create(
       "label", _table_frame,
-      {"-text", percent(_sort_key), "-justify", "center", "-relief", "ridge", "-font", View::font}, "k");
+      {"-text", percent(_sort_key), "-justify", "center", "-relief", "ridge", "-font", View::font},
+      "k");
   auto name = make_checked("entry", {"-justify", "left"}, _crit, "name");
-  auto rawrank = make_checked("spinbox", {"-from", "1", "-to", "5", "-width", "1", "-justify", "center", "-relief", "ridge"},
-                              std::to_string(crits.rawrank(_critid)), "rawrank");
+  auto rawrank = make_checked(
+      "spinbox",
+      {"-from", "1", "-to", "5", "-width", "1", "-justify", "center", "-relief", "ridge"},
+      std::to_string(crits.rawrank(_critid)), "rawrank");
   auto context = make_checked("entry", {"-justify", "left"}, crits.context(_critid), "context");
 
   _cells = {Cell{del, 0, "del", {}}, Cell{rank, 1, "rank", {}}, Cell{name, 2, "name", {}},
             Cell{rawrank, 3, "rawrank", {}}, Cell{context, 4, "context", {}}};
   const char* names[] = {"del", "rank", "name", "rawrank", "context"};
-  for (size_t i = 0; i < _cells.size(); ++i) set_auto_name(_cells[i].widget, std::string("crittable-") + names[i] + "-" + n);
+  for (size_t i = 0; i < _cells.size(); ++i)
+    set_auto_name(_cells[i].widget, std::string("crittable-") + names[i] + "-" + n);
 }
 
 // The first text goes in before validation is switched on, so filling runs no check.
-tk::Widget CritRow::make_checked(const std::string& type, const tk::Args& options, const std::string& text,
-                                 const std::string& field) {
+tk::Widget CritRow::make_checked(const std::string& type, const tk::Args& options,
+                                 const std::string& text, const std::string& field) {
   tk::Args all = options;
   all.insert(all.end(), {"-font", View::font});
   auto widget = tk::Widget::create(type, _table_frame, all, type == "spinbox" ? "r" : "e");
@@ -88,7 +95,8 @@ tk::Widget CritRow::make_checked(const std::string& type, const tk::Args& option
   widget.call({"insert", "0", text});
   std::string check = tk::Interp::get().add_command(
       [this, field](const tk::Args& a) {
-        return validate_always_accept("criteria check", [&] { _check_data(_critid, field, a.at(0)); });
+        return validate_always_accept("criteria check",
+                                      [&] { _check_data(_critid, field, a.at(0)); });
       },
       widget.path());
   widget.configure({"-validate", "all", "-validatecommand", tk::script({check, "%P"})});
@@ -100,7 +108,8 @@ void CritRow::update() {
   _cells.at(1).widget.configure({"-text", percent(_sort_key)});
 }
 
-void CritRow::_check_data(const std::string& critid, const std::string& field, const std::string& val) {
+void CritRow::_check_data(const std::string& critid, const std::string& field,
+                          const std::string& val) {
   bool ok = true;
   if (field == "rawrank") ok = check_rawrank(val);
   if (field == "context") check_context(val);
@@ -185,8 +194,8 @@ bool FrameCritTable::see_row(int n) { return _viewport->see_row(n); }
 
 // The agent's "see": "crittable-{field}-{n}".
 bool FrameCritTable::reveal(const std::string& name) {
-  for (const char* prefix : {"crittable-del-", "crittable-rank-", "crittable-name-", "crittable-rawrank-",
-                             "crittable-context-"}) {
+  for (const char* prefix : {"crittable-del-", "crittable-rank-", "crittable-name-",
+                             "crittable-rawrank-", "crittable-context-"}) {
     const std::string p = prefix;
     if (name.size() <= p.size() || name.compare(0, p.size(), p) != 0) continue;
     if (name.find_first_not_of("0123456789", p.size()) != std::string::npos) return false;

@@ -23,7 +23,9 @@ class View;
 // The criteria table's title row: one light blue label per column.
 class CritTitleRow : public TableRow {
  public:
-  CritTitleRow(const tk::Widget& table_frame, int row) : TableRow(table_frame, row) { _sort_key = title_rank; }
+  CritTitleRow(const tk::Widget& table_frame, int row) : TableRow(table_frame, row) {
+    _sort_key = title_rank;
+  }
   void create();
 };
 

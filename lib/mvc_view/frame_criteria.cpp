@@ -1,9 +1,9 @@
 #include "mvc_view/frame_criteria.h"
 
-#include "common/constants.h"
-
 #include <algorithm>
 #include <cstdlib>
+
+#include "common/constants.h"
 #include "controller.h"
 #include "model.h"
 #include "mvc_view/warning_line.h"
@@ -19,15 +19,17 @@ FrameCriteria::~FrameCriteria() {
 
 void FrameCriteria::init(const tk::Widget& root, View* parent) {
   _parent = parent;
-  _frame = tk::Widget::create(
-      "frame", root,
-      {"-borderwidth", std::to_string(Constants::frame_borderwidth), "-width", "100", "-height", "100"}, "crit");
+  _frame = tk::Widget::create("frame", root,
+                              {"-borderwidth", std::to_string(Constants::frame_borderwidth),
+                               "-width", "100", "-height", "100"},
+                              "crit");
   set_auto_name(_frame, "criteria");
 
   // The warning line takes the table's width and wraps long messages.
   _warning = make_warning_line(_frame, "warn");
   _warning.grid({"-row", "0", "-column", "0", "-columnspan", "5", "-sticky", "ew"});
-  tk::Interp::get().call({"grid", "rowconfigure", _frame.path(), std::to_string(table_row), "-weight", "1"});
+  tk::Interp::get().call(
+      {"grid", "rowconfigure", _frame.path(), std::to_string(table_row), "-weight", "1"});
 
   auto& interp = tk::Interp::get();
   _done = tk::Widget::create("button", _frame, {"-text", "Done", "-state", "normal"}, "done");
@@ -49,13 +51,15 @@ void FrameCriteria::init(const tk::Widget& root, View* parent) {
 }
 
 void FrameCriteria::make_table() {
-  _crit_table = std::make_unique<FrameCritTable>(_parent, _frame, tk::Args{"-borderwidth", "3", "-width", "112"});
+  _crit_table = std::make_unique<FrameCritTable>(_parent, _frame,
+                                                 tk::Args{"-borderwidth", "3", "-width", "112"});
   _crit_table->init(this);
   _crit_table->grid({"-row", std::to_string(table_row), "-column", "0", "-columnspan",
-                     std::to_string(FrameCritTable::columns.size()), "-sticky", "nsew", "-pady", "10"});
+                     std::to_string(FrameCritTable::columns.size()), "-sticky", "nsew", "-pady",
+                     "10"});
   _crit_table->viewport().scrollbar().grid({"-row", std::to_string(table_row), "-column",
-                                            std::to_string(FrameCritTable::columns.size()), "-sticky", "ns",
-                                            "-pady", "10"});
+                                            std::to_string(FrameCritTable::columns.size()),
+                                            "-sticky", "ns", "-pady", "10"});
 }
 
 void FrameCriteria::show() {

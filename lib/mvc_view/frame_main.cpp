@@ -1,14 +1,13 @@
 #include "mvc_view/frame_main.h"
 
-#include "mvc_view/frame_results.h"
-#include "mvc_view/warning_line.h"
-
 #include <algorithm>
 #include <cstdlib>
 
 #include "common/constants.h"
 #include "gantrel_tk.h"
 #include "model.h"
+#include "mvc_view/frame_results.h"
+#include "mvc_view/warning_line.h"
 #include "svc.h"
 #include "view.h"
 
@@ -19,11 +18,10 @@ FrameMain::~FrameMain() = default;
 
 void FrameMain::init(const tk::Widget& root, View* parent) {
   _parent = parent;
-  _frame = tk::Widget::create(
-      "frame", root,
-      {"-borderwidth", std::to_string(Constants::frame_borderwidth), "-width", "100", "-height",
-       "100"},
-      "main");
+  _frame = tk::Widget::create("frame", root,
+                              {"-borderwidth", std::to_string(Constants::frame_borderwidth),
+                               "-width", "100", "-height", "100"},
+                              "main");
   svc::gantrel->set_name(_frame, "main");
   show();
   _build_rows();
@@ -49,10 +47,9 @@ void FrameMain::_build_rows() {
 
 tk::Widget FrameMain::_label(const std::string& text, int width, int row, int column,
                              const std::string& auto_name) {
-  tk::Widget label = tk::Widget::create(
-      "label", _frame,
-      {"-text", text, "-width", std::to_string(width), "-font", View::font, "-relief", "ridge",
-       "-anchor", "w"});
+  tk::Widget label = tk::Widget::create("label", _frame,
+                                        {"-text", text, "-width", std::to_string(width), "-font",
+                                         View::font, "-relief", "ridge", "-anchor", "w"});
   label.grid({"-row", std::to_string(row), "-column", std::to_string(column), "-sticky", "nsew"});
   if (!auto_name.empty()) svc::gantrel->set_name(label, auto_name);
   return label;
@@ -89,10 +86,8 @@ void FrameMain::set_needs_save() { _refresh_curr_file(); }
 void FrameMain::clear_needs_save() { _refresh_curr_file(); }
 
 void FrameMain::update_counts() {
-  if (_num_crits.valid())
-    _num_crits.configure({"-text", std::to_string(svc::model->crits.num())});
-  if (_num_tasks.valid())
-    _num_tasks.configure({"-text", std::to_string(svc::model->tasks.num())});
+  if (_num_crits.valid()) _num_crits.configure({"-text", std::to_string(svc::model->crits.num())});
+  if (_num_tasks.valid()) _num_tasks.configure({"-text", std::to_string(svc::model->tasks.num())});
 }
 
 void FrameMain::clear_results() {

@@ -18,11 +18,13 @@ FrameResults::~FrameResults() { clear(); }
 void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row) {
   _parent = parent;
   for (const auto& name : svc::model->tasks.names())
-    View::min_task_width = std::max(View::min_task_width, std::min(static_cast<int>(char_count(name)), max_task_width));
+    View::min_task_width = std::max(View::min_task_width,
+                                    std::min(static_cast<int>(char_count(name)), max_task_width));
 
-  _frame = tk::Widget::create("frame", root, {"-borderwidth", std::to_string(Constants::frame_borderwidth)}, "res");
-  _frame.grid({"-row", std::to_string(frame_row), "-column", "0", "-columnspan", "6", "-sticky", "nsew",
-               "-pady", "10"});
+  _frame = tk::Widget::create(
+      "frame", root, {"-borderwidth", std::to_string(Constants::frame_borderwidth)}, "res");
+  _frame.grid({"-row", std::to_string(frame_row), "-column", "0", "-columnspan", "6", "-sticky",
+               "nsew", "-pady", "10"});
   set_auto_name(_frame, "results");
 
   make_add_button();
@@ -33,11 +35,14 @@ void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row
   csv.grid({"-row", "0", "-column", "3"});
   set_auto_name(csv, "task-export");
 
-  _task_table = std::make_unique<FrameTaskTable>(_parent ? _parent->parent() : nullptr, _frame, tk::Args{"-borderwidth", "3"});
+  _task_table = std::make_unique<FrameTaskTable>(_parent ? _parent->parent() : nullptr, _frame,
+                                                 tk::Args{"-borderwidth", "3"});
   _task_table->init(this);
-  _task_table->grid({"-row", "1", "-column", "0", "-columnspan", "6", "-sticky", "nsew", "-pady", "10"});
+  _task_table->grid(
+      {"-row", "1", "-column", "0", "-columnspan", "6", "-sticky", "nsew", "-pady", "10"});
   // The table takes the height left in the window; its scroll bar stands beside it.
-  _task_table->viewport().scrollbar().grid({"-row", "1", "-column", "6", "-sticky", "ns", "-pady", "10"});
+  _task_table->viewport().scrollbar().grid(
+      {"-row", "1", "-column", "6", "-sticky", "ns", "-pady", "10"});
   tk::Interp::get().call({"grid", "rowconfigure", _frame.path(), "1", "-weight", "1"});
 }
 

@@ -146,8 +146,10 @@ void RowScroller::set_capacity(int capacity) {
 bool RowScroller::see(int index) {
   if (index < 0 || index >= _count) return false;
   int old_first = _first;
-  if (index < _first) scroll_to(index);
-  else if (index >= _first + _capacity) scroll_to(index - _capacity + 1);
+  if (index < _first)
+    scroll_to(index);
+  else if (index >= _first + _capacity)
+    scroll_to(index - _capacity + 1);
   return _first != old_first;
 }
 
@@ -159,7 +161,9 @@ void RowScroller::scroll_to(int first) {
 
 void RowScroller::scroll_rows(int rows) { scroll_to(_first + rows); }
 
-void RowScroller::scroll_pages(int pages) { scroll_to(_first + pages * std::max(1, _capacity - 1)); }
+void RowScroller::scroll_pages(int pages) {
+  scroll_to(_first + pages * std::max(1, _capacity - 1));
+}
 
 void RowScroller::on_scrollbar(const tk::Args& args) {
   scroll_to(scrollbar_target(args, _first, _count, 1, std::max(1, _capacity - 1)));
@@ -182,20 +186,20 @@ void RowScroller::show_scrollbar() const {
 
 // ---- TableViewport ------------------------------------------------------------------------
 
-TableViewport::TableViewport(const tk::Widget& table_frame, const tk::Widget& scrollbar_parent, RowsFn rows)
+TableViewport::TableViewport(const tk::Widget& table_frame, const tk::Widget& scrollbar_parent,
+                             RowsFn rows)
     : _table(table_frame), _rows(std::move(rows)), _scroller(scrollbar_parent) {
   _scroller.set_layout([this] { grid_in_view(); });
   _scroller.take_events(_table);
   // Before the first layout the frame's height is unknown: the window's height is a guess.
   int root_height = tk::Widget::root().winfo_int("height");
   _frame_height = root_height > 100 ? root_height - 200 : 550;
-  _table.bind(
-      "<Configure>",
-      [this](const tk::Args& a) {
-        on_configure(std::stoi(a.at(0)));
-        return std::string();
-      },
-      {"%h"});
+  _table.bind("<Configure>",
+              [this](const tk::Args& a) {
+                on_configure(std::stoi(a.at(0)));
+                return std::string();
+              },
+              {"%h"});
 }
 
 void TableViewport::refresh() {
@@ -248,8 +252,10 @@ void TableViewport::grid_in_view() {
   int first = _scroller.first(), last = first + _scroller.shown();
   for (size_t i = 1; i < rows.size(); ++i) {
     int position = static_cast<int>(i) - 1;
-    if (position >= first && position < last) rows[i]->grid_cells(position - first + 1);
-    else rows[i]->ungrid_cells();
+    if (position >= first && position < last)
+      rows[i]->grid_cells(position - first + 1);
+    else
+      rows[i]->ungrid_cells();
   }
 }
 
@@ -278,15 +284,15 @@ FrameScrollable::FrameScrollable(const tk::Widget& parent, const tk::Args& optio
   tk::Interp::get().call({"grid", "columnconfigure", path(), "0", "-weight", "1"});
 
   _rows.set_sideways([this](int units) { scroll_x_to(_x_offset + units * sideways_unit); });
-  for (const tk::Widget& w : std::initializer_list<tk::Widget>{*this, _viewport, _sheet, _xscrollbar})
+  for (const tk::Widget& w :
+       std::initializer_list<tk::Widget>{*this, _viewport, _sheet, _xscrollbar})
     _rows.take_events(w);
-  _viewport.bind(
-      "<Configure>",
-      [this](const tk::Args& a) {
-        on_viewport_configure(std::stoi(a.at(0)), std::stoi(a.at(1)));
-        return std::string();
-      },
-      {"%w", "%h"});
+  _viewport.bind("<Configure>",
+                 [this](const tk::Args& a) {
+                   on_viewport_configure(std::stoi(a.at(0)), std::stoi(a.at(1)));
+                   return std::string();
+                 },
+                 {"%w", "%h"});
   place_sheet();
   show_xscrollbar();
 }
@@ -298,7 +304,8 @@ void FrameScrollable::set_content(int count, int row_height, int sheet_width, in
   _sheet_width = std::clamp(sheet_width, 1, max_sheet_width);
   int height = std::min(count * _row_height, max_request_height);
   int width = std::min(_sheet_width, std::max(1, width_cap));
-  _viewport.configure({"-height", std::to_string(std::max(1, height)), "-width", std::to_string(width)});
+  _viewport.configure(
+      {"-height", std::to_string(std::max(1, height)), "-width", std::to_string(width)});
   _rows.set_count(count);
   _rows.set_capacity(_viewport.winfo_int("height") / _row_height);
   scroll_x_to(_x_offset);
@@ -328,7 +335,8 @@ void FrameScrollable::place_sheet() const {
 
 void FrameScrollable::show_xscrollbar() const {
   double whole = std::max(1, _sheet_width);
-  _xscrollbar.call({"set", fraction(_x_offset / whole), fraction((_x_offset + _view_width) / whole)});
+  _xscrollbar.call(
+      {"set", fraction(_x_offset / whole), fraction((_x_offset + _view_width) / whole)});
 }
 
 }  // namespace ordinex

@@ -45,7 +45,8 @@ void TaskRow::create() {
   del.configure({"-command", interp.add_command([this] { on_delete_pressed(); }, del.path())});
   set_auto_name(del, "task-del-" + n);
 
-  auto name = tk::Widget::create("entry", _table_frame, {"-font", View::font, "-relief", "ridge"}, "n");
+  auto name =
+      tk::Widget::create("entry", _table_frame, {"-font", View::font, "-relief", "ridge"}, "n");
   name.call({"insert", "0", _name});
   std::string check = interp.add_command(
       [this](const tk::Args& a) {
@@ -55,9 +56,10 @@ void TaskRow::create() {
   name.configure({"-validate", "all", "-validatecommand", tk::script({check, "%P"})});
   set_auto_name(name, "task-name-" + n);
 
-  auto overall = tk::Widget::create(
-      "label", _table_frame,
-      {"-text", std::to_string(task_rank()), "-font", View::font, "-justify", "center", "-relief", "ridge"}, "o");
+  auto overall = tk::Widget::create("label", _table_frame,
+                                    {"-text", std::to_string(task_rank()), "-font", View::font,
+                                     "-justify", "center", "-relief", "ridge"},
+                                    "o");
   set_auto_name(overall, "task-overall-rank-" + n);
 
   _cells = {Cell{del, 0, "del", {}}, Cell{name, 1, "task", {}}, Cell{overall, 2, "taskrank", {}}};
@@ -72,8 +74,10 @@ void TaskRow::create() {
 tk::Widget TaskRow::make_score_label(int col, const std::string& text) const {
   auto label = tk::Widget::create(
       "label", _table_frame,
-      {"-text", text, "-width", "5", "-font", View::font, "-justify", "center", "-relief", "ridge"}, "s");
-  set_auto_name(label, "task-rank-" + std::to_string(_row - 1) + "-crit-" + std::to_string(col - crit_start));
+      {"-text", text, "-width", "5", "-font", View::font, "-justify", "center", "-relief", "ridge"},
+      "s");
+  set_auto_name(
+      label, "task-rank-" + std::to_string(_row - 1) + "-crit-" + std::to_string(col - crit_start));
   return label;
 }
 
@@ -81,7 +85,8 @@ void TaskRow::update_crit_ranks() {
   const auto critids = svc::model->crits.ids();
   for (size_t i = 0; i < critids.size(); ++i) {
     size_t at = static_cast<size_t>(crit_start) + i;
-    if (at < _cells.size()) show_text(_cells[at], std::to_string(svc::model->tasks.rank_for(critids[i], _taskid)));
+    if (at < _cells.size())
+      show_text(_cells[at], std::to_string(svc::model->tasks.rank_for(critids[i], _taskid)));
   }
 }
 
@@ -137,10 +142,11 @@ TitleRow::TitleRow(FrameTaskTable& table, int row) : TaskTableRow(table, row), _
 
 void TitleRow::create() {
   _kind = "title";
-  auto title_label = [this](const std::string& text, const std::string& width, const char* justify) {
+  auto title_label = [this](const std::string& text, const std::string& width,
+                            const char* justify) {
     return tk::Widget::create("label", _table_frame,
-                              {"-text", text, "-width", width, "-font", View::title_font, "-justify",
-                               justify, "-relief", "ridge"},
+                              {"-text", text, "-width", width, "-font", View::title_font,
+                               "-justify", justify, "-relief", "ridge"},
                               "t");
   };
   _cells = {Cell{title_label(" ", "4", "center"), 0, "title", {}},
@@ -157,10 +163,12 @@ void TitleRow::create() {
 }
 
 tk::Widget TitleRow::make_heading(int col) {
-  auto heading = tk::Widget::create(
-      "button", _table_frame, {"-height", "1", "-font", View::title_font, "-justify", "center"}, "h");
+  auto heading =
+      tk::Widget::create("button", _table_frame,
+                         {"-height", "1", "-font", View::title_font, "-justify", "center"}, "h");
   std::string path = heading.path();
-  heading.configure({"-command", tk::Interp::get().add_command([this, path] { on_heading_pressed(path); }, path)});
+  heading.configure({"-command", tk::Interp::get().add_command(
+                                     [this, path] { on_heading_pressed(path); }, path)});
   set_auto_name(heading, "task-crit-" + std::to_string(col - crit_start));
   return heading;
 }
@@ -226,7 +234,8 @@ void FrameTaskTable::init(FrameResults* parent) {
   _table.push_back(std::move(title));
   for (const auto& taskid : svc::model->tasks.ids()) {
     int row = static_cast<int>(_table.size());
-    auto task = std::make_unique<TaskRow>(*this, row, taskid, svc::model->tasks.rank_overall(taskid));
+    auto task =
+        std::make_unique<TaskRow>(*this, row, taskid, svc::model->tasks.rank_overall(taskid));
     task->create();
     take_events_of(*task);
     _table.push_back(std::move(task));
@@ -265,7 +274,8 @@ void FrameTaskTable::delete_task(const std::string& taskid) {
 // has at that place is deleted, a new id that the old list lacks is inserted.
 void FrameTaskTable::update_criteria() {
   std::vector<std::string> old;
-  for (size_t p = TableRow::crit_start; p < _title->cells().size(); ++p) old.push_back(_title->cells()[p].critid.value_or(""));
+  for (size_t p = TableRow::crit_start; p < _title->cells().size(); ++p)
+    old.push_back(_title->cells()[p].critid.value_or(""));
   const auto fresh = svc::model->crits.ids();
   int i = static_cast<int>(fresh.size()) - 1;
   int j = static_cast<int>(old.size()) - 1;

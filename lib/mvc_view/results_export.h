@@ -19,8 +19,7 @@ class ResultsExport {
   // The Export button's action; parent is the widget the dialogs belong to.
   static void run(const tk::Widget& parent);
   // Writes the model's results table as CSV to path. False with reason filled on failure.
-  [[nodiscard]] static bool write(const Model& model, const std::string& path,
-                                  std::string& reason);
+  [[nodiscard]] static bool write(const Model& model, const std::string& path, std::string& reason);
 };
 
 }  // namespace ordinex

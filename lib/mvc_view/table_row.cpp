@@ -15,7 +15,8 @@ void TableRow::grid_cells(int grid_row) {
   auto& interp = tk::Interp::get();
   const std::string row = std::to_string(grid_row);
   for (size_t col = 0; col < _cells.size(); ++col)
-    interp.call({"grid", _cells[col].widget.path(), "-row", row, "-column", std::to_string(col), "-sticky", "nsew"});
+    interp.call({"grid", _cells[col].widget.path(), "-row", row, "-column", std::to_string(col),
+                 "-sticky", "nsew"});
 }
 
 void TableRow::ungrid_cells() {

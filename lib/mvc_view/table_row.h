@@ -17,9 +17,9 @@ namespace ordinex {
 // One widget of a table row.
 struct Cell {
   tk::Widget widget;
-  int col = -1;                         // the column at which the cell was created
-  std::string kind;                     // the cell's role: "del", "name", "title", ...
-  std::optional<std::string> critid;    // task table headings: the criterion shown
+  int col = -1;                       // the column at which the cell was created
+  std::string kind;                   // the cell's role: "del", "name", "title", ...
+  std::optional<std::string> critid;  // task table headings: the criterion shown
 };
 
 class TableRow {
@@ -56,7 +56,7 @@ class TableRow {
   std::string _kind = "unset";
   std::vector<Cell> _cells;
   double _sort_key = -1;
-  int _gridded_at = -1;  // grid row of the last grid_cells; -1 after any change of cells
+  int _gridded_at = -1;   // grid row of the last grid_cells; -1 after any change of cells
   bool _in_grid = false;  // gridded since the last ungrid_cells
 };
 

@@ -50,7 +50,8 @@ TEST_F(FrameMainTest, LabelsFollowTheLayoutTable) {
   for (const Case& c : {Case{0, "0", "0", "1"}, Case{1, "1", "0", "12"}, Case{2, "1", "1", "20"},
                         Case{3, "1", "2", "12"}, Case{4, "1", "3", "5"}, Case{5, "1", "4", "12"},
                         Case{6, "1", "5", "5"}}) {
-    const std::string path = interp->call_list({"winfo", "children", svc::view->main_frame()->frame().path()})[c.child];
+    const std::string path =
+        interp->call_list({"winfo", "children", svc::view->main_frame()->frame().path()})[c.child];
     const auto info = interp->call_list({"grid", "info", path});
     auto option = [&](const std::string& name) {
       for (size_t i = 0; i + 1 < info.size(); i += 2)

@@ -5,8 +5,8 @@
 
 #include "gantrel_tk.h"
 #include "model.h"
-#include "support/screen_fixture.h"
 #include "mvc_view/frame_main.h"
+#include "support/screen_fixture.h"
 #include "svc.h"
 #include "view.h"
 
@@ -15,10 +15,14 @@ namespace {
 
 class CompareKeysTest : public ScreenFixture {
  protected:
-  std::vector<std::string> result_button(int r) { return {"compare", "scroll-frame", "compare-" + std::to_string(r)}; }
+  std::vector<std::string> result_button(int r) {
+    return {"compare", "scroll-frame", "compare-" + std::to_string(r)};
+  }
   void open_compare() { click({"main", "results", "tasktable", "task-crit-0"}); }
   bool key(const std::string& keysym, const Json& modifiers = Json::array()) {
-    bool taken = svc::gantrel->key(Json{{"cmd", "key"}, {"keysym", keysym}, {"modifiers", modifiers}}).has_value();
+    bool taken =
+        svc::gantrel->key(Json{{"cmd", "key"}, {"keysym", keysym}, {"modifiers", modifiers}})
+            .has_value();
     interp->update();
     return taken;
   }
@@ -29,8 +33,12 @@ class CompareKeysTest : public ScreenFixture {
       if (option(result_button(r), "-relief") == "solid") out.push_back(r);
     return out;
   }
-  Json stored(const std::string& compid) { return svc::model->comps.comps_for_crit("c1").at(compid); }
-  bool main_shown() { return interp->call({"winfo", "ismapped", svc::view->main_frame()->frame().path()}) == "1"; }
+  Json stored(const std::string& compid) {
+    return svc::model->comps.comps_for_crit("c1").at(compid);
+  }
+  bool main_shown() {
+    return interp->call({"winfo", "ismapped", svc::view->main_frame()->frame().path()}) == "1";
+  }
 };
 
 // Pairs on screen, top to bottom: B-C (r 2), A-C (r 1), A-B (r 0).
@@ -98,7 +106,8 @@ TEST_F(CompareKeysTest, EscapeAndEnterOnDoneReturnToTheMainScreen) {
 
 TEST_F(CompareKeysTest, KeyCommandRefusesWhatNamesNoKey) {
   start_with(three_tasks);
-  for (const char* keysym : {"", "Left>", "a b", "NoSuchKeysym"}) EXPECT_FALSE(key(keysym)) << keysym;
+  for (const char* keysym : {"", "Left>", "a b", "NoSuchKeysym"})
+    EXPECT_FALSE(key(keysym)) << keysym;
   EXPECT_FALSE(key("Left", {"Hyper"}));
   EXPECT_FALSE(svc::gantrel->key(Json{{"cmd", "key"}}).has_value());
 }

@@ -4,8 +4,8 @@
 
 #include "gantrel_tk.h"
 #include "model.h"
-#include "support/screen_fixture.h"
 #include "mvc_view/frame_main.h"
+#include "support/screen_fixture.h"
 #include "svc.h"
 #include "view.h"
 
@@ -17,8 +17,12 @@ using Rows = std::vector<std::vector<std::string>>;
 class CompareTest : public ScreenFixture {
  protected:
   const std::vector<std::string> rows_frame{"compare", "scroll-frame"};
-  std::vector<std::string> result_button(int r) { return {"compare", "scroll-frame", "compare-" + std::to_string(r)}; }
-  void open_compare(int k) { click({"main", "results", "tasktable", "task-crit-" + std::to_string(k)}); }
+  std::vector<std::string> result_button(int r) {
+    return {"compare", "scroll-frame", "compare-" + std::to_string(r)};
+  }
+  void open_compare(int k) {
+    click({"main", "results", "tasktable", "task-crit-" + std::to_string(k)});
+  }
   // Backgrounds of the two name labels beside result button r (same top, left and right).
   std::pair<std::string, std::string> colours(int r) {
     const std::string button = path_of(result_button(r));
@@ -28,7 +32,8 @@ class CompareTest : public ScreenFixture {
     std::string left, right;
     for (const auto& w : interp->call_list({"winfo", "children", sheet})) {
       if (w == button || std::stoi(interp->call({"winfo", "y", w})) != y) continue;
-      (std::stoi(interp->call({"winfo", "x", w})) < x ? left : right) = interp->call({w, "cget", "-background"});
+      (std::stoi(interp->call({"winfo", "x", w})) < x ? left : right) =
+          interp->call({w, "cget", "-background"});
     }
     return {left, right};
   }
@@ -57,7 +62,8 @@ TEST_F(CompareTest, NewCriterionListsEveryPairUndecided) {
   EXPECT_EQ(value({"compare", "compare-context"}), "money spent");
   // Undecided rows, left names then right names from highest to lowest.
   EXPECT_EQ(rows_of(rows_frame), (Rows{{"B", " ~ ", "C"}, {"A", " ~ ", "C"}, {"A", " ~ ", "B"}}));
-  for (int r = 0; r < 3; ++r) EXPECT_EQ(colours(r), std::make_pair(std::string("lightgray"), std::string("lightgray")));
+  for (int r = 0; r < 3; ++r)
+    EXPECT_EQ(colours(r), std::make_pair(std::string("lightgray"), std::string("lightgray")));
   EXPECT_FALSE(exists(result_button(3)));
 }
 
@@ -72,7 +78,8 @@ TEST_F(CompareTest, ResultButtonCyclesStoresAndKeepsItsPlace) {
     const char* right;
     nlohmann::ordered_json stored;
   };
-  const Step steps[] = {{"<--", "green", "darkgray", 1}, {"-->", "darkgray", "green", 0},
+  const Step steps[] = {{"<--", "green", "darkgray", 1},
+                        {"-->", "darkgray", "green", 0},
                         {" ~ ", "lightgray", "lightgray", nullptr}};
   for (const auto& step : steps) {
     click(result_button(0));
@@ -108,7 +115,8 @@ TEST_F(CompareTest, DoneAfterDecidingEveryPairTurnsTheHeadingGreen) {
   for (int r = 0; r < 3; ++r) click(result_button(r));  // the left task wins every pair
   click({"compare", "compare-done"});
   EXPECT_EQ(interp->call({"winfo", "ismapped", svc::view->main_frame()->frame().path()}), "1");
-  EXPECT_EQ(option({"main", "results", "tasktable", "task-crit-0"}, "-highlightbackground"), "lightgreen");
+  EXPECT_EQ(option({"main", "results", "tasktable", "task-crit-0"}, "-highlightbackground"),
+            "lightgreen");
   // A beats B and C: 2 wins x 1.0 / 3 tasks.
   EXPECT_EQ(value({"main", "results", "tasktable", "task-overall-rank-0"}), "67");
 }
@@ -171,7 +179,8 @@ TEST_F(CompareTest, ManyPairsShowOnlyTheRowsInViewAndAnyPairCanBeReached) {
   EXPECT_TRUE(exists(result_button(top_pair)));
   EXPECT_FALSE(exists(result_button(last_pair)));
   // The agent's "see" brings the last pair into view, as the harness asks it to.
-  nlohmann::ordered_json see = {{"cmd", "see"}, {"path", {"root", "compare", "compare-" + std::to_string(last_pair)}}};
+  nlohmann::ordered_json see = {
+      {"cmd", "see"}, {"path", {"root", "compare", "compare-" + std::to_string(last_pair)}}};
   auto answer = svc::gantrel->see(see);
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ((*answer)["shown"], true);
@@ -184,7 +193,8 @@ TEST_F(CompareTest, ManyPairsShowOnlyTheRowsInViewAndAnyPairCanBeReached) {
   see["path"] = {"root", "compare", "compare-1770"};  // no such pair
   EXPECT_EQ((*svc::gantrel->see(see))["shown"], false);
   // The sheet stays within X11's 16-bit coordinates whatever the number of pairs.
-  EXPECT_LT(node(rows_frame)["coordinates"]["y2"].get<int>() - node(rows_frame)["coordinates"]["y1"].get<int>(),
+  EXPECT_LT(node(rows_frame)["coordinates"]["y2"].get<int>() -
+                node(rows_frame)["coordinates"]["y1"].get<int>(),
             1000);
 }
 

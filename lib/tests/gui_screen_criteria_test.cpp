@@ -14,12 +14,16 @@ using Rows = std::vector<std::vector<std::string>>;
 class CriteriaTest : public ScreenFixture {
  protected:
   void open_criteria() { menu_click({"Other", "Criteria..."}); }
-  std::vector<std::string> in_table(const std::string& name) { return {"criteria", "crittable", name}; }
+  std::vector<std::string> in_table(const std::string& name) {
+    return {"criteria", "crittable", name};
+  }
   std::vector<std::string> cell(const std::string& column, int n) {
     return in_table("crittable-" + column + "-" + std::to_string(n));
   }
   // The warning line is the screen's first widget; it has no automation name.
-  std::string criteria_warning() { return node({"criteria"})["children"][0].value("value", std::string("<none>")); }
+  std::string criteria_warning() {
+    return node({"criteria"})["children"][0].value("value", std::string("<none>"));
+  }
   // A spin box's text is not in the report: read it from Tk.
   std::string spin_text(int n) { return interp->call({path_of(cell("rawrank", n)), "get"}); }
 };

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "model.h"
+#include "mvc_view/frame_main.h"
 #include "support/screen_fixture.h"
 #include "svc.h"
-#include "mvc_view/frame_main.h"
 #include "view.h"
 
 namespace ordinex::testing {
@@ -16,9 +16,13 @@ using Rows = std::vector<std::vector<std::string>>;
 class ResultsTest : public ScreenFixture {
  protected:
   const std::vector<std::string> table{"main", "results", "tasktable"};
-  std::vector<std::string> in_table(const std::string& name) { return {"main", "results", "tasktable", name}; }
+  std::vector<std::string> in_table(const std::string& name) {
+    return {"main", "results", "tasktable", name};
+  }
   // The main screen's warning line is its first widget; it has no automation name.
-  std::string main_warning() { return node({"main"})["children"][0].value("value", std::string("<none>")); }
+  std::string main_warning() {
+    return node({"main"})["children"][0].value("value", std::string("<none>"));
+  }
 };
 
 TEST_F(ResultsTest, EmptyDocumentShowsTitleRowAndAddMakesFirstRow) {
@@ -127,8 +131,9 @@ TEST_F(ResultsTest, EqualScoresKeepCreationOrderAndARisingRowMovesUp) {
 
 // Headings left to right, read from the report.
 std::vector<std::string> headings(const Rows& rows) {
-  return rows.empty() || rows[0].size() < 3 ? std::vector<std::string>{}
-                                            : std::vector<std::string>(rows[0].begin() + 3, rows[0].end());
+  return rows.empty() || rows[0].size() < 3
+             ? std::vector<std::string>{}
+             : std::vector<std::string>(rows[0].begin() + 3, rows[0].end());
 }
 
 TEST_F(ResultsTest, TenAndMoreCriteriaKeepTheModelOrderThroughChanges) {

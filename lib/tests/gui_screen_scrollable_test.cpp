@@ -64,7 +64,7 @@ TEST_F(ScrollableTest, WheelNotchesOnTheTaggedWidgetsScrollThreeRows) {
   interp->call({"event", "generate", row_widget.path(), "<MouseWheel>", "-delta", "-120"});
   EXPECT_EQ(rows().first(), 6);
   interp->call({"event", "generate", row_widget.path(), "<MouseWheel>", "-delta", "60"});
-  EXPECT_EQ(rows().first(), 6);  // less than a notch
+  EXPECT_EQ(rows().first(), 6);    // less than a notch
   event(elsewhere, "<Button-4>");  // outside the list: nothing
   EXPECT_EQ(rows().first(), 6);
   EXPECT_GT(layouts, 0);

@@ -12,7 +12,9 @@ namespace {
 class WorkflowTest : public ScreenFixture {};
 
 TEST_F(WorkflowTest, SavedDocumentHoldsWhatTheActionsMean) {
-  auto in_table = [&](const std::string& name) { return std::vector<std::string>{"main", "results", "tasktable", name}; };
+  auto in_table = [&](const std::string& name) {
+    return std::vector<std::string>{"main", "results", "tasktable", name};
+  };
   start_new();
   click({"main", "results", "results-add"});
   click({"main", "results", "results-add"});

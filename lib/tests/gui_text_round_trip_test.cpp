@@ -30,10 +30,15 @@ const TextCase kCases[] = {
     {"ascii", "plain [x] $y", "706c61696e205b785d202479", "\"plain [x] $y\""},
     {"basic plane", "caf\xC3\xA9 \xE2\x86\x90 \xE4\xB8\xAD", "636166c3a920e2869020e4b8ad",
      "\"caf\\u00e9 \\u2190 \\u4e2d\""},
-    {"astral", "\xF0\x9F\x98\x80 \xF0\xA0\x80\x80.json", "f09f988020f0a08080" "2e6a736f6e",
+    {"astral", "\xF0\x9F\x98\x80 \xF0\xA0\x80\x80.json",
+     "f09f988020f0a08080"
+     "2e6a736f6e",
      "\"\\ud83d\\ude00 \\ud840\\udc00.json\""},
     {"NUL", std::string("a\0b", 3), "610062", "\"a\\u0000b\""},
-    {"DEL", "a\x7F" "b", "617f62", "\"a\\u007fb\""},
+    {"DEL",
+     "a\x7F"
+     "b",
+     "617f62", "\"a\\u007fb\""},
     {"controls", "\x01\t\n\x1F|", "01090a1f7c", "\"\\u0001\\t\\n\\u001f|\""},
 };
 
@@ -46,10 +51,9 @@ class TextRoundTripTest : public ModelTest {
     interp = &tk::Interp::create();
     // Text as Tk itself makes it when a person types or picks it: built inside Tcl from
     // UTF-8 bytes, so it is held in Tcl's internal form, never handed over by C++.
-    interp->call({"proc", "tk_made_text", "hex",
-                  "encoding convertfrom utf-8 [binary format H* $hex]"});
-    interp->call({"proc", "tk_typed_into", "entry hex",
-                  "$entry insert end [tk_made_text $hex]"});
+    interp->call(
+        {"proc", "tk_made_text", "hex", "encoding convertfrom utf-8 [binary format H* $hex]"});
+    interp->call({"proc", "tk_typed_into", "entry hex", "$entry insert end [tk_made_text $hex]"});
   }
 
   tk::Interp* interp = nullptr;
@@ -73,8 +77,7 @@ TEST_F(TextRoundTripTest, EveryCharacterCrossesEveryBoundaryUnchanged) {
     const std::string typed = entry.call({"get"});
     EXPECT_EQ(typed, c.text);
     EXPECT_EQ(interp->call({"tk_made_text", c.utf8_hex}), c.text);
-    EXPECT_EQ(interp->call({"string", "equal", interp->call({"tk_made_text", c.utf8_hex}),
-                            c.text}),
+    EXPECT_EQ(interp->call({"string", "equal", interp->call({"tk_made_text", c.utf8_hex}), c.text}),
               "1")
         << "C++ hands Tcl the same characters that Tcl made";
 

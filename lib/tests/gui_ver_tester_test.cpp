@@ -12,9 +12,9 @@
 #include "model.h"
 #include "mvc_view/dlgbox_wrapper.h"
 #include "mvc_view/frame_main.h"
+#include "socket_tersel/tersel_client.h"
 #include "support/app_fixture.h"
 #include "svc.h"
-#include "socket_tersel/tersel_client.h"
 #include "view.h"
 
 namespace ordinex {
@@ -53,9 +53,9 @@ TEST_F(VerTesterTest, QueueAddCountsGetDrainsAndClearEmptiesBothQueues) {
 
 TEST_F(VerTesterTest, QueueAddRefusesAnEventWithoutAButton) {
   start_app();
-  for (const Json& cmd : {Json{{"cmd", "dlgbox_queue_add"}},
-                          Json{{"cmd", "dlgbox_queue_add"}, {"event", "ok"}},
-                          Json{{"cmd", "dlgbox_queue_add"}, {"event", Json::object()}}}) {
+  for (const Json& cmd :
+       {Json{{"cmd", "dlgbox_queue_add"}}, Json{{"cmd", "dlgbox_queue_add"}, {"event", "ok"}},
+        Json{{"cmd", "dlgbox_queue_add"}, {"event", Json::object()}}}) {
     const Json answer = run(cmd);
     EXPECT_EQ(answer["value"], "nak") << cmd.dump();
     EXPECT_EQ(answer["rsp"], "dlgbox_queue_add");
@@ -151,7 +151,8 @@ TEST_F(VerTesterTest, TheNoticeNamesTheCallerAndTheWaitingAnswersButNotForDeleti
   std::vector<std::string> notices;
   DlgboxWrapper::pause = [&](double) {
     for (const auto& text : {"file_open: qsize:2", "del_task_confirm: qsize:2"})
-      if (testing::AppFixture::find_value(*svc::gantrel->get_screen(), text)) notices.push_back(text);
+      if (testing::AppFixture::find_value(*svc::gantrel->get_screen(), text))
+        notices.push_back(text);
   };
   queue_answer("", true);
   queue_answer("ok");
@@ -166,7 +167,8 @@ TEST_F(VerTesterTest, TheNoticeAlsoShowsOverAGriddedWindow) {
   start_app();
   // The compare screen places its content with grid; the notice must still appear.
   svc::view->main_frame()->frame().pack_forget();
-  tk::Widget gridded = tk::Widget::create("frame", tk::Widget::root(), {"-width", "50", "-height", "50"});
+  tk::Widget gridded =
+      tk::Widget::create("frame", tk::Widget::root(), {"-width", "50", "-height", "50"});
   gridded.grid({"-row", "0", "-column", "0"});
   bool seen = false;
   DlgboxWrapper::pause = [&](double) {
@@ -203,11 +205,10 @@ TEST_F(VerTesterTest, CommandsArriveThroughTheCommandServerInVerificationMode) {
     interp->call({"after", "5"});
   }
   driver.join();
-  EXPECT_EQ(answers,
-            (std::vector<std::string>{
-                R"({"rsp": "dlgbox_queue_add", "dlgbox_queue_add": 1, "value": "ack"})",
-                R"({"rsp": "dlgbox_queue_get", "events": [], "value": "ack"})",
-                R"({"rsp": "foo", "value": "nak", "reason": "cb: unknown command"})"}));
+  EXPECT_EQ(answers, (std::vector<std::string>{
+                         R"({"rsp": "dlgbox_queue_add", "dlgbox_queue_add": 1, "value": "ack"})",
+                         R"({"rsp": "dlgbox_queue_get", "events": [], "value": "ack"})",
+                         R"({"rsp": "foo", "value": "nak", "reason": "cb: unknown command"})"}));
 }
 
 }  // namespace

@@ -39,8 +39,7 @@ class ViewTest : public testing::AppFixture {
   std::vector<std::string> recent_labels() {
     std::vector<std::string> out;
     const Json report = screen();
-    for (const auto& entry : recent_menu_node(report)["menu"])
-      out.push_back(entry["label"]);
+    for (const auto& entry : recent_menu_node(report)["menu"]) out.push_back(entry["label"]);
     return out;
   }
 };
@@ -192,7 +191,8 @@ TEST_F(ViewTest, SaveOfAnUntitledDocumentWarnsAndWritesNothing) {
   menu_click({"File", "New"});
   queue_answer("ok");
   menu_click({"File", "Save"});
-  EXPECT_EQ(dialog_events(), Json::parse(R"([{"dlgbox_type": "showwarning", "dlgbox_btn": "ok"}])"));
+  EXPECT_EQ(dialog_events(),
+            Json::parse(R"([{"dlgbox_type": "showwarning", "dlgbox_btn": "ok"}])"));
   EXPECT_FALSE(file_exists("untitled.json"));
   EXPECT_EQ(curr_file_text(), "*untitled.json");
 }
@@ -249,7 +249,8 @@ TEST_F(ViewTest, CloseOfAnUntitledDocumentAlwaysAsksAndCancelKeepsEverything) {
   menu_click({"File", "Close"});
   EXPECT_EQ(svc::view->state(), "open");
   EXPECT_EQ(curr_file_text(), "untitled_notes.json");
-  EXPECT_EQ(dialog_events(), Json::parse(R"([{"dlgbox_type": "askokcancel", "dlgbox_btn": "cancel"}])"));
+  EXPECT_EQ(dialog_events(),
+            Json::parse(R"([{"dlgbox_type": "askokcancel", "dlgbox_btn": "cancel"}])"));
   queue_answer("ok");
   menu_click({"File", "Close"});
   EXPECT_EQ(svc::view->state(), "closed");

@@ -1,6 +1,5 @@
 // The built program's command line, run as a real process.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,15 +91,13 @@ TEST_F(ProgramCommandLine, NoDisplayEndsWithOneLineAndWritesNothing) {
   struct Case {
     const char* env;
     const char* named;
-  } cases[] = {{"env -u DISPLAY", "(DISPLAY is not set)"},
-               {"env DISPLAY=:9876", "\":9876\""}};
+  } cases[] = {{"env -u DISPLAY", "(DISPLAY is not set)"}, {"env DISPLAY=:9876", "\":9876\""}};
   for (const Case& c : cases) {
     Outcome o = run_program(dir, "", err, c.env);
     EXPECT_EQ(o.status, 1) << c.env;
     EXPECT_EQ(o.out, "") << c.env;
     const std::string text = err_text();
-    EXPECT_EQ(text.find("ordinex: cannot open display " + std::string(c.named) + ": "), 0u)
-        << text;
+    EXPECT_EQ(text.find("ordinex: cannot open display " + std::string(c.named) + ": "), 0u) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
     EXPECT_TRUE(fs::is_empty(dir)) << c.env << ": nothing may be created";
   }

@@ -1,6 +1,5 @@
 // Command line, status directory and status file of the application frame.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,8 +9,8 @@
 #include "common/app_status.h"
 #include "common/cfg.h"
 #include "common/os_specific.h"
-#include "vorlec_logger/logger.h"
 #include "svc.h"
+#include "vorlec_logger/logger.h"
 
 namespace fs = std::filesystem;
 using namespace ordinex;
@@ -82,7 +81,9 @@ TEST_F(CfgTest, FlagsAndUnambiguousPrefixes) {
 }
 
 TEST_F(CfgTest, VersionPrintsAndCreatesNothing) {
-  for (std::vector<std::string> args : {std::vector<std::string>{"-v"}, {"--version"}, {"--vers"},
+  for (std::vector<std::string> args : {std::vector<std::string>{"-v"},
+                                        {"--version"},
+                                        {"--vers"},
                                         {"--dev-mode", "--version", "--ver-mode"}}) {
     Cfg cfg;
     ::testing::internal::CaptureStdout();
@@ -94,8 +95,11 @@ TEST_F(CfgTest, VersionPrintsAndCreatesNothing) {
 }
 
 TEST_F(CfgTest, BadCommandLinesExitWithStatus2) {
-  for (std::vector<std::string> args : {std::vector<std::string>{"--ver"}, {"--bogus"}, {"doc.json"},
-                                        {"--dev-mode", "extra"}, {"-x"}}) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"--ver"},
+                                        {"--bogus"},
+                                        {"doc.json"},
+                                        {"--dev-mode", "extra"},
+                                        {"-x"}}) {
     EXPECT_EXIT(Cfg().init(args), ::testing::ExitedWithCode(2), "usage: ordinex") << args[0];
   }
   EXPECT_FALSE(fs::exists("out"));
@@ -162,7 +166,8 @@ TEST_F(StatusFileTest, DamagedFilesKeepDefaultsWithOneWarning) {
   const Case cases[] = {
       {"{not json", "is not valid JSON"},
       {"[1, 2]", "does not hold a JSON object"},
-      {R"({"recent_files": "a.json", "win_geometry": [10, 20]})", "\"recent_files\" has the wrong type"},
+      {R"({"recent_files": "a.json", "win_geometry": [10, 20]})",
+       "\"recent_files\" has the wrong type"},
       {R"({"win_geometry": [1.5, 2]})", "\"win_geometry\" has the wrong type"},
       {R"({"win_geometry": ["a", 2]})", "\"win_geometry\" has the wrong type"},
   };

@@ -25,8 +25,8 @@ const TriadCase kTriadCases[] = {
     {"undecided pair breaks the cycle", 3, "0>1 1>2", 0, 1.0},
     {"n = 4 ties 2,2,1,1: two cycles of d_max 2", 4, "0>1 1>2 2>0 0>3 1>3 3>2", 2, 0.0},
     {"n = 4 one cycle", 4, "0>1 1>2 2>0 0>3 1>3 2>3", 1, 0.5},
-    {"n = 5 all tied at 2 wins: the most cycles", 5,
-     "0>1 0>2 1>2 1>3 2>3 2>4 3>4 3>0 4>0 4>1", 5, 0.0},
+    {"n = 5 all tied at 2 wins: the most cycles", 5, "0>1 0>2 1>2 1>3 2>3 2>4 3>4 3>0 4>0 4>1", 5,
+     0.0},
     {"n = 5 cycle among undecided others", 5, "0>1 1>2 2>0", 1, 0.8},
     {"n = 6 two disjoint cycles", 6, "0>1 1>2 2>0 3>4 4>5 5>3", 2, 0.75},
 };
@@ -41,8 +41,8 @@ TEST(CircularTriads, CountsAndZetaOverCases) {
 }
 
 TEST(CircularTriads, MostTriadsFollowsOddAndEvenFormulas) {
-  const std::pair<std::size_t, int64_t> cases[] = {
-      {0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 2}, {5, 5}, {6, 8}, {7, 14}, {300, 1'124'950}};
+  const std::pair<std::size_t, int64_t> cases[] = {{0, 0}, {1, 0}, {2, 0},  {3, 1},          {4, 2},
+                                                   {5, 5}, {6, 8}, {7, 14}, {300, 1'124'950}};
   for (const auto& [n, most] : cases) EXPECT_EQ(CircularTriads::max_count(n), most) << n;
 }
 

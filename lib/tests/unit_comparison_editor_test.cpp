@@ -35,7 +35,8 @@ TEST_F(ComparisonEditorTest, AnswerStoresFromTheLeftTaskAndReportsAChange) {
   EXPECT_FALSE(model().needs_save());
   EXPECT_TRUE(editor->undo("c1"));
   EXPECT_FALSE(editor->can_undo("c1"));
-  EXPECT_EQ(map(), R"({"t1-t2":null,"t1-t3":null,"t1-t4":null,"t2-t3":null,"t2-t4":null,"t3-t4":null})");
+  EXPECT_EQ(map(),
+            R"({"t1-t2":null,"t1-t3":null,"t1-t4":null,"t2-t3":null,"t2-t4":null,"t3-t4":null})");
 }
 
 struct Action {
@@ -50,42 +51,35 @@ struct Action {
 TEST_F(ComparisonEditorTest, UndoRedoSequence) {
   const Action actions[] = {
       {"undo with no history", [](auto& e) { return e.undo("c1"); }, false,
-       R"({"t1-t2":null,"t1-t3":null,"t1-t4":null,"t2-t3":null,"t2-t4":null,"t3-t4":null})",
-       false, false},
+       R"({"t1-t2":null,"t1-t3":null,"t1-t4":null,"t2-t3":null,"t2-t4":null,"t3-t4":null})", false,
+       false},
       {"a better than b", [](auto& e) { return e.answer("c1", "t1", "t2", 1); }, true,
-       R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":null,"t2-t4":null,"t3-t4":null})",
-       true, false},
+       R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":null,"t2-t4":null,"t3-t4":null})", true,
+       false},
       {"c better than b", [](auto& e) { return e.answer("c1", "t3", "t2", 1); }, true,
-       R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":0,"t2-t4":null,"t3-t4":null})",
-       true, false},
-      {"a over b changed to b over a", [](auto& e) { return e.answer("c1", "t1", "t2", 0); },
-       true, R"({"t1-t2":0,"t1-t3":null,"t1-t4":null,"t2-t3":0,"t2-t4":null,"t3-t4":null})",
-       true, false},
+       R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":0,"t2-t4":null,"t3-t4":null})", true, false},
+      {"a over b changed to b over a", [](auto& e) { return e.answer("c1", "t1", "t2", 0); }, true,
+       R"({"t1-t2":0,"t1-t3":null,"t1-t4":null,"t2-t3":0,"t2-t4":null,"t3-t4":null})", true, false},
       {"undo the change", [](auto& e) { return e.undo("c1"); }, true,
-       R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":0,"t2-t4":null,"t3-t4":null})",
-       true, true},
+       R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":0,"t2-t4":null,"t3-t4":null})", true, true},
       {"undo again", [](auto& e) { return e.undo("c1"); }, true,
-       R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":null,"t2-t4":null,"t3-t4":null})",
-       true, true},
+       R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":null,"t2-t4":null,"t3-t4":null})", true,
+       true},
       {"redo", [](auto& e) { return e.redo("c1"); }, true,
-       R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":0,"t2-t4":null,"t3-t4":null})",
-       true, true},
-      {"b better than d: a new step drops the redo", [](auto& e) { return e.answer("c1", "t2", "t4", 1); },
-       true, R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":0,"t2-t4":1,"t3-t4":null})",
-       true, false},
+       R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":0,"t2-t4":null,"t3-t4":null})", true, true},
+      {"b better than d: a new step drops the redo",
+       [](auto& e) { return e.answer("c1", "t2", "t4", 1); }, true,
+       R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":0,"t2-t4":1,"t3-t4":null})", true, false},
       {"redo with nothing undone", [](auto& e) { return e.redo("c1"); }, false,
-       R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":0,"t2-t4":1,"t3-t4":null})",
-       true, false},
+       R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":0,"t2-t4":1,"t3-t4":null})", true, false},
       {"fill: c > b > d and a > b > d", [](auto& e) { return e.fill_implied("c1") == 2; }, true,
        R"({"t1-t2":1,"t1-t3":null,"t1-t4":1,"t2-t3":0,"t2-t4":1,"t3-t4":1})", true, false},
       {"undo takes the whole fill back", [](auto& e) { return e.undo("c1"); }, true,
-       R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":0,"t2-t4":1,"t3-t4":null})",
-       true, true},
+       R"({"t1-t2":1,"t1-t3":null,"t1-t4":null,"t2-t3":0,"t2-t4":1,"t3-t4":null})", true, true},
       {"redo fills again", [](auto& e) { return e.redo("c1"); }, true,
        R"({"t1-t2":1,"t1-t3":null,"t1-t4":1,"t2-t3":0,"t2-t4":1,"t3-t4":1})", true, false},
-      {"undecided again", [](auto& e) { return e.answer("c1", "t4", "t2", std::nullopt); },
-       true, R"({"t1-t2":1,"t1-t3":null,"t1-t4":1,"t2-t3":0,"t2-t4":null,"t3-t4":1})",
-       true, false},
+      {"undecided again", [](auto& e) { return e.answer("c1", "t4", "t2", std::nullopt); }, true,
+       R"({"t1-t2":1,"t1-t3":null,"t1-t4":1,"t2-t3":0,"t2-t4":null,"t3-t4":1})", true, false},
       {"undo back to decided", [](auto& e) { return e.undo("c1"); }, true,
        R"({"t1-t2":1,"t1-t3":null,"t1-t4":1,"t2-t3":0,"t2-t4":1,"t3-t4":1})", true, true},
   };
@@ -99,7 +93,8 @@ TEST_F(ComparisonEditorTest, UndoRedoSequence) {
     EXPECT_EQ(editor->can_redo("c1"), action.can_redo) << action.what;
   }
   // Nothing of this touched the other criterion.
-  EXPECT_EQ(map("c2"), R"({"t1-t2":null,"t1-t3":null,"t1-t4":null,"t2-t3":null,"t2-t4":null,"t3-t4":null})");
+  EXPECT_EQ(map("c2"),
+            R"({"t1-t2":null,"t1-t3":null,"t1-t4":null,"t2-t3":null,"t2-t4":null,"t3-t4":null})");
 }
 
 TEST_F(ComparisonEditorTest, EachCriterionHasItsOwnHistory) {

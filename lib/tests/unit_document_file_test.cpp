@@ -3,7 +3,6 @@
 // program saves it opens again, and failures say what really happened.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -113,7 +112,8 @@ TEST_F(DocumentFileTest, SavingKeepsTheFileThePersonHas) {
          link_to("doc.json", path_of("link.json"));
          return path_of("link.json");
        },
-       false, true,
+       false,
+       true,
        [&](const std::string& text) {
          EXPECT_TRUE(fs::is_symlink(path_of("link.json")));
          EXPECT_EQ(fs::read_symlink(path_of("link.json")), "doc.json");
@@ -128,7 +128,8 @@ TEST_F(DocumentFileTest, SavingKeepsTheFileThePersonHas) {
          link_to("second.json", path_of("first.json"));
          return path_of("first.json");
        },
-       false, true,
+       false,
+       true,
        [&](const std::string& text) {
          EXPECT_TRUE(fs::is_symlink(path_of("first.json")));
          EXPECT_TRUE(fs::is_symlink(path_of("second.json")));
@@ -140,7 +141,8 @@ TEST_F(DocumentFileTest, SavingKeepsTheFileThePersonHas) {
          link_to("new.json", path_of("link.json"));
          return path_of("link.json");
        },
-       false, true,
+       false,
+       true,
        [&](const std::string& text) {
          EXPECT_TRUE(fs::is_symlink(path_of("link.json")));
          EXPECT_EQ(read_file(path_of("new.json")), text);
@@ -155,7 +157,8 @@ TEST_F(DocumentFileTest, SavingKeepsTheFileThePersonHas) {
          EXPECT_EQ(::chmod(path_of("doc.json").c_str(), 0751), 0);
          return path_of("doc.json");
        },
-       false, true,
+       false,
+       true,
        [&](const std::string& text) {
          const struct stat info = status_of(path_of("doc.json"));
          EXPECT_EQ(info.st_mode & 07777, 0751u);
@@ -174,7 +177,8 @@ TEST_F(DocumentFileTest, SavingKeepsTheFileThePersonHas) {
          EXPECT_EQ(::chmod(path_of("ro").c_str(), 0555), 0);
          return path_of("ro/doc.json");
        },
-       true, true,
+       true,
+       true,
        [&](const std::string& text) {
          EXPECT_EQ(read_file(path_of("ro/doc.json")), text);
          EXPECT_EQ(status_of(path_of("ro/doc.json")).st_mode & 07777, 0666u);
@@ -188,7 +192,8 @@ TEST_F(DocumentFileTest, SavingKeepsTheFileThePersonHas) {
          EXPECT_EQ(::chmod(path_of("ro").c_str(), 0555), 0);
          return path_of("ro/doc.json");
        },
-       true, false,
+       true,
+       false,
        [&](const std::string&) {
          EXPECT_EQ(read_file(path_of("ro/doc.json")), "old");
          const auto lines = errors();
@@ -207,7 +212,8 @@ TEST_F(DocumentFileTest, SavingKeepsTheFileThePersonHas) {
          EXPECT_EQ(::chmod(path_of("ro").c_str(), 0555), 0);
          return path_of("link.json");
        },
-       true, false,
+       true,
+       false,
        [&](const std::string&) {
          EXPECT_EQ(read_file(path_of("ro/doc.json")), "old");
          EXPECT_TRUE(fs::is_symlink(path_of("link.json")));
@@ -329,19 +335,19 @@ struct LimitCase {
 
 TEST_F(DocumentFileTest, WhatTheProgramSavesItCanOpenAgain) {
   using model_support::kMaxNextNumber;
-  const std::string max = std::to_string(kMaxNextNumber);          // 2^53 - 1
-  const std::string below = std::to_string(kMaxNextNumber - 1);    // largest identifier
+  const std::string max = std::to_string(kMaxNextNumber);        // 2^53 - 1
+  const std::string below = std::to_string(kMaxNextNumber - 1);  // largest identifier
   const std::string beyond = std::to_string(kMaxNextNumber + 1);
   ASSERT_EQ(max, "9007199254740991");
   const LimitCase kinds[] = {{"task", "next_task_id", 't'}, {"crit", "next_crit_id", 'c'}};
   const std::string path = path_of("doc.json");
   const auto document = [](const LimitCase& k, const std::string& next, const std::string& id) {
     const std::string other = k.prefix == 't' ? "next_crit_id" : "next_task_id";
-    const std::string record = k.prefix == 't' ? R"({"name": "x"})"
-                                               : R"({"name": "x", "rawrank": 1, "rank": 1.0,
+    const std::string record =
+        k.prefix == 't' ? R"({"name": "x"})" : R"({"name": "x", "rawrank": 1, "rank": 1.0,
                                                     "context": ""})";
-    const std::string map = id.empty() ? "{}" : "{\"" + std::string(1, k.prefix) + id + "\": " +
-                                                    record + "}";
+    const std::string map =
+        id.empty() ? "{}" : "{\"" + std::string(1, k.prefix) + id + "\": " + record + "}";
     return "{\"" + std::string(k.next_key) + "\": " + next + ", \"" + other + "\": 1, " +
            "\"crits\": " + (k.prefix == 'c' ? map : "{}") +
            ", \"tasks\": " + (k.prefix == 't' ? map : "{}") + ", \"comps\": {}}";
@@ -380,10 +386,10 @@ TEST_F(DocumentFileTest, WhatTheProgramSavesItCanOpenAgain) {
     // At the limit: adding is refused with one warning and nothing changes.
     clear_log();
     EXPECT_FALSE(can_add(k));
-    EXPECT_THAT(warnings(),
-                ElementsAre(std::string(k.prefix == 't' ? "tasks" : "crits") + ".add: " +
-                            k.next_key + " " + max + " is the largest a document keeps, no " +
-                            (k.prefix == 't' ? "task" : "criterion") + " added"));
+    EXPECT_THAT(warnings(), ElementsAre(std::string(k.prefix == 't' ? "tasks" : "crits") +
+                                        ".add: " + k.next_key + " " + max +
+                                        " is the largest a document keeps, no " +
+                                        (k.prefix == 't' ? "task" : "criterion") + " added"));
     EXPECT_EQ(next_of(k), kMaxNextNumber);
     ASSERT_TRUE(model().save_data(path));
     EXPECT_EQ(read_file(path), saved);

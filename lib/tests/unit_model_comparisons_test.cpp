@@ -56,7 +56,8 @@ TEST_F(ComparisonsTest, WinsAreCountedByWholeIdentifiers) {
   std::vector<std::string> names;
   for (int i = 1; i <= 11; ++i) names.push_back("n" + std::to_string(i));
   make_document({"cost"}, names);
-  EXPECT_EQ(model().comps.taskids_for("t10-t2"), std::make_pair(std::string("t10"), std::string("t2")));
+  EXPECT_EQ(model().comps.taskids_for("t10-t2"),
+            std::make_pair(std::string("t10"), std::string("t2")));
   model().comps.compare("c1", "t2", "t10", 0);
   EXPECT_EQ(model().comps.comps_for_crit("c1")["t10-t2"], 1);
   EXPECT_EQ(model().comps.rank_count("c1", "t10"), 1);
@@ -129,18 +130,16 @@ TEST_F(ComparisonsTest, RepairAddsAndDeletesMapsAndPairsInOrder) {
       "crits": {"c1": {"name": "cost", "rawrank": 1}, "c2": {"name": "speed", "rawrank": 1}},
       "tasks": {"t1": {"name": "a"}, "t2": {"name": "b"}, "t3": {"name": "c"}},
       "comps": {"c7": {}, "c1": {"t2-t3": 0, "zz": 1, "t1-t9": null, "t1-t2": 1}}})"));
-  EXPECT_THAT(warnings(),
-              ElementsAre("comps.fix_critids: critid \"c2\" not present, adding",
-                          "comps.fix_critids: extra critid \"c7\" found, deleting",
-                          "comps.fix_compids: compid \"t1-t3\" missing, adding",
-                          "comps.fix_compids: extra compid \"t1-t9\" found, deleting",
-                          "comps.fix_compids: extra compid \"zz\" found, deleting",
-                          "comps.fix_compids: compid \"t1-t2\" missing, adding",
-                          "comps.fix_compids: compid \"t1-t3\" missing, adding",
-                          "comps.fix_compids: compid \"t2-t3\" missing, adding"));
-  EXPECT_EQ(model().comps.data().dump(),
-            R"({"c1":{"t2-t3":0,"t1-t2":1,"t1-t3":null},)"
-            R"("c2":{"t1-t2":null,"t1-t3":null,"t2-t3":null}})");
+  EXPECT_THAT(warnings(), ElementsAre("comps.fix_critids: critid \"c2\" not present, adding",
+                                      "comps.fix_critids: extra critid \"c7\" found, deleting",
+                                      "comps.fix_compids: compid \"t1-t3\" missing, adding",
+                                      "comps.fix_compids: extra compid \"t1-t9\" found, deleting",
+                                      "comps.fix_compids: extra compid \"zz\" found, deleting",
+                                      "comps.fix_compids: compid \"t1-t2\" missing, adding",
+                                      "comps.fix_compids: compid \"t1-t3\" missing, adding",
+                                      "comps.fix_compids: compid \"t2-t3\" missing, adding"));
+  EXPECT_EQ(model().comps.data().dump(), R"({"c1":{"t2-t3":0,"t1-t2":1,"t1-t3":null},)"
+                                         R"("c2":{"t1-t2":null,"t1-t3":null,"t2-t3":null}})");
 }
 
 TEST_F(ComparisonsTest, NullComparisonsAbortTheRepair) {
@@ -161,7 +160,9 @@ TEST_F(ComparisonsTest, SetResultsStoresSeveralOrNoneOnAnUnknownPair) {
   EXPECT_EQ(model().comps.shape_version(), shape);  // results alone keep the shape
 
   model().clear_needs_save();
-  EXPECT_EQ(abort_message([&] { model().comps.set_results("c1", {{"t1-t2", 0}, {"t2-t1", 1}}); }),
+  EXPECT_EQ(abort_message([&] {
+              model().comps.set_results("c1", {{"t1-t2", 0}, {"t2-t1", 1}});
+            }),
             "set_results: compid \"t2-t1\" not found in crit:\"c1\"");
   EXPECT_EQ(model().comps.comps_for_crit("c1").dump(), R"({"t1-t2":1,"t1-t3":null,"t2-t3":0})");
   EXPECT_FALSE(model().needs_save());

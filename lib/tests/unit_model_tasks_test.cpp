@@ -96,8 +96,7 @@ TEST_F(TasksTest, MisuseAborts) {
   };
   auto& tasks = model().tasks;
   const std::vector<Case> cases = {
-      {[&] { tasks.add("a"); },
-       R"(add(): task name already exists: a ['a', "it's", 'say "hi"'])"},
+      {[&] { tasks.add("a"); }, R"(add(): task name already exists: a ['a', "it's", 'say "hi"'])"},
       {[&] { tasks.remove("t9"); }, "remove() tried to remove non-existent taskid: t9"},
       {[&] { tasks.update("t1", "a"); }, "update(): taskid t1, name already exists: \"a\""},
       {[&] { tasks.update("t9", "a"); }, "update(): taskid t9, name already exists: \"a\""},

@@ -134,9 +134,8 @@ TEST_F(ModelFileTest, RoundTripKeepsOrdersNamesValuesAndUnknownRecordMembers) {
   ASSERT_TRUE(model().load_data(path));
   EXPECT_EQ(model().crits.ids(), (std::vector<std::string>{"c5", "c2"}));
   EXPECT_EQ(model().tasks.ids(), (std::vector<std::string>{"t2", "t10", "t1"}));
-  EXPECT_EQ(model().comps.data().dump(),
-            R"({"c5":{"t10-t2":0,"t1-t10":1,"t1-t2":null},)"
-            R"("c2":{"t1-t10":null,"t1-t2":1,"t10-t2":null}})");
+  EXPECT_EQ(model().comps.data().dump(), R"({"c5":{"t10-t2":0,"t1-t10":1,"t1-t2":null},)"
+                                         R"("c2":{"t1-t10":null,"t1-t2":1,"t10-t2":null}})");
   EXPECT_EQ(vorlec::json_compact(model().crits.info_for("c5")),
             R"({"name":"z","rawrank":2,"rank":0.676371,"context":"x","w":1.5})");
   EXPECT_EQ(model().tasks.name_for("t10"), "\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80");
@@ -170,7 +169,8 @@ TEST_F(ModelFileTest, FilesThatAreNotDocumentsAreRefusedAndChangeNothing) {
       {R"({"next_task_id": 1, "next_crit_id": 1, "crits": {}, "tasks": {}, "comps": )" + deep + "}",
        "invalid JSON: nested deeper than 256 levels"},
       {"[]", "invalid document: the document must be a JSON object"},
-      {R"({"next_crit_id": 1, )" + good_rest + "}", "invalid document: member \"next_task_id\" missing"},
+      {R"({"next_crit_id": 1, )" + good_rest + "}",
+       "invalid document: member \"next_task_id\" missing"},
       {R"({"next_task_id": 1, "next_crit_id": 1, "crits": {}, "tasks": {}})",
        "invalid document: member \"comps\" missing"},
       {R"({"next_task_id": "1", "next_crit_id": 1, )" + good_rest + "}",
@@ -219,8 +219,8 @@ TEST_F(ModelFileTest, FilesThatAreNotDocumentsAreRefusedAndChangeNothing) {
   };
   make_document({"kept"}, {"a", "b"});
   model().comps.compare("c1", "t1", "t2", 1);
-  const std::string before = model().crits.data().dump() + model().tasks.data().dump() +
-                             model().comps.data().dump();
+  const std::string before =
+      model().crits.data().dump() + model().tasks.data().dump() + model().comps.data().dump();
   const std::string path = path_of("bad.json");
   for (const auto& c : cases) {
     write_file(path, c.text);
@@ -231,8 +231,7 @@ TEST_F(ModelFileTest, FilesThatAreNotDocumentsAreRefusedAndChangeNothing) {
     EXPECT_EQ(lines[0], "failed to load json: " + path);
     EXPECT_THAT(lines[1], StartsWith("   excp: " + c.excp)) << c.text;
   }
-  EXPECT_EQ(model().crits.data().dump() + model().tasks.data().dump() +
-                model().comps.data().dump(),
+  EXPECT_EQ(model().crits.data().dump() + model().tasks.data().dump() + model().comps.data().dump(),
             before);
   EXPECT_EQ(model().next_task_id(), 3);
   EXPECT_EQ(model().next_crit_id(), 2);
@@ -241,13 +240,15 @@ TEST_F(ModelFileTest, FilesThatAreNotDocumentsAreRefusedAndChangeNothing) {
 TEST_F(ModelFileTest, CheckAndFixAbortsOnStatesThatCannotBeRepaired) {
   EXPECT_EQ(abort_message([&] { model().check_and_fix(); }), "check_and_fix: _data is None");
   const std::string path = path_of("doc.json");
-  write_file(path, R"({"next_task_id": 1, "next_crit_id": 0, "crits": {}, "tasks": {}, "comps": {}})");
+  write_file(path,
+             R"({"next_task_id": 1, "next_crit_id": 0, "crits": {}, "tasks": {}, "comps": {}})");
   ASSERT_TRUE(model().load_data(path));
   EXPECT_EQ(abort_message([&] { model().check_and_fix(); }), "check_and_fix: curr_file is None");
   model().curr_file = path;
   EXPECT_EQ(abort_message([&] { model().check_and_fix(); }),
             "check_and_fix: _next_crit_id invalid: 0");
-  write_file(path, R"({"next_task_id": -3, "next_crit_id": 0, "crits": {}, "tasks": {}, "comps": {}})");
+  write_file(path,
+             R"({"next_task_id": -3, "next_crit_id": 0, "crits": {}, "tasks": {}, "comps": {}})");
   ASSERT_TRUE(model().load_data(path));
   EXPECT_EQ(abort_message([&] { model().check_and_fix(); }),
             "check_and_fix: _next_task_id invalid: -3");

@@ -23,7 +23,8 @@ const FieldCase kFieldCases[] = {
     {"only a quote", "\"", "\"\"\"\""},
     {"line feed", "one\ntwo", "\"one\ntwo\""},
     {"carriage return", "one\rtwo", "\"one\rtwo\""},
-    {"non-ASCII passes as UTF-8", "Zürich \xe2\x82\xac \xf0\x9f\x98\x80", "Zürich \xe2\x82\xac \xf0\x9f\x98\x80"},
+    {"non-ASCII passes as UTF-8", "Zürich \xe2\x82\xac \xf0\x9f\x98\x80",
+     "Zürich \xe2\x82\xac \xf0\x9f\x98\x80"},
     {"non-ASCII with a comma", "\xc3\xa9t\xc3\xa9, hiver", "\"\xc3\xa9t\xc3\xa9, hiver\""},
     {"semicolon and tab need no quotes", "a;b\tc", "a;b\tc"},
 };

@@ -20,7 +20,7 @@ TEST(WindowGeometryTest, InitialGeometryLiftsByTheBarAndClampsToWhatXAccepts) {
       {{0, 0}, "950x750+0+-69"},
       {{120, 80}, "950x750+120+11"},
       {{-5, -7}, "950x750+-5+-76"},
-      {{}, "950x750+0+-69"},            // not two numbers: the origin
+      {{}, "950x750+0+-69"},  // not two numbers: the origin
       {{1, 2, 3}, "950x750+0+-69"},
       {{INT_MIN, INT_MIN}, "950x750+-32768+-32768"},
       {{INT_MAX, INT_MAX}, "950x750+32767+32767"},
@@ -43,8 +43,8 @@ TEST(WindowGeometryTest, StoredPositionReproducesTheGeometryItCameFrom) {
 }
 
 TEST(WindowGeometryTest, UnreadableGeometryGivesNothing) {
-  for (const char* geometry : {"", "950x750", "950x750-0-0", "950x750+1", "950x750+1+2x",
-                               "axb+1+2", "950x750+99999999999999999999+0"})
+  for (const char* geometry : {"", "950x750", "950x750-0-0", "950x750+1", "950x750+1+2x", "axb+1+2",
+                               "950x750+99999999999999999999+0"})
     EXPECT_FALSE(WindowGeometry::stored_position(geometry, bar).has_value()) << geometry;
 }
 

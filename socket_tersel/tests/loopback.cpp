@@ -67,7 +67,8 @@ std::optional<std::string> RawConnection::read_line(milliseconds limit) {
   auto deadline = std::chrono::steady_clock::now() + limit;
   std::string line;
   for (;;) {
-    auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 || !readable(_fd, left)) return std::nullopt;
     char byte = 0;
     if (::recv(_fd, &byte, 1, 0) != 1) return std::nullopt;

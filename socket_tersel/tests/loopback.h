@@ -5,13 +5,13 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
-#include <deque>
 #include <vector>
 
 #include "server_connection.h"

@@ -1,9 +1,8 @@
 #include "tersel_client.h"
 
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,8 +17,8 @@ namespace tersel {
 namespace {
 
 using namespace tersel::testing;
-using ::testing::HasSubstr;
 using std::chrono::milliseconds;
+using ::testing::HasSubstr;
 using Clock = std::chrono::steady_clock;
 
 // A client connected to a fake server that answered its "ping".
@@ -158,7 +157,11 @@ TEST_F(ClientTest, RecvReturnsOneLineAtATime) {
       {"carriage return and blanks trimmed", "  line \r\n", {"line"}},
       {"empty line", "\n", {""}},
       {"multi-byte characters intact", "caf\xC3\xA9 \xE2\x82\xAC\n", {"caf\xC3\xA9 \xE2\x82\xAC"}},
-      {"invalid UTF-8 replaced", "a\xFF" "b\n", {"a\xEF\xBF\xBD" "b"}},
+      {"invalid UTF-8 replaced",
+       "a\xFF"
+       "b\n",
+       {"a\xEF\xBF\xBD"
+        "b"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

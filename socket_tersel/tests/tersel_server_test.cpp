@@ -14,9 +14,9 @@ namespace tersel {
 namespace {
 
 using namespace tersel::testing;
+using std::chrono::milliseconds;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using std::chrono::milliseconds;
 using Calls = std::vector<LineRecorder::Call>;
 
 class ServerTest : public ::testing::Test {
@@ -49,9 +49,11 @@ TEST_F(ServerTest, StartRefusesMissingSettingsAndListensOnNothing) {
       {"nothing set", false, false, false,
        "tersel srvr: start\ntersel srvr: ERR  ip address is not set\n"
        "tersel srvr: ERR  ip port is not set\ntersel srvr: ERR  callback is not set\n"},
-      {"no address", false, true, true, "tersel srvr: start\ntersel srvr: ERR  ip address is not set\n"},
+      {"no address", false, true, true,
+       "tersel srvr: start\ntersel srvr: ERR  ip address is not set\n"},
       {"no port", true, false, true, "tersel srvr: start\ntersel srvr: ERR  ip port is not set\n"},
-      {"no callback", true, true, false, "tersel srvr: start\ntersel srvr: ERR  callback is not set\n"},
+      {"no callback", true, true, false,
+       "tersel srvr: start\ntersel srvr: ERR  callback is not set\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,18 +144,15 @@ TEST_F(ServerTest, LogsTrafficAndDecodeErrorsWhenVerbose) {
   }
   server.term();
   std::string log = ::testing::internal::GetCapturedStdout();
-  for (const char* line : {"tersel srvr: thread started running\n",
-                           "tersel srvr: starting server socket with listen\n",
-                           "tersel srvr: waiting for a connection\n",
-                           "tersel srvr: connection found via 127.0.0.1:",
-                           "tersel srvr: recv: decode excp occurred on byte: 0xFF\n",
-                           "tersel srvr: rx: ping\n", "tersel srvr: tx: pong\n",
-                           "tersel srvr: rx: hello\n", "tersel srvr: tx: answer\n",
-                           "tersel srvr: rx: disconnect\n",
-                           "tersel srvr: still connected, shutting down socket\n",
-                           "tersel srvr: connection closed\n", "tersel srvr: terminate\n",
-                           "tersel srvr: done, thread exiting\n",
-                           "tersel srvr: disconnecting\n"})
+  for (const char* line :
+       {"tersel srvr: thread started running\n",
+        "tersel srvr: starting server socket with listen\n",
+        "tersel srvr: waiting for a connection\n", "tersel srvr: connection found via 127.0.0.1:",
+        "tersel srvr: recv: decode excp occurred on byte: 0xFF\n", "tersel srvr: rx: ping\n",
+        "tersel srvr: tx: pong\n", "tersel srvr: rx: hello\n", "tersel srvr: tx: answer\n",
+        "tersel srvr: rx: disconnect\n", "tersel srvr: still connected, shutting down socket\n",
+        "tersel srvr: connection closed\n", "tersel srvr: terminate\n",
+        "tersel srvr: done, thread exiting\n", "tersel srvr: disconnecting\n"})
     EXPECT_THAT(log, HasSubstr(line));
 }
 
@@ -401,7 +400,8 @@ TEST_F(ServerTest, StartOnPortInUseReturnsTrueThenIsNotRunning) {
 
 TEST_F(ServerTest, UnusableAddressOrPortFailsLikeABindFailure) {
   for (auto [address, bad_port] : {std::pair<std::string, int>{"not-an-address", port},
-                                   {"127.0.0.1", 70000}, {"127.0.0.1", -1}}) {
+                                   {"127.0.0.1", 70000},
+                                   {"127.0.0.1", -1}}) {
     SCOPED_TRACE(address + ":" + std::to_string(bad_port));
     TerselServer bad;
     EXPECT_TRUE(bad.start(address, bad_port, recorder.callback()));
@@ -464,9 +464,9 @@ TEST_F(ServerTest, SendWithoutClientDoesNothing) {
 
 TEST_F(ServerTest, CallbackExceptionIsLoggedAndServingGoesOn) {
   ::testing::internal::CaptureStdout();
-  ASSERT_TRUE(server.start("127.0.0.1", port,
-                           [](const std::string&, bool) { throw std::runtime_error("boom"); },
-                           nullptr, true));
+  ASSERT_TRUE(server.start(
+      "127.0.0.1", port, [](const std::string&, bool) { throw std::runtime_error("boom"); },
+      nullptr, true));
   auto client = served_client();
   client.write("explode\nping\n");
   EXPECT_EQ(client.read_line(), "pong");

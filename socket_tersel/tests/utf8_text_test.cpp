@@ -11,13 +11,13 @@ TEST(CleanText, TrimsBlanksAndRepairsInvalidUtf8) {
       {" \t\r\n", ""},
       {"  a b \r", "a b"},
       {"caf\xC3\xA9", "caf\xC3\xA9"},
-      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},   // four-byte character
-      {"\xFF", "\xEF\xBF\xBD"},                   // never a lead byte
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},   // overlong form
-      {"x\xE2\x82", "x\xEF\xBF\xBD"},             // truncated sequence, replaced once
-      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},  // four-byte character
+      {"\xFF", "\xEF\xBF\xBD"},                  // never a lead byte
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong form
+      {"x\xE2\x82", "x\xEF\xBF\xBD"},            // truncated sequence, replaced once
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                  // surrogate
       {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // > U+10FFFF
-      {"a\x80z", "a\xEF\xBF\xBDz"},               // lone continuation byte
+      {"a\x80z", "a\xEF\xBF\xBDz"},  // lone continuation byte
   };
   for (const auto& [input, expected] : cases) {
     SCOPED_TRACE(::testing::PrintToString(input));

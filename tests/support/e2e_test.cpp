@@ -19,8 +19,13 @@ NamePath compare_path(const std::string& name) {
   return {"root", "compare", "compare-subframe", name};
 }
 NamePath compare_row_path(int r) {
-  return {"root",   "compare",       "compare-subframe", "scroll",
-          "scroll-canvas", "scroll-frame", "compare-" + std::to_string(r)};
+  return {"root",
+          "compare",
+          "compare-subframe",
+          "scroll",
+          "scroll-canvas",
+          "scroll-frame",
+          "compare-" + std::to_string(r)};
 }
 
 void E2eTest::SetUp() {
@@ -48,7 +53,8 @@ void E2eTest::TearDown() {
   if (HasFailure()) {
     program.keep_files();
     std::cerr << "program output kept in " << program.base_dir().string() << "; stdout:\n"
-              << program.stdout_text() << "\nstderr:\n" << program.stderr_text() << std::endl;
+              << program.stdout_text() << "\nstderr:\n"
+              << program.stderr_text() << std::endl;
   }
 }
 

@@ -4,13 +4,12 @@
 // last report, and records a test failure when the program refuses it.
 #pragma once
 
-#include "program_under_test.h"
-
-#include "gantrel/harness/gantrel_harness.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "gantrel/harness/gantrel_harness.h"
+#include "program_under_test.h"
 
 namespace ordinex::e2e {
 
@@ -18,13 +17,13 @@ using gantrel::Json;
 using gantrel::NamePath;
 
 // Name paths of the program's widgets.
-NamePath main_path(const std::string& name);                 // root/main/{name}
-NamePath results_path(const std::string& name);              // root/main/results/{name}
-NamePath task_table_path(const std::string& name);           // .../results/tasktable/{name}
-NamePath criteria_path(const std::string& name);             // root/criteria/{name}
-NamePath crit_table_path(const std::string& name);           // root/criteria/crittable/{name}
-NamePath compare_path(const std::string& name);              // root/compare/compare-subframe/{name}
-NamePath compare_row_path(int r);                            // .../scroll-frame/compare-{r}
+NamePath main_path(const std::string& name);        // root/main/{name}
+NamePath results_path(const std::string& name);     // root/main/results/{name}
+NamePath task_table_path(const std::string& name);  // .../results/tasktable/{name}
+NamePath criteria_path(const std::string& name);    // root/criteria/{name}
+NamePath crit_table_path(const std::string& name);  // root/criteria/crittable/{name}
+NamePath compare_path(const std::string& name);     // root/compare/compare-subframe/{name}
+NamePath compare_row_path(int r);                   // .../scroll-frame/compare-{r}
 
 class E2eTest : public ::testing::Test {
  protected:

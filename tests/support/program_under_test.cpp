@@ -114,9 +114,7 @@ std::optional<int> ProgramUnderTest::wait_exit(std::chrono::milliseconds wait) {
   }
 }
 
-bool ProgramUnderTest::running() {
-  return _pid > 0 && !wait_exit(std::chrono::milliseconds(0));
-}
+bool ProgramUnderTest::running() { return _pid > 0 && !wait_exit(std::chrono::milliseconds(0)); }
 
 void ProgramUnderTest::stop() {
   if (!running()) return;

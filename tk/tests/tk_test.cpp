@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "tk_layer.h"
 #include "tk_gui_test.h"
+#include "tk_layer.h"
 
 namespace {
 
@@ -147,10 +147,12 @@ TEST_F(TkLayer, BindPassesPercentFields) {
   frame.pack();
   interp->update();
   std::string got;
-  frame.bind("<<Probe>>", [&](const tk::Args& a) {
-    got = a.at(0);
-    return std::string();
-  }, {"%W"});
+  frame.bind("<<Probe>>",
+             [&](const tk::Args& a) {
+               got = a.at(0);
+               return std::string();
+             },
+             {"%W"});
   interp->call({"event", "generate", frame.path(), "<<Probe>>"});
   EXPECT_EQ(got, frame.path());
 }

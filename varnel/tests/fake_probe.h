@@ -16,7 +16,8 @@ struct FakeMachine {
   std::string devicetree_model_path = "/nonexistent/devicetree/model";
   std::map<std::string, std::string> env;
   KernelId kernel{"Linux", "6.1.0-test", "Build-Box.local"};
-  std::optional<std::string> lsb_output = "Distributor ID:\tUbuntu\nRelease:\t22.04\nCodename:\tjammy\n";
+  std::optional<std::string> lsb_output =
+      "Distributor ID:\tUbuntu\nRelease:\t22.04\nCodename:\tjammy\n";
   std::string macos_version = "13.1";
   std::string home = "/home/ann";
   std::string login = "ann";

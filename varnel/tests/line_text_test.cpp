@@ -13,10 +13,16 @@ TEST(LineText, DecodeReplacesEachMaximalInvalidPart) {
   const Case cases[] = {
       {"plain", "plain"},
       {"caf\xC3\xA9", "caf\xC3\xA9"},
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
-      {"\xC3", "\xEF\xBF\xBD"},                       // truncated two-byte sequence
-      {"\xE2\x96" "x", "\xEF\xBF\xBD" "x"},           // truncated three-byte: one replacement
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},       // overlong form: two replacements
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"\xC3", "\xEF\xBF\xBD"},  // truncated two-byte sequence
+      {"\xE2\x96"
+       "x",
+       "\xEF\xBF\xBD"
+       "x"},                                     // truncated three-byte: one replacement
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong form: two replacements
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
       {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // above U+10FFFF
@@ -28,14 +34,16 @@ TEST(LineText, NoiseLines) {
   EXPECT_TRUE(is_noise_line("\x1b[?25l"));
   EXPECT_TRUE(is_noise_line("\x1b[?25h"));
   EXPECT_TRUE(is_noise_line("\x1b[2K 42% done"));
-  EXPECT_TRUE(is_noise_line("x \xE2\x96\x88 x"));   // U+2588 full block
-  EXPECT_TRUE(is_noise_line("\xE2\x96\x80"));       // U+2580, first block element
-  EXPECT_TRUE(is_noise_line("\xE2\x96\x9F"));       // U+259F, last
-  EXPECT_FALSE(is_noise_line("\xE2\x96\xA0"));      // U+25A0, a geometric shape
+  EXPECT_TRUE(is_noise_line("x \xE2\x96\x88 x"));  // U+2588 full block
+  EXPECT_TRUE(is_noise_line("\xE2\x96\x80"));      // U+2580, first block element
+  EXPECT_TRUE(is_noise_line("\xE2\x96\x9F"));      // U+259F, last
+  EXPECT_FALSE(is_noise_line("\xE2\x96\xA0"));     // U+25A0, a geometric shape
   EXPECT_FALSE(is_noise_line("42%"));
   EXPECT_FALSE(is_noise_line("\x1b[?25l "));
   EXPECT_FALSE(is_noise_line("\x1b%"));
-  EXPECT_FALSE(is_noise_line("\x1b" "x%"));
+  EXPECT_FALSE(
+      is_noise_line("\x1b"
+                    "x%"));
 }
 
 TEST(LineText, ByteLiteral) {

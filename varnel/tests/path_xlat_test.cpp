@@ -20,9 +20,7 @@ class PathXlat : public ::testing::Test {
     fake.home = home;
     return Varnel(fake.probe());
   }
-  void SetUp() override {
-    ASSERT_EQ(linux_box.init(), std::nullopt);
-  }
+  void SetUp() override { ASSERT_EQ(linux_box.init(), std::nullopt); }
   Varnel linux_box;
   Varnel msys2_box;
 };
@@ -62,7 +60,8 @@ TEST_F(PathXlat, DirToRelativeWritesHomeAsTilde) {
   EXPECT_EQ(linux_box.xlat_dir_to_relative(""), std::nullopt);
   Varnel rooted = machine("/");
   ASSERT_EQ(rooted.init(), std::nullopt);
-  EXPECT_EQ(rooted.xlat_dir_to_relative("/srv/proj"), "/srv/proj");  // a home of "/" shortens nothing
+  EXPECT_EQ(rooted.xlat_dir_to_relative("/srv/proj"),
+            "/srv/proj");  // a home of "/" shortens nothing
 }
 
 TEST_F(PathXlat, CurrentDirectory) {

@@ -16,7 +16,8 @@ TEST(Process, MissingProgramAndDirectoryAreStartErrors) {
   auto missing = Process::start({"varnel-no-such-program"}, ".", std::nullopt);
   ASSERT_TRUE(std::holds_alternative<StartError>(missing));
   EXPECT_EQ(std::get<StartError>(missing).kind, "ENOENT");
-  EXPECT_EQ(std::get<StartError>(missing).text, "No such file or directory: 'varnel-no-such-program'");
+  EXPECT_EQ(std::get<StartError>(missing).text,
+            "No such file or directory: 'varnel-no-such-program'");
 
   auto bad_dir = Process::start({"true"}, "/nonexistent/dir", std::nullopt);
   ASSERT_TRUE(std::holds_alternative<StartError>(bad_dir));
@@ -35,7 +36,8 @@ TEST(Process, SignalEndIsNegativeAndWaitForTimesOut) {
 }
 
 TEST(Process, EnvironmentAndWorkingDirectoryAreUsed) {
-  auto started = Process::start({"sh", "-c", "echo $VARNEL_X; pwd"}, "/tmp", Environment{{"VARNEL_X", "yes"}, {"PATH", "/usr/bin:/bin"}});
+  auto started = Process::start({"sh", "-c", "echo $VARNEL_X; pwd"}, "/tmp",
+                                Environment{{"VARNEL_X", "yes"}, {"PATH", "/usr/bin:/bin"}});
   auto process = std::get<std::shared_ptr<Process>>(started);
   std::string output;
   char buffer[256];

@@ -52,8 +52,11 @@ TEST_F(RunCmd, ExceptionKeywordCountedAnnouncedAndSaved) {
   RunCmdResult result = print("Error: disk full\\nok\\n");
   EXPECT_EQ(result.rc, 1);
   EXPECT_EQ(result.lines, (Lines{"Error: disk full", "ok"}));
-  EXPECT_EQ(echo, "  -- @@>>@@ Exception detected: \"Error: disk full\"\n  -- Error: disk full\n  -- ok\n");
-  for (const char* keyword : {"Traceback (most recent call last):", "Permission denied", "sh: x: command not found"}) {
+  EXPECT_EQ(
+      echo,
+      "  -- @@>>@@ Exception detected: \"Error: disk full\"\n  -- Error: disk full\n  -- ok\n");
+  for (const char* keyword :
+       {"Traceback (most recent call last):", "Permission denied", "sh: x: command not found"}) {
     EXPECT_EQ(print(std::string(keyword) + "\\n").rc, 1) << keyword;
   }
 }
@@ -72,13 +75,15 @@ TEST_F(RunCmd, ErrorWithDeprecationAddsTwo) {
   RunCmdResult result = print("Error: !DEPRECATE! use the new call\\n");
   EXPECT_EQ(result.rc, 2);
   EXPECT_EQ(result.lines, (Lines{"Error: !DEPRECATE! use the new call"}));
-  EXPECT_NE(echo.find("  -- @@>>@@ Deprecation detected 2: \"Error: !DEPRECATE! use the new call\"\n"),
-            std::string::npos)
+  EXPECT_NE(
+      echo.find("  -- @@>>@@ Deprecation detected 2: \"Error: !DEPRECATE! use the new call\"\n"),
+      std::string::npos)
       << echo;
 }
 
 TEST_F(RunCmd, TerminalNoiseSkippedAndReportedAsByteLiteral) {
-  RunCmdResult result = print("\\033[?25l\\n\\033[2K 42%%\\n42%%\\nbar \\342\\226\\210\\342\\226\\210\\n\\033[?25h\\n");
+  RunCmdResult result = print(
+      "\\033[?25l\\n\\033[2K 42%%\\n42%%\\nbar \\342\\226\\210\\342\\226\\210\\n\\033[?25h\\n");
   EXPECT_EQ(result.rc, 0);
   EXPECT_EQ(result.lines, (Lines{"42%"}));
   EXPECT_EQ(echo,
@@ -96,7 +101,8 @@ TEST_F(RunCmd, EmptyLinesUseUpNumbersAndUnterminatedTailIsSavedWithoutChecks) {
   RunCmdResult result = print("a\\n\\nb\\nError: tail", options);
   EXPECT_EQ(result.rc, 0);  // the tail has no line end: not checked
   EXPECT_EQ(result.lines, (Lines{"a", "b", "Error: tail"}));
-  EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{{1, "a"}, {3, "b"}, {4, "Error: tail"}}));
+  EXPECT_EQ(seen,
+            (std::vector<std::pair<int, std::string>>{{1, "a"}, {3, "b"}, {4, "Error: tail"}}));
 }
 
 TEST_F(RunCmd, QuietStillLogsAndCallsBack) {
@@ -162,7 +168,8 @@ TEST_F(RunCmd, CommandThatCannotStartGivesOneExcpLine) {
   RunCmdOptions options;
   options.print_cb = [&](int number, const std::string& line) { seen.emplace_back(number, line); };
   RunCmdResult result = run({"varnel-no-such-program", "x"}, options);
-  const std::string line = "EXCP varnel.run_cmd: ENOENT: No such file or directory: 'varnel-no-such-program'";
+  const std::string line =
+      "EXCP varnel.run_cmd: ENOENT: No such file or directory: 'varnel-no-such-program'";
   EXPECT_EQ(result.rc, 0);
   EXPECT_EQ(result.lines, (Lines{line}));
   EXPECT_EQ(echo, "  -- " + line + "\n");
@@ -175,8 +182,10 @@ TEST_F(RunCmd, LogFileThatCannotBeOpenedStopsBeforeRunning) {
   options.log_file = "/nonexistent/dir/run.log";
   RunCmdResult result = run({"touch", marker.string()}, options);
   EXPECT_EQ(result.rc, 0);
-  EXPECT_EQ(result.lines,
-            (Lines{"EXCP varnel.run_cmd: ENOENT: No such file or directory: '/nonexistent/dir/run.log'"}));
+  EXPECT_EQ(
+      result.lines,
+      (Lines{
+          "EXCP varnel.run_cmd: ENOENT: No such file or directory: '/nonexistent/dir/run.log'"}));
   EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
@@ -189,12 +198,30 @@ TEST_F(RunCmd, DebugRunReportsUnprintableLines) {
 
 // A command is an argument vector: a single text, or a time limit that is not whole,
 // does not compile.
-template <class V> concept RunsVector = requires(const V& v) { v.run_cmd({"ls"}); };
-template <class V> concept RunsLiteral = requires(const V& v) { v.run_cmd("ls -l"); };
-template <class V> concept RunsString = requires(const V& v, std::string text) { v.run_cmd(text); };
-template <class V> concept TimesWhole = requires(const V& v) { v.run_cmd_timeout(1, {"ls"}); };
-template <class V> concept TimesFraction = requires(const V& v) { v.run_cmd_timeout(1.5, {"ls"}); };
-template <class V> concept TimesLiteral = requires(const V& v) { v.run_cmd_timeout(1, "ls -l"); };
+template <class V>
+concept RunsVector = requires(const V& v) {
+  v.run_cmd({"ls"});
+};
+template <class V>
+concept RunsLiteral = requires(const V& v) {
+  v.run_cmd("ls -l");
+};
+template <class V>
+concept RunsString = requires(const V& v, std::string text) {
+  v.run_cmd(text);
+};
+template <class V>
+concept TimesWhole = requires(const V& v) {
+  v.run_cmd_timeout(1, {"ls"});
+};
+template <class V>
+concept TimesFraction = requires(const V& v) {
+  v.run_cmd_timeout(1.5, {"ls"});
+};
+template <class V>
+concept TimesLiteral = requires(const V& v) {
+  v.run_cmd_timeout(1, "ls -l");
+};
 static_assert(RunsVector<Varnel> && TimesWhole<Varnel>);
 static_assert(!RunsLiteral<Varnel> && !RunsString<Varnel>);
 static_assert(!TimesFraction<Varnel> && !TimesLiteral<Varnel>);

@@ -51,7 +51,9 @@ std::string without_echo(const std::string& output) {
 
 class RunCmdTimeout : public ::testing::Test {
  protected:
-  RunCmdTimeout() : varnel(testing::FakeMachine{}.probe()) { EXPECT_EQ(varnel.init(), std::nullopt); }
+  RunCmdTimeout() : varnel(testing::FakeMachine{}.probe()) {
+    EXPECT_EQ(varnel.init(), std::nullopt);
+  }
   int run(int timeout, const std::vector<std::string>& cmd) {
     CaptureStdout();
     auto begin = std::chrono::steady_clock::now();
@@ -88,21 +90,24 @@ TEST_F(RunCmdTimeout, PoliteStopEndsACommandThatHonoursIt) {
 }
 
 TEST_F(RunCmdTimeout, TreeIgnoringPoliteStopIsKilledWhole) {
-  auto pid_file = std::filesystem::temp_directory_path() / ("varnel_tree_" + std::to_string(getpid()));
+  auto pid_file =
+      std::filesystem::temp_directory_path() / ("varnel_tree_" + std::to_string(getpid()));
   std::filesystem::remove(pid_file);
   // The started shell, its child shell and the grandchild sleep all ignore SIGTERM.
-  std::string script =
-      "trap '' TERM; echo $$ >> " + pid_file.string() + "; " +
-      "sh -c 'echo $$ >> " + pid_file.string() + "; sleep 10 & echo $! >> " + pid_file.string() + "; wait' & "
-      "sleep 10; wait";
+  std::string script = "trap '' TERM; echo $$ >> " + pid_file.string() + "; " +
+                       "sh -c 'echo $$ >> " + pid_file.string() + "; sleep 10 & echo $! >> " +
+                       pid_file.string() +
+                       "; wait' & "
+                       "sleep 10; wait";
   EXPECT_EQ(run(1, {"sh", "-c", script}), 0);
   // The shell may report its killed children ("  -- Killed") and may even end by itself
   // between the signals to its children and to itself, so its own status varies.
-  EXPECT_THAT(without_echo(output),
-              ::testing::MatchesRegex("\n\\[timeout\\] exceeded 1s, terminating process...\n"
-                                      "\\[timeout\\] process did not terminate, killing process...\n"
-                                      "\\[timeout\\] rc=-?[0-9]+ +process forcefully killed\n"
-                                      "\\[timeout\\] rc=0   process ended due to timeout\n"));
+  EXPECT_THAT(
+      without_echo(output),
+      ::testing::MatchesRegex("\n\\[timeout\\] exceeded 1s, terminating process...\n"
+                              "\\[timeout\\] process did not terminate, killing process...\n"
+                              "\\[timeout\\] rc=-?[0-9]+ +process forcefully killed\n"
+                              "\\[timeout\\] rc=0   process ended due to timeout\n"));
   EXPECT_LT(seconds, 5.0);
   std::printf("tree stopped after %.2f s\n", seconds);
   std::vector<pid_t> pids = read_pids(pid_file);
@@ -115,7 +120,8 @@ TEST_F(RunCmdTimeout, TreeIgnoringPoliteStopIsKilledWhole) {
 // A grandchild that leaves the tree (its parent exits, so nobody stops it) keeps the
 // output pipe open for 30 s; the limit still holds, and the output before it is kept.
 TEST_F(RunCmdTimeout, OrphanHoldingTheOutputOpenDoesNotStretchTheLimit) {
-  auto pid_file = std::filesystem::temp_directory_path() / ("varnel_orphan_" + std::to_string(getpid()));
+  auto pid_file =
+      std::filesystem::temp_directory_path() / ("varnel_orphan_" + std::to_string(getpid()));
   std::filesystem::remove(pid_file);
   std::string script = "echo before; (sleep 30 & echo $! > " + pid_file.string() + "); sleep 10";
   std::vector<std::string> lines;
@@ -141,8 +147,9 @@ TEST_F(RunCmdTimeout, OrphanHoldingTheOutputOpenDoesNotStretchTheLimit) {
 TEST_F(RunCmdTimeout, DebugTimedNamesThePidsAndCommand) {
   varnel.set_debug({"timed"});
   run(5, {"sh", "-c", "exit 0"});
-  EXPECT_THAT(output, ::testing::MatchesRegex("varnel.run_cmd_timeout: pids=\\[[0-9]+\\] cmd=\"exit 0\"\n"
-                                              "\\[timeout\\] rc=0   process finished before timeout\n"));
+  EXPECT_THAT(output,
+              ::testing::MatchesRegex("varnel.run_cmd_timeout: pids=\\[[0-9]+\\] cmd=\"exit 0\"\n"
+                                      "\\[timeout\\] rc=0   process finished before timeout\n"));
 }
 
 class MsysWatch : public ::testing::Test {
@@ -167,7 +174,7 @@ class MsysWatch : public ::testing::Test {
 TEST_F(MsysWatch, StateMovesForwardAndAnswersWithIt) {
   processes = {{300, "notepad.exe", "C:\\Windows\\NOTEPAD.EXE a.txt"},
                {200, "bash.exe", "bash -c notepad a.txt"},
-               {150, "conhost.exe", "conhost notepad"},   // passed over by name
+               {150, "conhost.exe", "conhost notepad"},  // passed over by name
                {120, "Code.exe", "code notepad"},
                {110, "other.exe", ""}};
   EXPECT_EQ(watch(), "cmd-running");
@@ -193,16 +200,19 @@ TEST_F(MsysWatch, DebugTimedLines) {
   watch();
   EXPECT_EQ(output, "w:**4242  notepad.exe          notepad x\n");
   watch();
-  EXPECT_EQ(output, "w:**4242  notepad.exe          notepad x\n"
-                    "varnel.check_timer_msys2: state:cmd-running shared:cmd-running\n");
+  EXPECT_EQ(output,
+            "w:**4242  notepad.exe          notepad x\n"
+            "varnel.check_timer_msys2: state:cmd-running shared:cmd-running\n");
 }
 
 TEST(Msys2Kill, KillsEveryListedProcessThatStillExists) {
   Varnel varnel(testing::FakeMachine{}.probe());
   ASSERT_EQ(varnel.init(), std::nullopt);
   varnel.ut_info("msys2");
-  auto first = std::get<std::shared_ptr<Process>>(Process::start({"sleep", "10"}, ".", std::nullopt));
-  auto second = std::get<std::shared_ptr<Process>>(Process::start({"sleep", "10"}, ".", std::nullopt));
+  auto first =
+      std::get<std::shared_ptr<Process>>(Process::start({"sleep", "10"}, ".", std::nullopt));
+  auto second =
+      std::get<std::shared_ptr<Process>>(Process::start({"sleep", "10"}, ".", std::nullopt));
   SharedContainer container;
   container.fill(first, {"c:/msys64/usr/bin/bash", "-c", "notepad"});
   container.pids.push_back(second->pid());
@@ -215,13 +225,15 @@ TEST(Msys2Kill, KillsEveryListedProcessThatStillExists) {
 }
 
 TEST(ProcessTree, DescendantsFollowTheirParents) {
-  std::vector<ProcEntry> table = {{1, 0, 0, 'S', "init"}, {10, 1, 0, 'S', "root"}, {11, 10, 0, 'S', "child"},
-                                  {12, 11, 0, 'S', "grandchild"}, {13, 10, 0, 'S', "child2"},
-                                  {20, 1, 0, 'S', "other"}};
+  std::vector<ProcEntry> table = {{1, 0, 0, 'S', "init"},     {10, 1, 0, 'S', "root"},
+                                  {11, 10, 0, 'S', "child"},  {12, 11, 0, 'S', "grandchild"},
+                                  {13, 10, 0, 'S', "child2"}, {20, 1, 0, 'S', "other"}};
   std::vector<pid_t> order;
   for (const ProcEntry& entry : descendants_of(10, table)) order.push_back(entry.pid);
   ASSERT_EQ(order.size(), 3u);
-  auto position = [&](pid_t pid) { return std::find(order.begin(), order.end(), pid) - order.begin(); };
+  auto position = [&](pid_t pid) {
+    return std::find(order.begin(), order.end(), pid) - order.begin();
+  };
   EXPECT_LT(position(11), position(12));
   EXPECT_NE(std::find(order.begin(), order.end(), 13), order.end());
 }

@@ -57,7 +57,8 @@ TEST(VarnelIdentify, LinuxUsesLsbReleaseAndIdentityData) {
 }
 
 TEST(VarnelIdentify, DeviceTreeModelFileMeansRpiWithoutLsbRelease) {
-  auto model = std::filesystem::temp_directory_path() / ("varnel_model_" + std::to_string(getpid()));
+  auto model =
+      std::filesystem::temp_directory_path() / ("varnel_model_" + std::to_string(getpid()));
   std::ofstream(model) << "anything at all";
   FakeMachine machine;
   machine.devicetree_model_path = model.string();
@@ -138,7 +139,8 @@ TEST(VarnelIdentify, UnsupportedSystemsNameThePlatform) {
     machine.platform = c.platform;
     machine.env = c.env;
     Varnel v(machine.probe());
-    EXPECT_EQ(v.init(), "Varnel.set_all_data: unrecognized OS: \"" + c.platform + "\"") << c.os_name;
+    EXPECT_EQ(v.init(), "Varnel.set_all_data: unrecognized OS: \"" + c.platform + "\"")
+        << c.os_name;
     EXPECT_EQ(v.os_name(), c.os_name);
   }
 }
@@ -155,7 +157,7 @@ TEST(VarnelIdentify, LsbReleaseOutputParsing) {
       {"Release:\t24.04\nCodename:\tnoble", "Ubuntu 24.04 noble"},
       {"Codename:\tnoble\n", "Ubuntu notset noble"},
       {"Release: 24.04\nCodename noble\n", "Ubuntu notset notset"},  // no tab: not a field
-      {"Release:\t1\nRelease:\t2\n", "Ubuntu 2 notset"},              // later line wins
+      {"Release:\t1\nRelease:\t2\n", "Ubuntu 2 notset"},             // later line wins
       {"", "Ubuntu notset notset"},
       {std::nullopt, "Ubuntu notset notset"},  // lsb_release missing
   };

@@ -1,7 +1,6 @@
 // What the exit hooks do at process end, checked on a helper program.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <regex>

@@ -54,7 +54,7 @@ TEST_F(FormatTest, ElapsedColumnRoundsToMicrosecondsAndCutsMilliseconds) {
   const struct {
     double elapsed;
     const char* column;
-  } cases[] = {{0.0, "00:00.000"},        {1.2345, "00:01.234"}, {605.123456, "10:05.123"},
+  } cases[] = {{0.0, "00:00.000"},        {1.2345, "00:01.234"},    {605.123456, "10:05.123"},
                {59.9999996, "01:00.000"}, {0.0009994, "00:00.000"}, {3599.999, "59:59.999"}};
   for (const auto& c : cases) {
     cfg().start_time = kRef;

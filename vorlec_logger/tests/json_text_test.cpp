@@ -129,17 +129,17 @@ TEST(JsonWriters, InvalidUtf8IsWrittenAsReplacementCharacters) {
   } cases[] = {
       {"\xC3", "\"\\ufffd\""},
       {"a\xFF", "\"a\\ufffd\""},
-      {"\xC0\xAF", "\"\\ufffd\\ufffd\""},                   // overlong form
-      {"\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""},          // surrogate in UTF-8
+      {"\xC0\xAF", "\"\\ufffd\\ufffd\""},                        // overlong form
+      {"\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""},             // surrogate in UTF-8
       {"\xF4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},  // above U+10FFFF
-      {"\xF0\x9F\x98x", "\"\\ufffdx\""},                      // cut short
+      {"\xF0\x9F\x98x", "\"\\ufffdx\""},                         // cut short
       {"\xE2\x86\xE2\x86\x90", "\"\\ufffd\\u2190\""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(json_line(ordered_json(c.in)), c.out) << c.in;
     EXPECT_EQ(json_pretty(ordered_json{{c.in, 1}}), std::string("{\n  ") + c.out + ": 1\n}");
-    EXPECT_EQ(json_parse(json_compact(ordered_json(c.in))),
-              json_parse(c.out)) << "written text is valid JSON";
+    EXPECT_EQ(json_parse(json_compact(ordered_json(c.in))), json_parse(c.out))
+        << "written text is valid JSON";
   }
 }
 
@@ -185,9 +185,8 @@ TEST(JsonParse, NulByteMakesTheWholeTextInvalid) {
       (void)json_parse(c.text);
       ADD_FAILURE() << "accepted: " << c.text;
     } catch (const JsonError& e) {
-      EXPECT_EQ(std::string(e.what()),
-                std::string("invalid JSON: parse error at ") + c.where +
-                    ": a NUL byte cannot stand in JSON text");
+      EXPECT_EQ(std::string(e.what()), std::string("invalid JSON: parse error at ") + c.where +
+                                           ": a NUL byte cannot stand in JSON text");
     }
   }
   EXPECT_EQ(json_parse("\"a\\u0000b\"").get<std::string>(), std::string("a\0b", 3));

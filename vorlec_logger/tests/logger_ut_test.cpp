@@ -78,12 +78,12 @@ TEST_F(UtLoggerTest, OutputNumOutputCheckAndCheckAll) {
   log->check(true, "fine");
   log->check(false, "broken", 3);
   log->check_all(true, "files", {"a"});
-  EXPECT_EQ(log->ut_lines(),
-            (Lines{"00:00.000  --    1] abc", "00:00.000  --       x", "q    00:00.000  --    7] x",
-                   "\x1b[31m00:00.000  --    1] first\x1b[0m",
-                   "\x1b[31m00:00.000  --    2] second\x1b[0m", "00:00.000 OK   fine",
-                   "00:00.000 ERR  broken 3", "00:00.000 OK   files: True",
-                   "00:00.000 OK      - a"}));
+  EXPECT_EQ(
+      log->ut_lines(),
+      (Lines{"00:00.000  --    1] abc", "00:00.000  --       x", "q    00:00.000  --    7] x",
+             "\x1b[31m00:00.000  --    1] first\x1b[0m",
+             "\x1b[31m00:00.000  --    2] second\x1b[0m", "00:00.000 OK   fine",
+             "00:00.000 ERR  broken 3", "00:00.000 OK   files: True", "00:00.000 OK      - a"}));
 }
 
 TEST_F(UtLoggerTest, VerboseOffDropsAllButTheAlwaysEntries) {
@@ -104,8 +104,8 @@ TEST_F(UtLoggerTest, VerboseOffDropsAllButTheAlwaysEntries) {
   log->exception(std::runtime_error("boom"), 1);
   EXPECT_EQ(log->ut_lines(),
             (Lines{"00:00.000 ERR  files: False", "00:00.000 ERR     - a", "00:00.000 ERR     - b",
-                   "00:00.000 ERR  e", "00:00.000 BUG  b", "00:00.000 ERR  e2",
-                   "00:00.000 CRIT c", "00:00.000 EXCP boom"}));
+                   "00:00.000 ERR  e", "00:00.000 BUG  b", "00:00.000 ERR  e2", "00:00.000 CRIT c",
+                   "00:00.000 EXCP boom"}));
   // The flag is taken at the time of the call.
   log->set_verbose(true);
   EXPECT_EQ(log->ut_lines().size(), 8U);
@@ -117,8 +117,8 @@ TEST_F(UtLoggerTest, JsonDumpHeadingThenOneLinePerJsonLine) {
   log->json(nlohmann::ordered_json::object(), color("red"));
   EXPECT_EQ(log->ut_lines(),
             (Lines{"00:00.000      state 2", "00:00.000  >   {", "00:00.000  >     \"a\": 1",
-                   "00:00.000  >   }", "00:00.000      ", "00:00.000  >   [",
-                   "00:00.000  >     1,", "00:00.000  >     {", "00:00.000  >       \"b\": \"\\u00e9\"",
+                   "00:00.000  >   }", "00:00.000      ", "00:00.000  >   [", "00:00.000  >     1,",
+                   "00:00.000  >     {", "00:00.000  >       \"b\": \"\\u00e9\"",
                    "00:00.000  >     },", "00:00.000  >     []", "00:00.000  >   ]",
                    "\x1b[31m00:00.000      \x1b[0m", "\x1b[31m00:00.000  >   {}\x1b[0m"}));
 }
@@ -130,7 +130,10 @@ TEST_F(UtLoggerTest, JsonOfInvalidTextLogsTheHeadingThenThrows) {
 
 TEST_F(UtLoggerTest, JsonOfInvalidUtf8WritesReplacementCharacters) {
   EXPECT_NO_THROW(log->json(nlohmann::ordered_json{{"k\xFF", "a\xC3"}}, "value"));
-  EXPECT_NO_THROW(log->json("{\"k\": \"b\xED\xA0\x80" "c\"}", "text"));
+  EXPECT_NO_THROW(
+      log->json("{\"k\": \"b\xED\xA0\x80"
+                "c\"}",
+                "text"));
   EXPECT_EQ(log->ut_lines(),
             (Lines{"00:00.000      value", "00:00.000  >   {",
                    "00:00.000  >     \"k\\ufffd\": \"a\\ufffd\"", "00:00.000  >   }",
@@ -156,11 +159,11 @@ TEST_F(UtLoggerTest, HexRowsOfSixteenBytes) {
   log->hex(bytes);
   log->hex(std::string_view(), "none");
   log->hex("\xC3\xA9 ABCDEFGH");
-  EXPECT_EQ(log->ut_lines(),
-            (Lines{"sixteen", "    0 0x00: 00 01 02 03 04 05 06 07   08 09 0A 0B 0C 0D 0E 0F", "",
-                   "    0 0x00: 00 01 02 03 04 05 06 07   08 09 0A 0B 0C 0D 0E 0F",
-                   "   16 0x10: 10", "none", "    0 0x00:",
-                   "", "    0 0x00: C3 A9 20 41 42 43 44 45   46 47 48"}));
+  EXPECT_EQ(
+      log->ut_lines(),
+      (Lines{"sixteen", "    0 0x00: 00 01 02 03 04 05 06 07   08 09 0A 0B 0C 0D 0E 0F", "",
+             "    0 0x00: 00 01 02 03 04 05 06 07   08 09 0A 0B 0C 0D 0E 0F", "   16 0x10: 10",
+             "none", "    0 0x00:", "", "    0 0x00: C3 A9 20 41 42 43 44 45   46 47 48"}));
 }
 
 TEST_F(UtLoggerTest, HexOffsetsGrowPastThreeColumns) {
@@ -179,10 +182,9 @@ struct CustomError : std::runtime_error {
 TEST_F(UtLoggerTest, ExceptionReportNamesTypeAndMessage) {
   log->set_format("prefix");
   log->exception(CustomError("disk full\nretry later"));
-  EXPECT_EQ(log->ut_lines(),
-            (Lines{"EXCP disk full\nretry later",
-                   "EXCP vorlec::(anonymous namespace)::CustomError: disk full",
-                   "EXCP retry later"}));
+  EXPECT_EQ(log->ut_lines(), (Lines{"EXCP disk full\nretry later",
+                                    "EXCP vorlec::(anonymous namespace)::CustomError: disk full",
+                                    "EXCP retry later"}));
 }
 
 TEST_F(UtLoggerTest, ExceptionMaxLines) {
@@ -356,7 +358,8 @@ TEST_F(LoggerAbortTest, BadSettingsAbortWithTheirMessage) {
     std::function<void(VorlecLogger*)> call;
     const char* message;
   } cases[] = {
-      {[](VorlecLogger* l) { l->set_max_entries(0); }, "BUG abort max_entries must be greater than 0"},
+      {[](VorlecLogger* l) { l->set_max_entries(0); },
+       "BUG abort max_entries must be greater than 0"},
       {[](VorlecLogger* l) { l->set_max_dots(-1); }, "BUG abort max_dots must be greater than 0"},
       {[](VorlecLogger* l) { l->set_loop_delay(0.0005); },
        "BUG abort loop_delay must be >= 0\\.001 seconds"},

@@ -1,9 +1,8 @@
 // The normal mode (queue plus writer thread) writing to log files, and the immediate mode
 // writing to standard output.
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <system_error>
@@ -53,7 +52,8 @@ TEST_F(NormalModeTest, WriterPutsDateTimeLineBeforeTheFirstElapsedLine) {
   clock.advance(0.5);
   log->ok("saved");
   // No save(): the writer drains by itself within about a second.
-  EXPECT_EQ(wait_for_lines(2), (Lines{"          DTS  2023/11/14 22:13:20.500", "00:00.000 OK   saved"}));
+  EXPECT_EQ(wait_for_lines(2),
+            (Lines{"          DTS  2023/11/14 22:13:20.500", "00:00.000 OK   saved"}));
   log->term();
 }
 
@@ -68,7 +68,8 @@ TEST_F(NormalModeTest, PrefixFormatGetsItsFirstDateTimeLineAnHourLater) {
   clock.advance(1.0);
   log->ok("later");
   log->save();
-  EXPECT_EQ(lines(), (Lines{"OK   first", "OK   not yet", "DTS  2023/11/14 23:13:20.000", "OK   later"}));
+  EXPECT_EQ(lines(),
+            (Lines{"OK   first", "OK   not yet", "DTS  2023/11/14 23:13:20.000", "OK   later"}));
   log->term();
 }
 
@@ -121,8 +122,7 @@ TEST_F(NormalModeTest, EmptyPartsAndTheArrowAreWrittenAsTheyAre) {
   log->raw("\xE2\x86\x90[31m");
   log->save();
   EXPECT_EQ(lines(), (Lines{kElapsedDts, "", "00:00.000      ", "00:00.000  >   []",
-                            "00:00.000      ", "00:00.000          0 0x00:",
-                            "\xE2\x86\x90[31m"}));
+                            "00:00.000      ", "00:00.000          0 0x00:", "\xE2\x86\x90[31m"}));
   log->term();
 }
 

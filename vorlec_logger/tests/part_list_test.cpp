@@ -12,7 +12,8 @@ namespace {
 PartList numbered(std::size_t count) {
   PartList parts;
   for (std::size_t i = 0; i < count; ++i) {
-    parts.emplace_back(std::string("part number ") + std::to_string(i) + " long enough to allocate");
+    parts.emplace_back(std::string("part number ") + std::to_string(i) +
+                       " long enough to allocate");
   }
   return parts;
 }

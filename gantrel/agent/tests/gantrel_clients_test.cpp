@@ -173,9 +173,8 @@ TEST_F(ClientBehaviourTest, TwoWaitingClientsQueueAndAreServedInTurn) {
   ASSERT_TRUE(first.connect(port));
   first.send_line("ping");
   ASSERT_EQ(first.wait_take(seconds(3)), "pong");
-  auto connecting = std::async(std::launch::async, [&] {
-    return second.connect(port) && third.connect(port);
-  });
+  auto connecting =
+      std::async(std::launch::async, [&] { return second.connect(port) && third.connect(port); });
   ASSERT_EQ(connecting.wait_for(seconds(2)), std::future_status::ready) << "a connect blocked";
   ASSERT_TRUE(connecting.get());
   // "ping" is answered by the line server's own thread, so only a client being served gets it.

@@ -1,14 +1,15 @@
 // The command server end to end: a raw TCP client sends lines to an agent started on a
 // free port, and the Tk event loop of the test's thread carries the commands out.
+#include "gantrel_server.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "gantrel_server.h"
+#include "gantrel/common/svc.h"
 #include "gantrel_tk.h"
 #include "line_client.h"
-#include "gantrel/common/svc.h"
 #include "tk_gui_test.h"
 #include "vorlec_logger/json_text.h"
 #include "vorlec_logger/logger.h"
@@ -73,7 +74,8 @@ class ServerTest : public tk::testing::GuiTest {
 };
 
 TEST_F(ServerTest, GetScreenAnswerIsTheReportWithRspLast) {
-  Widget label = Widget::create("label", Widget::root(), {"-text", "caf\xc3\xa9\nline \xf0\x9f\x98\x80"});
+  Widget label =
+      Widget::create("label", Widget::root(), {"-text", "caf\xc3\xa9\nline \xf0\x9f\x98\x80"});
   label.pack();
   agent.set_name(label, "title");
   start();
@@ -83,8 +85,8 @@ TEST_F(ServerTest, GetScreenAnswerIsTheReportWithRspLast) {
   // One line of 7-bit ASCII: the label's line feed and non-ASCII characters are escaped.
   EXPECT_NE(line->find(R"("value": "caf\u00e9\nline \ud83d\ude00")"), std::string::npos) << *line;
   Json report = Json::parse(*line);
-  EXPECT_EQ(keys(report), (std::vector<std::string>{"class", "name", "title", "geometry", "coordinates",
-                                                    "children", "rsp"}));
+  EXPECT_EQ(keys(report), (std::vector<std::string>{"class", "name", "title", "geometry",
+                                                    "coordinates", "children", "rsp"}));
   EXPECT_EQ(report["rsp"], "get_screen");
   EXPECT_EQ(report["name"], "root");
   EXPECT_EQ(report["children"][0]["name"], "title");
@@ -93,7 +95,9 @@ TEST_F(ServerTest, GetScreenAnswerIsTheReportWithRspLast) {
 // An answer holding bytes that are not UTF-8 is still answered: the bad bytes are written as
 // U+FFFD, as every JSON writer does, instead of leaving the driver waiting.
 TEST_F(ServerTest, AnswerHoldingBytesThatAreNotUtf8IsWrittenWithReplacementCharacters) {
-  start([](const Json&) -> std::optional<Json> { return Json{{"value", "ack"}, {"text", "bad \xff"}}; });
+  start([](const Json&) -> std::optional<Json> {
+    return Json{{"value", "ack"}, {"text", "bad \xff"}};
+  });
   client.send_line(R"({"cmd": "broken"})");
   EXPECT_EQ(answer(), R"({"rsp": "broken", "value": "ack", "text": "bad \ufffd"})");
 }
@@ -143,7 +147,8 @@ TEST_F(ServerTest, MalformedLinesAreRefusedWithAReason) {
        }) {
     client.send_line(c.line);
     Json nak = answer_json();
-    EXPECT_EQ(keys(nak), (std::vector<std::string>{"rsp", "value", "reason"})) << c.line.substr(0, 30);
+    EXPECT_EQ(keys(nak), (std::vector<std::string>{"rsp", "value", "reason"}))
+        << c.line.substr(0, 30);
     EXPECT_EQ(nak["rsp"], c.rsp);
     EXPECT_EQ(nak["value"], "nak");
     EXPECT_EQ(nak["reason"].get<std::string>().rfind(c.reason_start, 0), 0u) << nak.dump();
@@ -162,8 +167,9 @@ TEST_F(ServerTest, LineWithAHighByteIsDroppedAndTheNextIsServed) {
 
 TEST_F(ServerTest, ClickRunsTheButtonsCommandThenAnswers) {
   int pressed = 0;
-  Widget button = Widget::create("button", Widget::root(),
-                                 {"-text", "Go", "-command", interp->add_command([&] { pressed++; })});
+  Widget button =
+      Widget::create("button", Widget::root(),
+                     {"-text", "Go", "-command", interp->add_command([&] { pressed++; })});
   button.pack();
   start();
   interp->update();
@@ -186,10 +192,12 @@ TEST_F(ServerTest, FailedActionIsLoggedOnceAndNotAnswered) {
 // Tcl belongs to the GUI thread: even before a window is recorded, commands run there.
 TEST_F(ServerTest, CommandsRunOnTheGuiThreadAlsoBeforeTheWindowIsRecorded) {
   std::vector<bool> on_gui_thread;
-  start([&](const Json&) -> std::optional<Json> {
-    on_gui_thread.push_back(tk::on_gui_thread());
-    return Json{{"value", "ack"}};
-  }, /*with_window=*/false);
+  start(
+      [&](const Json&) -> std::optional<Json> {
+        on_gui_thread.push_back(tk::on_gui_thread());
+        return Json{{"value", "ack"}};
+      },
+      /*with_window=*/false);
   client.send_line(R"({"cmd": "early"})");
   EXPECT_EQ(answer(), R"({"rsp": "early", "value": "ack"})");
   EXPECT_EQ(on_gui_thread, std::vector<bool>{true});
@@ -198,7 +206,8 @@ TEST_F(ServerTest, CommandsRunOnTheGuiThreadAlsoBeforeTheWindowIsRecorded) {
 TEST_F(ServerTest, GetScreenWithoutWindowIsRefused) {
   start(nullptr, /*with_window=*/false);
   client.send_line(R"({"cmd": "get_screen"})");
-  EXPECT_EQ(answer(), R"({"rsp": "get_screen", "value": "nak", "reason": "no window is recorded"})");
+  EXPECT_EQ(answer(),
+            R"({"rsp": "get_screen", "value": "nak", "reason": "no window is recorded"})");
 }
 
 TEST_F(ServerTest, AnswersAndAcksAreSingleJsonLines) {

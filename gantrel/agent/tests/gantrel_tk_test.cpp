@@ -1,12 +1,12 @@
 // The agent against a real Tk window under Xvfb: the screen report and the five actions.
+#include "gantrel_tk.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
-
 #include <string>
 #include <vector>
 
-#include "gantrel_tk.h"
 #include "gantrel/common/svc.h"
 #include "tk_gui_test.h"
 #include "vorlec_logger/logger.h"
@@ -41,7 +41,8 @@ class AgentTest : public tk::testing::GuiTest {
   }
 
   // {"cmd": name} followed by the members of each part, in order.
-  static Json command(const std::string& name, const Json& point, const Json& more = Json::object()) {
+  static Json command(const std::string& name, const Json& point,
+                      const Json& more = Json::object()) {
     Json cmd{{"cmd", name}};
     for (const Json* part : {&point, &more})
       for (auto& [key, value] : part->items()) cmd[key] = value;
@@ -65,9 +66,7 @@ class AgentTest : public tk::testing::GuiTest {
 
 using Keys = std::vector<std::string>;
 
-TEST_F(AgentTest, RegistersItselfInThePackageRegistry) {
-  EXPECT_EQ(gantrel::svc::gantrel, &agent);
-}
+TEST_F(AgentTest, RegistersItselfInThePackageRegistry) { EXPECT_EQ(gantrel::svc::gantrel, &agent); }
 
 TEST_F(AgentTest, ReportHasMembersInOrderWithClassValueStateAndCoordinates) {
   Widget frame = Widget::create("frame", Widget::root(), {"-width", "200", "-height", "100"});
@@ -94,7 +93,8 @@ TEST_F(AgentTest, ReportHasMembersInOrderWithClassValueStateAndCoordinates) {
   EXPECT_EQ((*panel)["value"], "<unknown>");
   EXPECT_EQ((*panel)["state"], "<unknown>");
   int x1 = frame.winfo_int("rootx"), y1 = frame.winfo_int("rooty");
-  EXPECT_EQ((*panel)["coordinates"], (Json{{"x1", x1}, {"y1", y1}, {"x2", x1 + 200}, {"y2", y1 + 100}}));
+  EXPECT_EQ((*panel)["coordinates"],
+            (Json{{"x1", x1}, {"y1", y1}, {"x2", x1 + 200}, {"y2", y1 + 100}}));
   EXPECT_EQ(keys((*panel)["coordinates"]), (Keys{"x1", "y1", "x2", "y2"}));
 
   const Json* greeting = find_child(*panel, "greeting");
@@ -129,7 +129,8 @@ TEST_F(AgentTest, ValuesByClass) {
   Widget text = Widget::create("text", Widget::root());
   Widget listbox = Widget::create("listbox", Widget::root());
   listbox.call({"insert", "end", "one", "two words", "{x"});
-  Widget combo = Widget::create("ttk::combobox", Widget::root(), {"-values", "a b", "-state", "readonly"});
+  Widget combo =
+      Widget::create("ttk::combobox", Widget::root(), {"-values", "a b", "-state", "readonly"});
   combo.call({"set", "b"});
   Widget radio = Widget::create("radiobutton", Widget::root(), {"-text", "Pick"});
   for (auto* w : {&entry, &text, &listbox, &combo, &radio}) w->pack();
@@ -146,11 +147,12 @@ TEST_F(AgentTest, ValuesByClass) {
     Json value;
     std::string state;
   };
-  for (const auto& c : std::vector<Case>{{"entry", "Entry", "", "normal"},
-                                         {"text", "Text", "\n", "normal"},
-                                         {"list", "Listbox", Json{"one", "two words", "{x"}, "normal"},
-                                         {"combo", "TCombobox", "b", "readonly"},
-                                         {"radio", "Radiobutton", "Pick", "normal"}}) {
+  for (const auto& c :
+       std::vector<Case>{{"entry", "Entry", "", "normal"},
+                         {"text", "Text", "\n", "normal"},
+                         {"list", "Listbox", Json{"one", "two words", "{x"}, "normal"},
+                         {"combo", "TCombobox", "b", "readonly"},
+                         {"radio", "Radiobutton", "Pick", "normal"}}) {
     const Json* node = find_child(*report, c.name);
     ASSERT_TRUE(node) << c.name;
     EXPECT_EQ((*node)["class"], c.cls) << c.name;
@@ -200,9 +202,11 @@ class MenuTest : public AgentTest {
     file = Widget::create("menu", menubar, {"-tearoff", "0"});
     menubar.call({"add", "cascade", "-label", "File", "-menu", file.path()});
     menubar.call({"add", "command", "-label", "Help", "-state", "disabled"});
-    file.call({"add", "command", "-label", "Open", "-command", interp->add_command([&] { opened++; })});
+    file.call(
+        {"add", "command", "-label", "Open", "-command", interp->add_command([&] { opened++; })});
     file.call({"add", "separator"});
-    file.call({"add", "command", "-label", "Save", "-command", interp->add_command([&] { saved++; })});
+    file.call(
+        {"add", "command", "-label", "Save", "-command", interp->add_command([&] { saved++; })});
     interp->call({".", "configure", "-menu", menubar.path()});
     agent.set_name(menubar, "menubar");
     agent.set_menu(menubar);
@@ -244,7 +248,8 @@ TEST_F(MenuTest, EveryReportGivesFreshHandlesAndOldOnesStillWork) {
   EXPECT_EQ(save_new, 7);
 
   // The path is informative only: the handle decides.
-  auto answer = agent.menu_invoke(Json{{"cmd", "menu_click"}, {"menu_path", {"File", "Open"}}, {"wgt_hash", save_old}});
+  auto answer = agent.menu_invoke(
+      Json{{"cmd", "menu_click"}, {"menu_path", {"File", "Open"}}, {"wgt_hash", save_old}});
   EXPECT_EQ(answer, (Json{{"rsp", "menu_click"}, {"value", "ack"}}));
   EXPECT_EQ(saved, 1);
   EXPECT_EQ(opened, 0);
@@ -263,8 +268,9 @@ TEST_F(AgentTest, EmptyMenuReportsOnlyClassNameAndEmptyMenu) {
 
 TEST_F(AgentTest, ClickLeftRunsTheButtonsCommand) {
   int pressed = 0;
-  Widget button = Widget::create("button", Widget::root(),
-                                 {"-text", "Go", "-command", interp->add_command([&] { pressed++; })});
+  Widget button =
+      Widget::create("button", Widget::root(),
+                     {"-text", "Go", "-command", interp->add_command([&] { pressed++; })});
   button.pack();
   show();
   auto answer = agent.click_left(command("click_left", at(button)));
@@ -279,11 +285,17 @@ TEST_F(AgentTest, ClickLeftPassesTheCommandsScreenPointToBindings) {
   frame.place({"-x", "30", "-y", "40"});
   std::vector<std::vector<std::string>> seen;
   for (const char* event : {"<Enter>", "<Button-1>", "<ButtonRelease-1>"})
-    frame.bind(event, [&](const tk::Args& a) { seen.push_back(a); return std::string(); }, {"%x", "%y", "%X", "%Y"});
+    frame.bind(event,
+               [&](const tk::Args& a) {
+                 seen.push_back(a);
+                 return std::string();
+               },
+               {"%x", "%y", "%X", "%Y"});
   show();
   int x = frame.winfo_int("rootx") + 10, y = frame.winfo_int("rooty") + 20;
   ASSERT_TRUE(agent.click_left(Json{{"cmd", "click_left"}, {"x", x}, {"y", y}}));
-  std::vector<std::string> point{std::to_string(x), std::to_string(y), std::to_string(x), std::to_string(y)};
+  std::vector<std::string> point{std::to_string(x), std::to_string(y), std::to_string(x),
+                                 std::to_string(y)};
   EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{point, point, point}));
 }
 
@@ -292,7 +304,12 @@ TEST_F(AgentTest, SetTextTypesEachCharacterAsItsKey) {
   entry.pack();
   entry.call({"insert", "0", "old"});
   std::vector<std::string> keysyms;
-  entry.bind("<KeyPress>", [&](const tk::Args& a) { keysyms.push_back(a.at(0)); return std::string(); }, {"%K"});
+  entry.bind("<KeyPress>",
+             [&](const tk::Args& a) {
+               keysyms.push_back(a.at(0));
+               return std::string();
+             },
+             {"%K"});
   show();
   auto answer = agent.set_text(command("set_text", at(entry), {{"msg", "a<b c"}}));
   EXPECT_EQ(answer, (Json{{"rsp", "set_text"}, {"value", "ack"}}));
@@ -307,7 +324,10 @@ TEST_F(AgentTest, SetTextEditingKeysAndEmptyText) {
   text.pack();
   show();
   Json cmd = command("set_text", at(entry));
-  cmd["msg"] = "abd\x01" "c\x02\x08" "X";  // type abd, left, c, right, backspace, X
+  cmd["msg"] =
+      "abd\x01"
+      "c\x02\x08"
+      "X";  // type abd, left, c, right, backspace, X
   ASSERT_TRUE(agent.set_text(cmd));
   EXPECT_EQ(entry.call({"get"}), "abcX");
 
@@ -327,7 +347,10 @@ TEST_F(AgentTest, LboxSelectSelectsInOrderAndAlwaysRaisesTheEvent) {
   listbox.call({"insert", "end", "a", "b", "c", "d"});
   listbox.pack();
   int events = 0;
-  listbox.bind("<<ListboxSelect>>", [&](const tk::Args&) { events++; return std::string(); });
+  listbox.bind("<<ListboxSelect>>", [&](const tk::Args&) {
+    events++;
+    return std::string();
+  });
   show();
   Json cmd = command("lbox_select", at(listbox));
   cmd["opt_id"] = {3, 1};
@@ -342,10 +365,14 @@ TEST_F(AgentTest, LboxSelectSelectsInOrderAndAlwaysRaisesTheEvent) {
 }
 
 TEST_F(AgentTest, ComboboxSetTakesAnyTextAndRaisesTheEvent) {
-  Widget combo = Widget::create("ttk::combobox", Widget::root(), {"-values", "red green", "-state", "readonly"});
+  Widget combo = Widget::create("ttk::combobox", Widget::root(),
+                                {"-values", "red green", "-state", "readonly"});
   combo.pack();
   std::string seen;
-  combo.bind("<<ComboboxSelected>>", [&](const tk::Args&) { seen = combo.call({"get"}); return std::string(); });
+  combo.bind("<<ComboboxSelected>>", [&](const tk::Args&) {
+    seen = combo.call({"get"});
+    return std::string();
+  });
   show();
   Json cmd = command("combobox_set", at(combo));
   cmd["opt_id"] = "blue [x]";
@@ -369,13 +396,16 @@ TEST_F(AgentTest, FailedActionsGiveNoAnswer) {
     Json cmd;
   };
   std::vector<Case> cases{
-      {"click outside", &GantrelTk::click_left, Json{{"cmd", "click_left"}, {"x", 5000}, {"y", 5000}}},
+      {"click outside", &GantrelTk::click_left,
+       Json{{"cmd", "click_left"}, {"x", 5000}, {"y", 5000}}},
       {"missing y", &GantrelTk::click_left, Json{{"cmd", "click_left"}, {"x", 1}}},
       {"fractional x", &GantrelTk::click_left, Json{{"cmd", "click_left"}, {"x", 1.5}, {"y", 1}}},
       {"type into label", &GantrelTk::set_text, command("set_text", on_label, {{"msg", "a"}})},
       {"missing msg", &GantrelTk::set_text, command("set_text", on_entry)},
-      {"select on label", &GantrelTk::lbox_select, command("lbox_select", on_label, {{"opt_id", {0}}})},
-      {"combobox on entry", &GantrelTk::combobox_set, command("combobox_set", on_entry, {{"opt_id", "x"}})},
+      {"select on label", &GantrelTk::lbox_select,
+       command("lbox_select", on_label, {{"opt_id", {0}}})},
+      {"combobox on entry", &GantrelTk::combobox_set,
+       command("combobox_set", on_entry, {{"opt_id", "x"}})},
       {"unknown handle", &GantrelTk::menu_invoke, Json{{"cmd", "menu_click"}, {"wgt_hash", 99}}},
       {"missing handle", &GantrelTk::menu_invoke, Json{{"cmd", "menu_click"}}},
   };
@@ -384,7 +414,8 @@ TEST_F(AgentTest, FailedActionsGiveNoAnswer) {
     EXPECT_FALSE((agent.*c.action)(c.cmd)) << c.what;
     auto lines = log->ut_lines();
     ASSERT_EQ(lines.size(), 1u) << c.what;
-    EXPECT_NE(lines[0].find(c.cmd["cmd"].get<std::string>() + " failed: "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.cmd["cmd"].get<std::string>() + " failed: "), std::string::npos)
+        << lines[0];
   }
   gantrel::svc::logger = nullptr;
 }
@@ -394,7 +425,12 @@ TEST_F(AgentTest, SetTextTypesEveryPrintableAsciiCharacter) {
   Widget entry = Widget::create("entry", Widget::root());
   entry.pack();
   std::vector<std::string> keysyms;
-  entry.bind("<KeyPress>", [&](const tk::Args& a) { keysyms.push_back(a.at(0)); return std::string(); }, {"%K"});
+  entry.bind("<KeyPress>",
+             [&](const tk::Args& a) {
+               keysyms.push_back(a.at(0));
+               return std::string();
+             },
+             {"%K"});
   show();
   struct Case {
     std::string msg, keysym;
@@ -402,9 +438,11 @@ TEST_F(AgentTest, SetTextTypesEveryPrintableAsciiCharacter) {
   std::vector<Case> cases{{"x-y/z", ""}};
   for (char ch = 0x20; ch < 0x7f; ++ch) cases.push_back({std::string(1, ch), ""});
   const std::map<std::string, std::string> named{
-      {" ", "space"}, {"-", "minus"}, {"[", "bracketleft"}, {",", "comma"}, {".", "period"},
-      {"/", "slash"}, {"{", "braceleft"}, {"\\", "backslash"}, {"\"", "quotedbl"}, {"<", "less"},
-      {"'", "apostrophe"}, {"~", "asciitilde"}, {"a", "a"}, {"Z", "Z"}, {"7", "7"}};
+      {" ", "space"},     {"-", "minus"},      {"[", "bracketleft"},
+      {",", "comma"},     {".", "period"},     {"/", "slash"},
+      {"{", "braceleft"}, {"\\", "backslash"}, {"\"", "quotedbl"},
+      {"<", "less"},      {"'", "apostrophe"}, {"~", "asciitilde"},
+      {"a", "a"},         {"Z", "Z"},          {"7", "7"}};
   for (const auto& c : cases) {
     keysyms.clear();
     EXPECT_TRUE(agent.set_text(command("set_text", at(entry), {{"msg", c.msg}}))) << c.msg;
@@ -423,7 +461,12 @@ TEST_F(AgentTest, SetTextKeysBeyondPrintableAscii) {
   text.pack();
   std::vector<std::string> keysyms;
   for (const Widget& w : {entry, text})
-    w.bind("<KeyPress>", [&](const tk::Args& a) { keysyms.push_back(a.at(0)); return std::string(); }, {"%N"});
+    w.bind("<KeyPress>",
+           [&](const tk::Args& a) {
+             keysyms.push_back(a.at(0));
+             return std::string();
+           },
+           {"%N"});
   show();
   ASSERT_TRUE(agent.set_text(command("set_text", at(text), {{"msg", "a\rb"}})));
   EXPECT_EQ(text.call({"get", "1.0", "end"}), "a\nb\n");
@@ -436,7 +479,12 @@ TEST_F(AgentTest, SetTextKeysBeyondPrintableAscii) {
   EXPECT_EQ(keysyms[0], "97");
   EXPECT_EQ(keysyms[1], "65289");
   EXPECT_EQ(entry.call({"get"}), "a");
-  for (const char* msg : {"ab\x03" "cd", "ab\x7f" "cd", "ab\xff" "cd"}) {
+  for (const char* msg : {"ab\x03"
+                          "cd",
+                          "ab\x7f"
+                          "cd",
+                          "ab\xff"
+                          "cd"}) {
     Json cmd = command("set_text", at(entry));
     cmd["msg"] = msg;
     EXPECT_FALSE(agent.set_text(cmd)) << msg;

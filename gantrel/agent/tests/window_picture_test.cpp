@@ -2,7 +2,6 @@
 // the window's size (menu bar included), and every case that cannot work is refused with
 // a reason. Only the PNG header is checked, not the pixels.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdint>
@@ -70,8 +69,10 @@ TEST_F(PictureTest, WritesAPngOfTheWindowsSize) {
   show();
   std::string file = (dir / "window.png").string();
   Json answer = picture(file);
-  EXPECT_EQ(answer, (Json{{"rsp", "picture"}, {"value", "ack"}, {"path", file},
-                          {"width", 320}, {"height", 200}}));
+  EXPECT_EQ(
+      answer,
+      (Json{
+          {"rsp", "picture"}, {"value", "ack"}, {"path", file}, {"width", 320}, {"height", 200}}));
   PngHeader header = read_png_header(file);
   ASSERT_TRUE(header.valid) << "not a PNG: " << file;
   EXPECT_EQ(header.width, 320u);
@@ -131,11 +132,12 @@ TEST_F(PictureTest, RefusesAWindowThatIsNotShown) {
   std::string file = (dir / "hidden.png").string();
   interp->call({"wm", "withdraw", "."});
   interp->update();
-  EXPECT_EQ(picture(file), (Json{{"rsp", "picture"}, {"value", "nak"},
-                                 {"reason", "window . is not on the screen"}}));
+  EXPECT_EQ(
+      picture(file),
+      (Json{{"rsp", "picture"}, {"value", "nak"}, {"reason", "window . is not on the screen"}}));
   agent.set_window(Widget());
-  EXPECT_EQ(picture(file), (Json{{"rsp", "picture"}, {"value", "nak"},
-                                 {"reason", "no window is recorded"}}));
+  EXPECT_EQ(picture(file),
+            (Json{{"rsp", "picture"}, {"value", "nak"}, {"reason", "no window is recorded"}}));
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 

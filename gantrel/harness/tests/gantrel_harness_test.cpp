@@ -2,15 +2,14 @@
 // canned screen reports and acks, and records every command line it receives.
 #include "gantrel/harness/gantrel_harness.h"
 
-#include "canned_report.h"
-#include "fake_program.h"
-#include "log_capture.h"
-
-#include "gantrel/common/cfg.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
+
+#include "canned_report.h"
+#include "fake_program.h"
+#include "gantrel/common/cfg.h"
+#include "log_capture.h"
 
 namespace gantrel {
 namespace {
@@ -136,11 +135,13 @@ TEST_F(HarnessTest, RefusedArgumentsSendNothing) {
       {harness.set_text({}, "a"), "set_text", "set text path is empty"},
       {harness.lbox_select_at(1, 2, 0), "lbox_select_at", "lbox select opt_ids is empty"},
       {harness.lbox_select_at(1, 2, Json()), "lbox_select_at", "lbox select opt_ids is None"},
-      {harness.lbox_select_at(1, 2, Json::array()), "lbox_select_at", "lbox select opt_ids is empty"},
+      {harness.lbox_select_at(1, 2, Json::array()), "lbox_select_at",
+       "lbox select opt_ids is empty"},
       {harness.lbox_select_on(unplaced, 1), "lbox_select_on",
        "lbox select item missing coordinates values"},
       {harness.combobox_set_at(1, 2, ""), "combobox_set_at", "combobox set opt_id is empty"},
-      {harness.combobox_set_at(1, 2, std::nullopt), "combobox_set_at", "combobox set opt_id is None"},
+      {harness.combobox_set_at(1, 2, std::nullopt), "combobox_set_at",
+       "combobox set opt_id is None"},
       {harness.combobox_set({"root", "x"}, "a"), "combobox_set", "search path is not found"},
   };
   for (const Case& c : cases) {
@@ -192,7 +193,7 @@ TEST_F(HarnessTest, FindLeavesTheContentAloneWhenTheProgramShowsNothing) {
   NodeResult found = harness.find({"root", "<unknown>", "target"});
   ASSERT_TRUE(found.ok());
   EXPECT_EQ(found.node()["coordinates"]["y1"], 400);
-  EXPECT_EQ(commands_after_screen().size(), 1u);  // the "see" only
+  EXPECT_EQ(commands_after_screen().size(), 1u);             // the "see" only
   EXPECT_TRUE(harness.find({"root", "main", "name"}).ok());  // in view: nothing sent
   EXPECT_EQ(commands_after_screen().size(), 1u);
 }
@@ -206,21 +207,29 @@ TEST_F(HarnessTest, WidgetOperationsAimAtTheCentreAndSendTheirCommand) {
     Json command;
   } cases[] = {
       {harness.click_left_on(item), "click_left_on", {{"cmd", "click_left"}, {"x", 15}, {"y", 2}}},
-      {harness.click_left({"root", "<unknown>", "target"}), "click_left",
+      {harness.click_left({"root", "<unknown>", "target"}),
+       "click_left",
        {{"cmd", "click_left"}, {"x", 20}, {"y", 210}}},
-      {harness.set_text_at(5, 6, ""), "set_text_at",
+      {harness.set_text_at(5, 6, ""),
+       "set_text_at",
        {{"cmd", "set_text"}, {"x", 5}, {"y", 6}, {"msg", ""}}},
-      {harness.set_text({"root", "main", "name"}, "a<b c"), "set_text",
+      {harness.set_text({"root", "main", "name"}, "a<b c"),
+       "set_text",
        {{"cmd", "set_text"}, {"x", 15}, {"y", 80}, {"msg", "a<b c"}}},
-      {harness.lbox_select_at(1, 2, 2), "lbox_select_at",
+      {harness.lbox_select_at(1, 2, 2),
+       "lbox_select_at",
        {{"cmd", "lbox_select"}, {"x", 1}, {"y", 2}, {"opt_id", {2}}}},
-      {harness.lbox_select_at(1, 2, Json::array({0})), "lbox_select_at",
+      {harness.lbox_select_at(1, 2, Json::array({0})),
+       "lbox_select_at",
        {{"cmd", "lbox_select"}, {"x", 1}, {"y", 2}, {"opt_id", {0}}}},
-      {harness.lbox_select_on(item, Json::array({1, 3})), "lbox_select_on",
+      {harness.lbox_select_on(item, Json::array({1, 3})),
+       "lbox_select_on",
        {{"cmd", "lbox_select"}, {"x", 15}, {"y", 2}, {"opt_id", {1, 3}}}},
-      {harness.combobox_set_at(-7, 2, "b"), "combobox_set_at",
+      {harness.combobox_set_at(-7, 2, "b"),
+       "combobox_set_at",
        {{"cmd", "combobox_set"}, {"x", -7}, {"y", 2}, {"opt_id", "b"}}},
-      {harness.combobox_set_on(item, "c"), "combobox_set_on",
+      {harness.combobox_set_on(item, "c"),
+       "combobox_set_on",
        {{"cmd", "combobox_set"}, {"x", 15}, {"y", 2}, {"opt_id", "c"}}},
   };
   std::vector<Json> sent = commands_after_screen();
@@ -241,7 +250,8 @@ TEST_F(HarnessTest, TheProgramsRefusalIsPassedOnUnderTheOperationsTag) {
   EXPECT_EQ(harness.click_left_at(1, 2).to_json(),
             Json({{"rsp", "click_left_at"}, {"value", "nak"}, {"reason", "cb: unknown command"}}));
   Json answer = harness.send_recv({{"cmd", "frobnicate"}});
-  EXPECT_EQ(answer, Json({{"rsp", "frobnicate"}, {"value", "nak"}, {"reason", "cb: unknown command"}}));
+  EXPECT_EQ(answer,
+            Json({{"rsp", "frobnicate"}, {"value", "nak"}, {"reason", "cb: unknown command"}}));
 }
 
 TEST_F(HarnessTest, SendRecvReturnsTheAnswerObjectWithItsMembers) {

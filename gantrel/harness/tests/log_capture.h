@@ -2,9 +2,9 @@
 // for the lines the harness wrote.
 #pragma once
 
-#include "vorlec_logger/logger.h"
-
 #include <string>
+
+#include "vorlec_logger/logger.h"
 
 namespace gantrel::testing {
 
@@ -18,7 +18,8 @@ class LogCapture {
   // Whether some line written so far ends with `text` (lines start with a time stamp).
   bool has_line(const std::string& text) const {
     for (const std::string& line : _logger->ut_lines())
-      if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
+      if (line.size() >= text.size() &&
+          line.compare(line.size() - text.size(), text.size(), text) == 0)
         return true;
     return false;
   }

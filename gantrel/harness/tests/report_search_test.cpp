@@ -1,10 +1,10 @@
 // Finding nodes by name path and menu entries by label path in a screen report.
-#include "gantrel/harness/menu_paths.h"
 #include "gantrel/harness/report_search.h"
 
-#include "canned_report.h"
-
 #include <gtest/gtest.h>
+
+#include "canned_report.h"
+#include "gantrel/harness/menu_paths.h"
 
 namespace gantrel {
 namespace {
@@ -28,9 +28,9 @@ TEST(SearchContent, FindsNodesByNamePath) {
       {{"root"}, "root/Tk"},
       {{"root", "main"}, "main/Frame"},
       {{"root", "main", "curr_file"}, "curr_file/Label"},
-      {{"main"}, "(none)"},                          // first name is not the root's
-      {{"ROOT"}, "(none)"},                          // names compare exactly
-      {{"root", "curr_file"}, "(none)"},             // one name per level, no skipping
+      {{"main"}, "(none)"},                            // first name is not the root's
+      {{"ROOT"}, "(none)"},                            // names compare exactly
+      {{"root", "curr_file"}, "(none)"},               // one name per level, no skipping
       {{"root", "main", "curr_file", "x"}, "(none)"},  // deeper than the tree
       {{}, "(none)"},
       // the first "<unknown>" frame does not lead to "target": its later sibling does
@@ -53,7 +53,10 @@ TEST(SearchContent, BacktrackingReturnsTheSecondSiblingItself) {
 }
 
 TEST(SearchContent, SkipsMalformedNodesWithoutTrustingThem) {
-  Json c = Json::array({42, "root", Json::object(), {{"name", 7}},
+  Json c = Json::array({42,
+                        "root",
+                        Json::object(),
+                        {{"name", 7}},
                         {{"name", "root"}, {"children", "not a list"}},
                         {{"name", "root"}, {"children", Json::array({{{"name", "leaf"}}})}}});
   const Json* node = search_content(c, {"root", "leaf"});
@@ -65,10 +68,10 @@ TEST(SearchContent, SkipsMalformedNodesWithoutTrustingThem) {
 
 TEST(MenuPaths, MatchesCascadesToChildrenInOrder) {
   MenuPaths table = MenuPaths::from_report(canned_report());
-  std::vector<NamePath> expected = {
-      {"File", "New"},        {"File", "Recent...", "a.json"}, {"File", "Recent..."},
-      {"File", "Open..."},    {"File", "Save"},                {"File", "Save As..."},
-      {"File", "Exit"},       {"Other", "Criteria..."}};
+  std::vector<NamePath> expected = {{"File", "New"},       {"File", "Recent...", "a.json"},
+                                    {"File", "Recent..."}, {"File", "Open..."},
+                                    {"File", "Save"},      {"File", "Save As..."},
+                                    {"File", "Exit"},      {"Other", "Criteria..."}};
   EXPECT_EQ(table.paths(), expected);
   const Json* save_as = table.find({"File", "Save As..."});
   ASSERT_NE(save_as, nullptr);

@@ -22,7 +22,8 @@ TEST(Response, ChecksAndTheirReasons) {
       {"not none", [](Response& r) { return r.check_is_none(Json::array(), "content"); }, {}},
       {"set: none", [](Response& r) { return r.check_is_set(Json(), "p path"); }, "p path is None"},
       {"set: empty text", [](Response& r) { return r.check_is_set("", "m"); }, "m is empty"},
-      {"set: empty array", [](Response& r) { return r.check_is_set(Json::array(), "m"); }, "m is empty"},
+      {"set: empty array", [](Response& r) { return r.check_is_set(Json::array(), "m"); },
+       "m is empty"},
       {"set: number 0", [](Response& r) { return r.check_is_set(0, "ids"); }, "ids is empty"},
       {"set: number 0.0", [](Response& r) { return r.check_is_set(0.0, "ids"); }, "ids is empty"},
       {"set: array of 0", [](Response& r) { return r.check_is_set(Json::array({0}), "ids"); }, {}},
@@ -31,7 +32,8 @@ TEST(Response, ChecksAndTheirReasons) {
       {"set: empty allowed", [](Response& r) { return r.check_is_set("", "m", false); }, {}},
       {"set: none, empty allowed", [](Response& r) { return r.check_is_set(Json(), "m", false); },
        "m is None"},
-      {"not found: nullptr", [](Response& r) { return r.check_is_not_found(nullptr, "search path"); },
+      {"not found: nullptr",
+       [](Response& r) { return r.check_is_not_found(nullptr, "search path"); },
        "search path is not found"},
       {"found", [&](Response& r) { return r.check_is_not_found(&coordinates, "search path"); }, {}},
       {"coords: none", [](Response& r) { return r.check_coordinates_set(Json(), "click item"); },
@@ -42,11 +44,15 @@ TEST(Response, ChecksAndTheirReasons) {
       {"coords: not an object",
        [](Response& r) { return r.check_coordinates_set(Json("x"), "click item"); },
        "click item missing coordinates values"},
-      {"coords: present", [&](Response& r) { return r.check_coordinates_set(coordinates, "c"); }, {}},
+      {"coords: present",
+       [&](Response& r) { return r.check_coordinates_set(coordinates, "c"); },
+       {}},
       {"values: ints", [](Response& r) { return r.check_coordinate_values(15, -3, "click"); }, {}},
-      {"values: fractional x", [](Response& r) { return r.check_coordinate_values(15.5, 3, "click"); },
+      {"values: fractional x",
+       [](Response& r) { return r.check_coordinate_values(15.5, 3, "click"); },
        "click x-coordinate is not an integer"},
-      {"values: whole double", [](Response& r) { return r.check_coordinate_values(15.0, 3, "click"); },
+      {"values: whole double",
+       [](Response& r) { return r.check_coordinate_values(15.0, 3, "click"); },
        "click x-coordinate is not an integer"},
       {"values: text y", [](Response& r) { return r.check_coordinate_values(1, "3", "set text"); },
        "set text y-coordinate is not an integer"},
@@ -68,8 +74,7 @@ TEST(Response, ChecksAndTheirReasons) {
 
 TEST(Response, AnAnswerWithoutReasonBecomesAPlainAck) {
   Response response("click_left_at");
-  AckNak result = response.check_response(
-      {{"rsp", "click_left"}, {"value", "ack"}, {"extra", 1}});
+  AckNak result = response.check_response({{"rsp", "click_left"}, {"value", "ack"}, {"extra", 1}});
   EXPECT_EQ(result.to_json(), Json({{"rsp", "click_left_at"}, {"value", "ack"}}));
   EXPECT_FALSE(result.failed());
 }

@@ -1,19 +1,17 @@
 // GantrelHarness::wait_for and picture against a fake program whose screen report changes
 // from one get_screen to the next, so that a value "appears late" after a known number of
 // reports rather than after a time. No assertion depends on how long anything takes.
-#include "gantrel/harness/gantrel_harness.h"
-
-#include "canned_report.h"
-#include "fake_program.h"
-#include "log_capture.h"
-
-#include "gantrel/common/cfg.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+
+#include "canned_report.h"
+#include "fake_program.h"
+#include "gantrel/common/cfg.h"
+#include "gantrel/harness/gantrel_harness.h"
+#include "log_capture.h"
 
 namespace gantrel {
 namespace {
@@ -80,14 +78,18 @@ TEST_F(WaitForTest, WaitsForWhatAppearsLate) {
        [](int n, Json& r) { curr_file_node(r)["value"] = n < 4 ? "working 50%" : "done 100%"; }},
       {"state", curr_file, WaitCondition::state_holds("disabled"),
        [](int n, Json& r) { curr_file_node(r)["state"] = n < 4 ? "normal" : "disabled"; }},
-      {"widget", {"root", "main", "late"}, WaitCondition::exists(),
+      {"widget",
+       {"root", "main", "late"},
+       WaitCondition::exists(),
        [](int n, Json& r) {
-         if (n >= 4) r["children"][1]["children"].push_back(testing::widget(
-                         "Label", "late", "here", testing::coords(0, 0, 5, 5)));
+         if (n >= 4)
+           r["children"][1]["children"].push_back(
+               testing::widget("Label", "late", "here", testing::coords(0, 0, 5, 5)));
        }},
       {"line of a list value", curr_file, WaitCondition::value_holds("b.json"),
        [](int n, Json& r) {
-         curr_file_node(r)["value"] = n < 4 ? Json::array({"a.json"}) : Json::array({"a.json", "b.json"});
+         curr_file_node(r)["value"] =
+             n < 4 ? Json::array({"a.json"}) : Json::array({"a.json", "b.json"});
        }},
   };
   connect();
@@ -116,9 +118,14 @@ TEST_F(WaitForTest, TimeOutNamesPathConditionAndLastValueSeen) {
       {curr_file, WaitCondition::state_holds("disabled"), [](int, Json&) {},
        "root/main/curr_file: state holds \"disabled\" not met within 120 ms; last seen: state "
        "\"normal\""},
-      {{"root", "main", "absent"}, WaitCondition::exists(), [](int, Json&) {},
+      {{"root", "main", "absent"},
+       WaitCondition::exists(),
+       [](int, Json&) {},
        "root/main/absent: exists not met within 120 ms; last seen: no widget at the path"},
-      {curr_file, WaitCondition::value_holds("x"), [](int, Json& r) { r = Json{{"rsp", "get_screen"}, {"value", "nak"}, {"reason", "busy"}}; },
+      {curr_file, WaitCondition::value_holds("x"),
+       [](int, Json& r) {
+         r = Json{{"rsp", "get_screen"}, {"value", "nak"}, {"reason", "busy"}};
+       },
        "root/main/curr_file: value holds \"x\" not met within 120 ms; last seen: no screen "
        "report (busy)"},
   };
@@ -148,7 +155,8 @@ TEST_F(WaitForTest, RefusesAnEmptyPathAndAHarnessWithoutClient) {
   EXPECT_EQ(harness.wait_for({}, WaitCondition::exists()).failure().to_json(),
             Json({{"rsp", "wait_for"}, {"value", "nak"}, {"reason", "wait path is empty"}}));
   harness.term();
-  EXPECT_EQ(harness.wait_for(curr_file, WaitCondition::exists()).failure().reason, "client is None");
+  EXPECT_EQ(harness.wait_for(curr_file, WaitCondition::exists()).failure().reason,
+            "client is None");
   EXPECT_EQ(*screens, 0);
 }
 

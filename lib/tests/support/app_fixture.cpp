@@ -27,8 +27,8 @@ void AppFixture::SetUp() {
   GuiTest::SetUp();
   _old_dir = fs::current_path();
   std::random_device random;
-  work_dir = fs::temp_directory_path() / ("ordinex-app-" + std::to_string(::getpid()) + "-" +
-                                          std::to_string(random()));
+  work_dir = fs::temp_directory_path() /
+             ("ordinex-app-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
   fs::create_directories(work_dir);
   fs::current_path(work_dir);
   // A dialog notice would hold each test for a second; tests that look at it set their own.
@@ -205,7 +205,8 @@ std::vector<std::string> AppFixture::log_lines() const { return svc::log->ut_lin
   const auto lines = log_lines();
   for (const auto& line : lines)
     if (line.find(line_part) != std::string::npos) return ::testing::AssertionSuccess();
-  auto failure = ::testing::AssertionFailure() << "no log line holds \"" << line_part << "\"; lines:";
+  auto failure = ::testing::AssertionFailure()
+                 << "no log line holds \"" << line_part << "\"; lines:";
   for (const auto& line : lines) failure << "\n  " << line;
   return failure;
 }

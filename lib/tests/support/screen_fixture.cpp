@@ -47,8 +47,10 @@ std::string TestDoc::json() const {
   doc["crits"] = Json::object();
   for (size_t c = 0; c < crits.size(); ++c)
     doc["crits"]["c" + std::to_string(c + 1)] =
-        Json{{"name", crits[c].first}, {"rawrank", crits[c].second},
-             {"rank", round2(static_cast<double>(crits[c].second) / sum)}, {"context", ""}};
+        Json{{"name", crits[c].first},
+             {"rawrank", crits[c].second},
+             {"rank", round2(static_cast<double>(crits[c].second) / sum)},
+             {"context", ""}};
   doc["tasks"] = Json::object();
   std::vector<std::string> ids;
   for (size_t t = 0; t < tasks.size(); ++t) {
@@ -124,7 +126,8 @@ std::string ScreenFixture::path_of(const std::vector<std::string>& names) {
                        std::to_string(cmd["y"].get<int>())});
 }
 
-std::string ScreenFixture::option(const std::vector<std::string>& names, const std::string& option) {
+std::string ScreenFixture::option(const std::vector<std::string>& names,
+                                  const std::string& option) {
   const std::string path = path_of(names);
   if (path.empty()) {
     ADD_FAILURE() << "widget " << names.back() << " is not on the screen";
@@ -136,7 +139,8 @@ std::string ScreenFixture::option(const std::vector<std::string>& names, const s
 void ScreenFixture::click(const std::vector<std::string>& names) {
   Json cmd = centre_command(names);
   cmd["cmd"] = "click_left";
-  EXPECT_TRUE(svc::gantrel->click_left(cmd).has_value()) << "click on " << names.back() << " failed";
+  EXPECT_TRUE(svc::gantrel->click_left(cmd).has_value())
+      << "click on " << names.back() << " failed";
   interp->update();
 }
 
@@ -144,11 +148,13 @@ void ScreenFixture::type(const std::vector<std::string>& names, const std::strin
   Json cmd = centre_command(names);
   cmd["cmd"] = "set_text";
   cmd["msg"] = text;
-  EXPECT_TRUE(svc::gantrel->set_text(cmd).has_value()) << "typing into " << names.back() << " failed";
+  EXPECT_TRUE(svc::gantrel->set_text(cmd).has_value())
+      << "typing into " << names.back() << " failed";
   interp->update();
 }
 
-std::vector<std::vector<std::string>> ScreenFixture::rows_of(const std::vector<std::string>& table) {
+std::vector<std::vector<std::string>> ScreenFixture::rows_of(
+    const std::vector<std::string>& table) {
   const Json frame = node(table);
   std::map<int, std::vector<std::pair<int, std::string>>> by_top;
   for (const auto& child : frame.value("children", Json::array())) {
