@@ -17,7 +17,7 @@ program_packages=(
 )
 test_packages=(
   libbenchmark-dev libspdlog-dev
-  tk xvfb xauth x11-apps imagemagick clang
+  tk xvfb xauth x11-apps imagemagick clang clang-format
 )
 packages=("${program_packages[@]}")
 [ "${ORDINEX_PACKAGES:-all}" = program ] || packages+=("${test_packages[@]}")
