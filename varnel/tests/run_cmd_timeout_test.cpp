@@ -138,7 +138,11 @@ TEST_F(RunCmdTimeout, OrphanHoldingTheOutputOpenDoesNotStretchTheLimit) {
 
   EXPECT_EQ(rc, 0);
   ASSERT_EQ(orphan.size(), 1u);
-  EXPECT_EQ(lines, std::vector<std::string>{"before"});
+  // The shell may live long enough to report its stopped "sleep 10" ("Terminated"),
+  // depending on which member of the tree the stop reaches first.
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "before");
+  for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i], "Terminated");
   EXPECT_THAT(output, HasSubstr("[timeout] rc=0   process ended due to timeout\n"));
   // The limit, the watch's 0.3 s tick and the 1 s grace of the polite stop, with room.
   EXPECT_LT(seconds, 5.0) << "waited for the orphan";
