@@ -64,15 +64,8 @@ bool centre_in_view(const Json& content, const NamePath& path) {
 }
 
 const Json* search_content(const Json& content, const NamePath& path, std::size_t index) {
-  if (!content.is_array() || index >= path.size()) return nullptr;
-  for (const Json& node : content) {
-    if (!name_is(node, path[index])) continue;
-    if (index + 1 == path.size()) return &node;
-    auto children = node.find("children");
-    if (children == node.end()) continue;
-    if (const Json* found = search_content(*children, path, index + 1)) return found;
-  }
-  return nullptr;
+  std::vector<const Json*> chain;
+  return search_chain(content, path, index, chain);
 }
 
 }  // namespace gantrel

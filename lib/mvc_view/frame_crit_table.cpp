@@ -194,16 +194,8 @@ bool FrameCritTable::see_row(int n) { return _viewport->see_row(n); }
 
 // The agent's "see": "crittable-{field}-{n}".
 bool FrameCritTable::reveal(const std::string& name) {
-  for (const char* prefix : {"crittable-del-", "crittable-rank-", "crittable-name-",
-                             "crittable-rawrank-", "crittable-context-"}) {
-    const std::string p = prefix;
-    if (name.size() <= p.size() || name.compare(0, p.size(), p) != 0) continue;
-    if (name.find_first_not_of("0123456789", p.size()) != std::string::npos) return false;
-    if (!see_row(std::stoi(name.substr(p.size())))) return false;
-    tk::Interp::get().call({"update", "idletasks"});
-    return true;
-  }
-  return false;
+  return _viewport->reveal_named(name, {"crittable-del-", "crittable-rank-", "crittable-name-",
+                                        "crittable-rawrank-", "crittable-context-"});
 }
 
 void FrameCritTable::init(FrameCriteria* parent) {

@@ -1,6 +1,7 @@
 #include "mvc_view/frame_scrollable.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -215,6 +216,23 @@ bool TableViewport::see_row(int n) {
   for (size_t i = 1; i < rows.size(); ++i) {
     if (rows[i]->row() != n + 1) continue;
     see(static_cast<int>(i) - 1);
+    return true;
+  }
+  return false;
+}
+
+bool TableViewport::reveal_named(const std::string& name, const std::vector<std::string>& prefixes,
+                                 const std::string& open_ended) {
+  for (const std::string& prefix : prefixes) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const char* first = name.data() + prefix.size();
+    const char* last = name.data() + name.size();
+    int n = 0;
+    auto [end, error] = std::from_chars(first, last, n);
+    if (error != std::errc() || end == first || (*first < '0' || *first > '9')) return false;
+    if (end != last && (prefix != open_ended || *end != '-')) return false;
+    if (!see_row(n)) return false;
+    tk::Interp::get().call({"update", "idletasks"});
     return true;
   }
   return false;

@@ -108,6 +108,11 @@ class TableViewport {
   // Brings the row made as table row n + 1 (title row 0) into view, wherever sorting put
   // it; false when no row has that number.
   bool see_row(int n);
+  // The agent's "see" for a table's cells, named "{prefix}{n}" (or "{prefix}{n}-{more}" for
+  // the prefix open_ended): brings row n into view and lays it out. False for any other
+  // name, a number that does not fit, or no such row.
+  bool reveal_named(const std::string& name, const std::vector<std::string>& prefixes,
+                    const std::string& open_ended = "");
   RowScroller& rows() { return _scroller; }
   const tk::Widget& scrollbar() const { return _scroller.scrollbar(); }
   // Tk's default bind tags assumed: for widgets just made.

@@ -212,17 +212,8 @@ bool FrameTaskTable::see_row(int n) { return _viewport->see_row(n); }
 
 // The agent's "see": the names of a task row carry its n right after their prefix.
 bool FrameTaskTable::reveal(const std::string& name) {
-  for (const char* prefix : {"task-del-", "task-name-", "task-overall-rank-", "task-rank-"}) {
-    const std::string p = prefix;
-    if (name.size() <= p.size() || name.compare(0, p.size(), p) != 0) continue;
-    size_t end = name.find_first_not_of("0123456789", p.size());
-    if (end == p.size()) return false;
-    if (end != std::string::npos && p != "task-rank-") return false;
-    if (!see_row(std::stoi(name.substr(p.size(), end - p.size())))) return false;
-    tk::Interp::get().call({"update", "idletasks"});
-    return true;
-  }
-  return false;
+  return _viewport->reveal_named(
+      name, {"task-del-", "task-name-", "task-overall-rank-", "task-rank-"}, "task-rank-");
 }
 
 void FrameTaskTable::init(FrameResults* parent) {
