@@ -1,0 +1,113 @@
+#include "guide_session.h"
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace ordinex::guide {
+
+GuideSession::~GuideSession() {
+  _harness.term();
+  _program.stop();
+}
+
+void GuideSession::start() {
+  _place_window();
+  _harness.init();
+  if (!_program.start()) throw GuideError("cannot start the program: " + _program.error());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!_harness.is_connected()) {
+    if (!_program.running()) throw GuideError("the program ended at start-up");
+    if (std::chrono::steady_clock::now() > deadline)
+      throw GuideError("the program never answered on its automation port");
+    _harness.connect();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+void GuideSession::menu(const NamePath& labels) {
+  _fresh_screen();
+  _check(_harness.menu_click(labels), "menu " + Json(labels).dump());
+}
+
+void GuideSession::click(const NamePath& path, int times) {
+  for (int i = 0; i < times; ++i) {
+    _fresh_screen();
+    _check(_harness.click_left(path), "click " + Json(path).dump());
+  }
+}
+
+void GuideSession::type(const NamePath& path, const std::string& text) {
+  _fresh_screen();
+  _check(_harness.set_text(path, text), "type into " + Json(path).dump());
+}
+
+void GuideSession::key(const std::string& keysym, const std::vector<std::string>& modifiers) {
+  _check(_harness.key(keysym, modifiers), "key " + keysym);
+}
+
+void GuideSession::answer_next_dialog(const Json& button) {
+  const Json answer =
+      _harness.send_recv({{"cmd", "dlgbox_queue_add"}, {"event", {{"dlgbox_btn", button}}}});
+  if (answer.value("value", "") != "ack")
+    throw GuideError("queueing a dialog answer failed: " + answer.dump());
+}
+
+void GuideSession::wait_for_value(const NamePath& path, const std::string& text) {
+  gantrel::NodeResult node =
+      _harness.wait_for(path, gantrel::WaitCondition::value_holds(text), std::chrono::seconds(10));
+  if (!node.ok()) throw GuideError(node.failure().reason.value_or("wait failed"));
+}
+
+void GuideSession::picture(const std::filesystem::path& file) {
+  // Let the window settle (redraws after the last action) before its pixels are read.
+  _fresh_screen();
+  _check(_harness.picture(file.string()), "picture " + file.string());
+}
+
+std::string GuideSession::program_output() const {
+  return _program.stdout_text() + _program.stderr_text();
+}
+
+// A first start puts the window's top edge (menu bar included) above the screen, where
+// its picture would leave it out: the status file places it lower, whole on the screen.
+void GuideSession::_place_window() const {
+  const std::filesystem::path status_dir = _program.work_dir() / "out";
+  std::filesystem::create_directories(status_dir);
+  std::ofstream status(status_dir / "app_status.json", std::ios::binary);
+  status << R"({"recent_files": [], "win_geometry": [0, 100]})";
+  if (!status.flush()) throw GuideError("cannot write the program's status file");
+}
+
+void GuideSession::_fresh_screen() {
+  gantrel::NodeResult content = _harness.get_screen();
+  if (!content.ok()) throw GuideError("no screen report: " + content.failure().to_json().dump());
+}
+
+void GuideSession::_check(const gantrel::AckNak& result, const std::string& what) {
+  if (result.failed()) throw GuideError(what + ": " + result.to_json().dump());
+}
+
+NamePath main_path(const std::string& name) { return {"root", "main", name}; }
+NamePath results_path(const std::string& name) { return {"root", "main", "results", name}; }
+NamePath task_table_path(const std::string& name) {
+  return {"root", "main", "results", "tasktable", name};
+}
+NamePath criteria_path(const std::string& name) { return {"root", "criteria", name}; }
+NamePath crit_table_path(const std::string& name) {
+  return {"root", "criteria", "crittable", name};
+}
+NamePath compare_path(const std::string& name) {
+  return {"root", "compare", "compare-subframe", name};
+}
+NamePath compare_row_path(int r) {
+  return {"root",
+          "compare",
+          "compare-subframe",
+          "scroll",
+          "scroll-canvas",
+          "scroll-frame",
+          "compare-" + std::to_string(r)};
+}
+
+}  // namespace ordinex::guide

@@ -1,0 +1,70 @@
+// One run of the program in verification mode, driven for the README's guide: the program
+// is started in a fresh temporary working directory, a harness connects to it, and each
+// step a guide takes (menu, click, typing, key, dialog answer, picture of the window) is
+// one call. A step the program refuses throws GuideError with the reason, so a guide
+// never goes on from a state other than the one it describes.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "gantrel/harness/gantrel_harness.h"
+#include "support/program_under_test.h"
+
+namespace ordinex::guide {
+
+using gantrel::Json;
+using gantrel::NamePath;
+
+class GuideError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class GuideSession {
+ public:
+  GuideSession() = default;
+  ~GuideSession();
+  GuideSession(const GuideSession&) = delete;
+  GuideSession& operator=(const GuideSession&) = delete;
+
+  // Starts the program and connects; throws when it does not answer within 30 s.
+  void start();
+
+  void menu(const NamePath& labels);
+  void click(const NamePath& path, int times = 1);
+  void type(const NamePath& path, const std::string& text);
+  void key(const std::string& keysym, const std::vector<std::string>& modifiers = {});
+  // Queues the answer of the next dialog box (a file name, "ok", "yes", ...).
+  void answer_next_dialog(const Json& button);
+  // Waits until the widget's value holds `text`.
+  void wait_for_value(const NamePath& path, const std::string& text);
+  // Writes a PNG picture of the window to `file` (an absolute path).
+  void picture(const std::filesystem::path& file);
+
+  // The program's working directory (documents saved and exported there).
+  const std::filesystem::path& work_dir() const { return _program.work_dir(); }
+  // The program's output so far, for the reader when a step fails.
+  std::string program_output() const;
+
+ private:
+  void _place_window() const;
+  void _fresh_screen();
+  static void _check(const gantrel::AckNak& result, const std::string& what);
+
+  e2e::ProgramUnderTest _program;
+  gantrel::GantrelHarness _harness;
+};
+
+// Name paths of the program's widgets.
+NamePath main_path(const std::string& name);        // root/main/{name}
+NamePath results_path(const std::string& name);     // root/main/results/{name}
+NamePath task_table_path(const std::string& name);  // .../results/tasktable/{name}
+NamePath criteria_path(const std::string& name);    // root/criteria/{name}
+NamePath crit_table_path(const std::string& name);  // root/criteria/crittable/{name}
+NamePath compare_path(const std::string& name);     // root/compare/compare-subframe/{name}
+NamePath compare_row_path(int r);                   // the result button of pair r
+
+}  // namespace ordinex::guide
