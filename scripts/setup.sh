@@ -2,9 +2,11 @@
 # Installs whatever Debian packages are needed and missing, then configures and builds the
 # project. Safe to run again: it installs and rebuilds only what is missing or changed.
 #   ORDINEX_PACKAGES     program: what building and running the program needs;
+#                        package: that and the tools that make the Debian package;
 #                        all (default): also the tests, benchmarks, sanitizer and fuzz builds
 #   ORDINEX_BUILD_DIR    build directory (default build)
 #   ORDINEX_BUILD_TARGET one target to build (default: everything)
+#   ORDINEX_INSTALL_ONLY 1: install the packages, then stop (no configure, no build)
 # Arguments are passed on to cmake's configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,13 +16,22 @@ program_packages=(
   build-essential cmake ninja-build pkg-config
   tcl8.6-dev tk8.6-dev libx11-dev
   nlohmann-json3-dev libfmt-dev libgtest-dev libgmock-dev lsb-release
+  fonts-liberation2
 )
+# CPack's DEB generator finds the dependencies with dpkg-shlibdeps, which needs file.
+package_packages=(dpkg-dev file)
+# The package test also validates what the package installs.
 test_packages=(
   libbenchmark-dev libspdlog-dev
   tk xvfb xauth x11-apps imagemagick clang clang-format
+  "${package_packages[@]}" desktop-file-utils appstream lintian librsvg2-bin
 )
 packages=("${program_packages[@]}")
-[ "${ORDINEX_PACKAGES:-all}" = program ] || packages+=("${test_packages[@]}")
+case "${ORDINEX_PACKAGES:-all}" in
+  program) ;;
+  package) packages+=("${package_packages[@]}") ;;
+  *) packages+=("${test_packages[@]}") ;;
+esac
 
 # Another distribution: no apt-get and no Debian package database to ask. Name what is
 # needed (by its Debian name) and go on: cmake says precisely what it cannot find.
@@ -55,6 +66,8 @@ else
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
 fi
+
+[ "${ORDINEX_INSTALL_ONLY:-0}" != 1 ] || exit 0
 
 build_dir=${ORDINEX_BUILD_DIR:-build}
 if ! cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null; then
