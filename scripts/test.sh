@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds everything (program, tests, their frameworks), and runs every
 # test: unit, GUI and end-to-end tests under an Xvfb that this script starts and stops,
+# and the package test (it makes the Debian package in build-package/ and checks it),
 # then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer. Also
 # checks that the C++ sources are in clang-format's form.
 set -euo pipefail
