@@ -244,13 +244,14 @@ TEST_F(WeightRobustnessTest, ScoresAndStandingsEqualTheModelsOwnUnderEverySettin
   const auto taskids = model().tasks.ids();
   for (const auto& critid : model().crits.ids())
     for (size_t i = 0; i < taskids.size(); ++i)
-      for (size_t j = i + 1; j < taskids.size(); ++j)
-        if (random() % 4 == 0)
-          continue;
-        else if (random() % 2 == 0)
+      for (size_t j = i + 1; j < taskids.size(); ++j) {
+        if (random() % 4 == 0) continue;  // left open
+        if (random() % 2 == 0) {
           win(critid, taskids[i], taskids[j]);
-        else
+        } else {
           win(critid, taskids[j], taskids[i]);
+        }
+      }
   const auto order = table_order();
   const RobustnessInput input = WeightRobustness::snapshot(model(), order);
   PlainCount plain(model(), order);
