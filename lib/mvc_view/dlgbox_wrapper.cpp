@@ -144,6 +144,21 @@ void DlgboxWrapper::export_failed(const tk::Widget& parent, const std::string& p
   }
 }
 
+std::string DlgboxWrapper::file_save_picture(const tk::Widget& parent) {
+  const std::string types = tk::script({tk::script({"PNG Files", "*.png"})});
+  std::string offered = std::filesystem::path(_curr_file()).stem().string();
+  offered = (offered.empty() ? "chart" : offered) + ".png";
+  return _ask_file(parent, "file_save_picture", "asksaveasfilename",
+                   {"tk_getSaveFile", "-title", "Save picture", "-filetypes", types,
+                    "-defaultextension", ".png", "-initialfile", offered});
+}
+
+void DlgboxWrapper::picture_failed(const tk::Widget& parent, const std::string& path,
+                                   const std::string& reason) {
+  _tell_error(parent, "picture_failed", true, "Picture not saved",
+              lines({"Could not save the chart to:", "", path, "", reason}));
+}
+
 void DlgboxWrapper::_frame_show(const tk::Widget& parent, const std::string& caller,
                                 double timeout) {
   const std::string width = parent.winfo("width");

@@ -42,6 +42,14 @@ struct DlgboxWrapper {
   // "showerror", answered "ok".
   static void export_failed(const tk::Widget& parent, const std::string& path,
                             const std::string& reason);
+  // Save-file chooser for the chart as a picture ("PNG Files", default extension ".png",
+  // offered name: the document's name with ".png"): the chosen path (absolute), or "" when
+  // cancelled. Type name "asksaveasfilename".
+  static std::string file_save_picture(const tk::Widget& parent);
+  // Error box after a picture that could not be saved, naming the path and the reason;
+  // type name "showerror", answered "ok".
+  static void picture_failed(const tk::Widget& parent, const std::string& path,
+                             const std::string& reason);
   // Delete confirmations, true for OK. No notice is shown for them in verification mode.
   static bool del_crit_confirm(const tk::Widget& parent, const std::string& crit);
   static bool del_task_confirm(const tk::Widget& parent, const std::string& task);

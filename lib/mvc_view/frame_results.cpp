@@ -44,6 +44,32 @@ void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row
   _task_table->viewport().scrollbar().grid(
       {"-row", "1", "-column", "6", "-sticky", "ns", "-pady", "10"});
   tk::Interp::get().call({"grid", "rowconfigure", _frame.path(), "1", "-weight", "1"});
+
+  make_chart_button();
+  _lines.init(_frame, 2);
+  _task_table->set_on_change([this] { on_table_change(); });
+  on_table_change();
+}
+
+void FrameResults::make_chart_button() {
+  auto chart = tk::Widget::create("button", _frame, {"-text", "Chart..."}, "chb");
+  chart.configure(
+      {"-command", tk::Interp::get().add_command([this] { on_chart(); }, chart.path())});
+  chart.grid({"-row", "0", "-column", "4"});
+  set_auto_name(chart, "task-chart");
+}
+
+void FrameResults::on_chart() {
+  if (!_task_table) return;
+  if (!_chart) _chart = std::make_unique<ChartWindow>();
+  _chart->open(*svc::model, _task_table->task_order());
+}
+
+void FrameResults::on_table_change() {
+  if (!_task_table) return;
+  const auto order = _task_table->task_order();
+  _lines.refresh(*svc::model, order);
+  if (_chart) _chart->refresh(*svc::model, order);
 }
 
 // Row 0 holds the area's buttons: Add at column 0 (columnspan 3).
@@ -56,6 +82,7 @@ void FrameResults::make_add_button() {
 
 void FrameResults::clear() {
   if (!_frame.valid()) return;
+  _chart.reset();
   _task_table.reset();  // its destructor destroys the table's widgets
   _frame.destroy();
   _frame = tk::Widget();

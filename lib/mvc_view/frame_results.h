@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "mvc_view/chart_window.h"
 #include "mvc_view/frame_task_table.h"
+#include "mvc_view/robustness_lines.h"
 #include "tk_layer.h"
 
 namespace ordinex {
@@ -36,16 +38,26 @@ class FrameResults {
 
   const tk::Widget& frame() const { return _frame; }
   FrameTaskTable* task_table() const { return _task_table.get(); }
+  const RobustnessLines& robustness_lines() const { return _lines; }
+  // The chart window; null until "Chart..." is first pressed.
+  ChartWindow* chart() const { return _chart.get(); }
+  // Chart... button: opens the chart window, or raises it when open.
+  void on_chart();
 
   // "new" and the next task number, with "*" appended while a task has that name.
   static std::string new_task_name();
 
  private:
   void make_add_button();
+  void make_chart_button();
+  // Whenever a score or name can have changed: the robustness lines and an open chart.
+  void on_table_change();
 
   FrameMain* _parent = nullptr;
   tk::Widget _frame;
   std::unique_ptr<FrameTaskTable> _task_table;
+  RobustnessLines _lines;
+  std::unique_ptr<ChartWindow> _chart;
 };
 
 }  // namespace ordinex

@@ -129,6 +129,7 @@ void TaskRow::on_name_check(const std::string& proposed) {
       failed = true;
     } else if (!failed) {
       tasks.update(_taskid, name);
+      _table.notify_change();
     }
   }
   if (!failed) _table.clear_warning();
@@ -318,6 +319,14 @@ void FrameTaskTable::redraw() {
   label_headings();
   sort_rows_by_key(_table);
   _viewport->refresh();
+  notify_change();
+}
+
+std::vector<std::string> FrameTaskTable::task_order() const {
+  std::vector<std::string> order;
+  for (const auto& row : _table)
+    if (const auto* task = dynamic_cast<const TaskRow*>(row.get())) order.push_back(task->taskid());
+  return order;
 }
 
 // Headings are labelled by position from the model: "lightgreen" once every pair of the

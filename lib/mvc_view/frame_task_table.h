@@ -5,6 +5,7 @@
 // made and never change.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +100,14 @@ class FrameTaskTable : public tk::Widget {
   void clear_warning() const;
   // The main window, for the compare screen; null in tests.
   View* view() const { return _view; }
+  // The task identifiers in the order the rows are shown, first row first.
+  std::vector<std::string> task_order() const;
+  // Called after every redraw and task rename: whenever a score or a name shown can have
+  // changed.
+  void set_on_change(std::function<void()> on_change) { _on_change = std::move(on_change); }
+  void notify_change() const {
+    if (_on_change) _on_change();
+  }
 
  private:
   void refresh_scores();
@@ -115,6 +124,7 @@ class FrameTaskTable : public tk::Widget {
   std::vector<std::unique_ptr<TaskTableRow>> _table;
   TitleRow* _title = nullptr;
   std::unique_ptr<TableViewport> _viewport;
+  std::function<void()> _on_change;
 };
 
 }  // namespace ordinex

@@ -1,0 +1,180 @@
+// The robustness lines under the task table and the chart window, read and driven through
+// the automation agent as a test driver would.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "model.h"
+#include "mvc_model/weight_robustness.h"
+#include "mvc_view/chart_window.h"
+#include "mvc_view/frame_main.h"
+#include "mvc_view/frame_results.h"
+#include "mvc_view/robustness_lines.h"
+#include "support/screen_fixture.h"
+#include "svc.h"
+#include "view.h"
+
+namespace ordinex::testing {
+namespace {
+
+class ChartTest : public ScreenFixture {
+ protected:
+  std::string robust() { return value({"main", "results", "results-robust"}); }
+  std::string flip() { return value({"main", "results", "results-flip"}); }
+  std::vector<std::string> in_chart(const std::string& name) { return {"chart", name}; }
+  // Canvas items with the tag, as their coordinates.
+  std::vector<std::vector<double>> items(const std::string& tag) {
+    auto& interp = tk::Interp::get();
+    const std::string canvas = path_of(in_chart("chart-canvas"));
+    std::vector<std::vector<double>> out;
+    for (const auto& id : interp.call_list({canvas, "find", "withtag", tag})) {
+      std::vector<double> coords;
+      for (const auto& c : interp.call_list({canvas, "coords", id})) coords.push_back(std::stod(c));
+      out.push_back(coords);
+    }
+    return out;
+  }
+  // Task identifiers in the order the table shows them, first row first.
+  std::vector<std::string> shown_order() {
+    std::vector<std::string> order;
+    const auto rows = rows_of({"main", "results", "tasktable"});
+    for (size_t r = 1; r < rows.size(); ++r) {
+      for (const auto& taskid : svc::model->tasks.ids())
+        if (svc::model->tasks.name_for(taskid) == rows[r][1]) order.push_back(taskid);
+    }
+    return order;
+  }
+  // Runs the event loop until the lines no longer show the pending mark (at most 20 s).
+  void wait_for_count() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (robust() == RobustnessLines::kPending && std::chrono::steady_clock::now() < until) {
+      tk::Interp::get().update();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+};
+
+TEST_F(ChartTest, LinesFollowAnswersAndAWeightChange) {
+  start_with({{"Alpha", "Bravo"}, {{"cost", 1}, {"speed", 1}}, {}});
+  // Nothing decided: both score 0, a shared top under every setting.
+  EXPECT_EQ(robust(), "Alpha is first under 100.0% of weight settings");
+  EXPECT_EQ(flip(), "No single weight change alters the winner");
+
+  svc::model->comps.compare("c1", "t2", "t1", 1);  // Bravo better for cost
+  svc::view->show_main_frame();
+  EXPECT_EQ(robust(), "Bravo is first under 100.0% of weight settings");
+
+  svc::model->comps.compare("c2", "t1", "t2", 1);  // Alpha better for speed: 25 and 25
+  svc::view->show_main_frame();
+  EXPECT_EQ(robust(), "Bravo is first under 60.0% of weight settings");  // cost >= speed
+  EXPECT_EQ(flip(), "Smallest change that alters the winner: speed from 1 to 2");
+
+  svc::model->crits.set_rawrank("c2", 2);  // as the criteria screen does, then reports
+  svc::view->update_results();
+  EXPECT_EQ(value({"main", "results", "tasktable", "task-name-0"}), "Alpha");
+  EXPECT_EQ(robust(), "Alpha is first under 60.0% of weight settings");
+  // cost 1 -> 2 makes a shared top again; 1 -> 3 puts Bravo above.
+  EXPECT_EQ(flip(), "Smallest change that alters the winner: cost from 1 to 3");
+
+  type({"main", "results", "tasktable", "task-name-0"}, "Apple");
+  EXPECT_EQ(robust(), "Apple is first under 60.0% of weight settings");
+}
+
+TEST_F(ChartTest, LargeCountRunsInTheBackgroundAndKeepsOnlyTheLatest) {
+  TestDoc doc{{"A", "B", "C", "D"}, {}, {}};
+  for (int c = 1; c <= 8; ++c) doc.crits.push_back({"k" + std::to_string(c), 1 + c % 5});
+  doc.decided = {{0, "t1-t2", 1}, {1, "t2-t3", 1}, {2, "t3-t4", 1}, {3, "t1-t4", 0}};
+  start_with(doc);
+  ASSERT_GT(
+      WeightRobustness::work(WeightRobustness::snapshot(*svc::model, {"t1", "t2", "t3", "t4"})),
+      RobustnessLines::kInlineWork);
+  wait_for_count();
+  // Two changes in a row: the first count is made stale by the second.
+  svc::model->crits.set_rawrank("c1", 5);
+  svc::view->update_results();
+  EXPECT_EQ(robust(), RobustnessLines::kPending);
+  EXPECT_EQ(flip(), RobustnessLines::kPending);
+  svc::model->comps.compare("c5", "t4", "t1", 1);
+  svc::view->update_results();
+  wait_for_count();
+  const auto expected =
+      WeightRobustness::lines(WeightRobustness::snapshot(*svc::model, shown_order()));
+  EXPECT_EQ(robust(), expected->robust);
+  EXPECT_EQ(flip(), expected->flip);
+  EXPECT_NE(robust().find(" is first under "), std::string::npos);
+}
+
+TEST_F(ChartTest, ChartDrawsABarPerTaskFollowsChangesAndSavesAPng) {
+  start_with({{"Alpha", "Bravo", "Charlie"},
+              {{"cost", 2}, {"speed", 1}},
+              {{0, "t1-t2", 0}, {0, "t2-t3", 1}, {0, "t1-t3", 1}, {1, "t1-t3", 0}}});
+  click({"main", "results", "task-chart"});
+  ASSERT_TRUE(exists({"chart"}));
+  // The chart opens beside the main window, so the table's buttons stay reachable.
+  const auto chart_box = node({"chart"})["coordinates"];
+  const auto main_box = node({"main"})["coordinates"];
+  ASSERT_GE(chart_box["x1"].get<int>(), main_box["x2"].get<int>());
+  const std::string top = path_of(in_chart("chart-save"));
+  EXPECT_EQ(tk::Interp::get().call({"wm", "title", top.substr(0, top.rfind('.'))}),
+            "Chart: doc.json");
+
+  // Table order: Bravo 45 (2 cost wins), Alpha 22 (1 cost win), Charlie 11 (1 speed win).
+  auto bars = items("bar");
+  ASSERT_EQ(bars.size(), 3u);
+  const double full = bars[0][2] - bars[0][0];
+  EXPECT_GT(full, 0);
+  EXPECT_NEAR((bars[1][2] - bars[1][0]) / full, 22.0 / 45.0, 0.02);
+  EXPECT_NEAR((bars[2][2] - bars[2][0]) / full, 11.0 / 45.0, 0.02);
+  EXPECT_LT(bars[0][1], bars[1][1]);  // first row on top
+  EXPECT_EQ(value(in_chart("chart-task-0")), "Bravo");
+  // Segments end exactly where the bar ends.
+  const auto segments = items("segment&&bar-0");
+  ASSERT_FALSE(segments.empty());
+  EXPECT_EQ(segments.front()[0], bars[0][0]);
+  EXPECT_EQ(segments.back()[2], bars[0][2]);
+  const auto standings =
+      WeightRobustness::standings(WeightRobustness::snapshot(*svc::model, {"t2", "t1", "t3"}));
+  for (size_t i = 0; i < 3; ++i) {
+    const auto& standing = standings->tasks[i];
+    const std::string n = std::to_string(i);
+    EXPECT_EQ(value(in_chart("chart-first-" + n)),
+              WeightRobustness::percent_text(standing.first, standings->settings) + "%");
+    EXPECT_EQ(value(in_chart("chart-best-" + n)), std::to_string(standing.best));
+    EXPECT_EQ(value(in_chart("chart-worst-" + n)), std::to_string(standing.worst));
+  }
+  EXPECT_EQ(value(in_chart("chart-best-0")), "1");
+  EXPECT_EQ(value(in_chart("chart-worst-2")), "3");
+
+  click({"main", "results", "results-add"});
+  EXPECT_EQ(items("bar").size(), 4u);
+
+  queue_answer("chart.png", true);
+  click(in_chart("chart-save"));
+  const std::string png = read_file("chart.png");
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(dialog_events()[0]["dlgbox_type"], "asksaveasfilename");
+
+  queue_answer("no-such-dir/chart.png", true);
+  queue_answer("ok");
+  click(in_chart("chart-save"));
+  EXPECT_FALSE(file_exists("no-such-dir/chart.png"));
+  const Json events = dialog_events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1]["dlgbox_type"], "showerror");
+  EXPECT_TRUE(logged("chart: cannot save picture"));
+}
+
+TEST(ChartColours, TextOnEveryColourHasEnoughContrast) {
+  ASSERT_EQ(ChartWindow::palette().size(), 7u);
+  for (const auto& colour : ChartWindow::palette()) {
+    EXPECT_GE(ChartWindow::contrast(colour, ChartWindow::text_colour_on(colour)), 4.5) << colour;
+  }
+  EXPECT_NEAR(ChartWindow::contrast("#000000", "#ffffff"), 21.0, 1e-9);
+  EXPECT_EQ(ChartWindow::text_colour_on("#0072b2"), "#ffffff");
+  EXPECT_EQ(ChartWindow::text_colour_on("#f0e442"), "#000000");
+}
+
+}  // namespace
+}  // namespace ordinex::testing

@@ -1,0 +1,13 @@
+// A picture of a widget as it is drawn on the screen, as PNG bytes: its X window's pixels
+// are read back and encoded by Tk's own PNG writer. Parts of the window covered by other
+// windows come out as the screen shows them.
+#pragma once
+
+#include <string>
+
+namespace tk {
+
+// False with reason filled when the widget is absent, not on screen or cannot be read.
+[[nodiscard]] bool window_png(const std::string& path, std::string& png, std::string& reason);
+
+}  // namespace tk
