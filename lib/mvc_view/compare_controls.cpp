@@ -60,6 +60,8 @@ CompareControls::~CompareControls() {
 
 void CompareControls::build_line(const tk::Widget& parent) {
   _line = tk::Widget::create("frame", parent, {}, "controls");
+  // Tab follows stacking order: the line, seen above the list of pairs, comes before it.
+  tk::Interp::get().call({"lower", _line.path(), _screen.scrollable().path()});
   _line.grid({"-row", std::to_string(FrameCompare::controls_row), "-column", "0", "-columnspan",
               "4", "-sticky", "w", "-pady", "4"});
   set_auto_name(_line, "compare-controls");
@@ -93,7 +95,8 @@ tk::Widget CompareControls::make_button(const std::string& text, const std::stri
 void CompareControls::bind_keys(const tk::Widget& done, const tk::Widget& sort) {
   auto& interp = tk::Interp::get();
   _holder = _screen.scrollable().viewport();
-  _holder.configure({"-takefocus", "1"});
+  // A ring shows when the list holds the focus (frames draw none by default).
+  _holder.configure({"-takefocus", "1", "-highlightthickness", "2"});
   _command = interp.add_command(
       [this](const tk::Args& args) { return args.empty() ? std::string() : on_key(args[0]); },
       _line.path());

@@ -95,8 +95,9 @@ PairSlot::PairSlot(const tk::Widget& sheet, int slot, std::function<void()> on_p
   _kind = "task";
   const tk::Args label_opts{"-text", "unset", "-anchor", "w", "-relief", "ridge"};
   auto left = tk::Widget::create("label", _table_frame, label_opts, "l");
-  auto button =
-      tk::Widget::create("button", _table_frame, {"-height", "1", "-justify", "center"}, "b");
+  // Out of Tab's way: the list itself takes the focus and the pair keys.
+  auto button = tk::Widget::create("button", _table_frame,
+                                   {"-height", "1", "-justify", "center", "-takefocus", "0"}, "b");
   auto right = tk::Widget::create("label", _table_frame, label_opts, "r");
   button.configure({"-command", tk::Interp::get().add_command(std::move(on_press), button.path())});
   _cells = {Cell{left, 0, "cmp", {}}, Cell{button, 1, "cmp", {}}, Cell{right, 2, "cmp", {}}};

@@ -5,6 +5,7 @@
 #include "common/constants.h"
 #include "controller.h"
 #include "model.h"
+#include "mvc_model/results_table.h"
 #include "mvc_view/entry_text.h"
 #include "mvc_view/frame_main.h"
 #include "mvc_view/results_export.h"
@@ -30,8 +31,9 @@ void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row
   make_add_button();
 
   auto csv = tk::Widget::create("button", _frame, {"-text", "Export..."}, "exp");
-  csv.configure({"-command", tk::Interp::get().add_command(
-                                 [frame = _frame] { ResultsExport::run(frame); }, csv.path())});
+  csv.configure(
+      {"-command", tk::Interp::get().add_command(
+                       [this] { ResultsExport::run(_frame, task_order()); }, csv.path())});
   csv.grid({"-row", "0", "-column", "3"});
   set_auto_name(csv, "task-export");
 
@@ -59,6 +61,11 @@ void FrameResults::clear() {
   _task_table.reset();  // its destructor destroys the table's widgets
   _frame.destroy();
   _frame = tk::Widget();
+}
+
+std::vector<std::string> FrameResults::task_order() const {
+  return ResultsTable::task_order(
+      *svc::model, _task_table ? _task_table->task_order() : std::vector<std::string>{});
 }
 
 void FrameResults::update() {

@@ -36,7 +36,9 @@ std::string fraction(double value) { return std::to_string(std::clamp(value, 0.0
 // ---- RowScroller --------------------------------------------------------------------------
 
 RowScroller::RowScroller(const tk::Widget& scrollbar_parent) {
-  _scrollbar = tk::Widget::create("scrollbar", scrollbar_parent, {"-orient", "vertical"}, "vsb");
+  // Tab reaches the scroll bar (its arrow keys scroll): it shows a ring when focused.
+  _scrollbar = tk::Widget::create("scrollbar", scrollbar_parent,
+                                  {"-orient", "vertical", "-highlightthickness", "1"}, "vsb");
   auto& interp = tk::Interp::get();
   _command = interp.add_command(
       [this](const tk::Args& args) {
@@ -268,13 +270,28 @@ void TableViewport::grid_in_view() {
   if (rows.empty()) return;
   rows.front()->grid_cells(0);
   int first = _scroller.first(), last = first + _scroller.shown();
+  std::vector<std::string> in_view;
+  for (const auto& cell : rows.front()->cells()) in_view.push_back(cell.widget.path());
   for (size_t i = 1; i < rows.size(); ++i) {
     int position = static_cast<int>(i) - 1;
-    if (position >= first && position < last)
+    if (position >= first && position < last) {
       rows[i]->grid_cells(position - first + 1);
-    else
+      for (const auto& cell : rows[i]->cells()) in_view.push_back(cell.widget.path());
+    } else {
       rows[i]->ungrid_cells();
+    }
   }
+  stack_in_view_order(in_view);
+}
+
+// Tab walks a frame's children in stacking order, which is the order the widgets were
+// made: rows sorted since and columns inserted later would be visited out of place. The
+// cells in view are raised in the order they are seen, so Tab follows the screen.
+void TableViewport::stack_in_view_order(const std::vector<std::string>& in_view) {
+  if (in_view == _stacked) return;
+  auto& interp = tk::Interp::get();
+  for (const auto& path : in_view) interp.call({"raise", path});
+  _stacked = in_view;
 }
 
 // ---- FrameScrollable ----------------------------------------------------------------------
@@ -295,6 +312,9 @@ FrameScrollable::FrameScrollable(const tk::Widget& parent, const tk::Args& optio
       _xscrollbar.path());
   _xscrollbar.configure({"-command", xcmd});
 
+  // The list itself is the one Tab stop (its owner makes the viewport take the focus and
+  // the keys scroll it); the scroll bars stay for the mouse.
+  for (const tk::Widget& bar : {_rows.scrollbar(), _xscrollbar}) bar.configure({"-takefocus", "0"});
   _viewport.grid({"-row", "0", "-column", "0", "-sticky", "nsew"});
   _rows.scrollbar().grid({"-row", "0", "-column", "1", "-sticky", "ns"});
   _xscrollbar.grid({"-row", "1", "-column", "0", "-sticky", "ew"});

@@ -124,6 +124,7 @@ class TableViewport {
 
  private:
   void grid_in_view();
+  void stack_in_view_order(const std::vector<std::string>& in_view);
   void on_configure(int height);
   void measure(const std::vector<TableRow*>& rows);
 
@@ -135,6 +136,7 @@ class TableViewport {
   int _frame_height = 0;
   int _last_height = -1;
   int _height_before_last = -1;
+  std::vector<std::string> _stacked;  // cells in view, in the order last raised
 };
 
 class FrameScrollable : public tk::Widget {

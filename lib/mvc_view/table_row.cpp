@@ -49,4 +49,34 @@ std::string validate_always_accept(const char* origin, const std::function<void(
   return "1";
 }
 
+bool is_focus_check(const std::string& reason) {
+  return reason == "focusin" || reason == "focusout";
+}
+
+void replace_entry_text(const tk::Widget& entry, const std::string& text) {
+  entry.configure({"-validate", "none"});
+  entry.call({"delete", "0", "end"});
+  entry.call({"insert", "0", text});
+  entry.configure({"-validate", "all"});
+}
+
+void focus_and_select(const tk::Widget& entry) {
+  auto& interp = tk::Interp::get();
+  interp.call({"focus", entry.path()});
+  entry.call({"selection", "range", "0", "end"});
+  entry.call({"icursor", "end"});
+}
+
+// Tk validates on focus-out before the bindings run, so action sees the check's result.
+void on_entry_left(const tk::Widget& entry, std::function<void()> action) {
+  auto& interp = tk::Interp::get();
+  const std::string command = interp.add_command(
+      [entry, action = std::move(action)] {
+        if (entry.exists()) action();
+      },
+      entry.path());
+  for (const char* sequence : {"<FocusOut>", "<Return>", "<KP_Enter>"})
+    interp.call({"bind", entry.path(), sequence, command});
+}
+
 }  // namespace ordinex

@@ -75,4 +75,18 @@ void set_auto_name(const tk::Widget& widget, const std::string& name);
 // Failures are written to the log.
 std::string validate_always_accept(const char* origin, const std::function<void()>& check);
 
+// Whether a validation run (Tk's %V: "focusin", "focusout", "key", "forced") came from a
+// change of focus rather than an edit.
+bool is_focus_check(const std::string& reason);
+
+// Replaces the text of a validated entry without running its check (validation is off
+// while the text changes, then "all" again).
+void replace_entry_text(const tk::Widget& entry, const std::string& text);
+
+// Gives the entry the focus with its whole text selected, so that typing replaces it.
+void focus_and_select(const tk::Widget& entry);
+
+// Runs action when the entry loses the focus or Enter is pressed in it.
+void on_entry_left(const tk::Widget& entry, std::function<void()> action);
+
 }  // namespace ordinex

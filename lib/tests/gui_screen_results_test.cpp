@@ -89,6 +89,59 @@ TEST_F(ResultsTest, NameChecksWarnAndKeepTheModelName) {
   EXPECT_TRUE(svc::model->needs_save());
 }
 
+// The entry never goes on showing a name the model did not take: leaving it (focus out or
+// Enter) puts the stored name back and says so; accepted edits stay immediate.
+TEST_F(ResultsTest, RejectedNameIsPutBackOnFocusOutOrEnter) {
+  start_with({{"A", "Join a choir"}, {}, {}});
+  const auto name0 = in_table("task-name-0");
+  const std::string entry0 = path_of(name0);
+  const std::string entry1 = path_of(in_table("task-name-1"));
+
+  type(name0, "Join a choir");  // each keystroke checked: the prefix "Join a choi" is taken
+  EXPECT_EQ(svc::model->tasks.name_for("t1"), "Join a choi");
+  EXPECT_EQ(value(name0), "Join a choir");
+  EXPECT_EQ(main_warning(), "task \"Join a choir\" already exists");
+
+  interp->call({"event", "generate", entry0, "<Return>"});
+  interp->update();
+  EXPECT_EQ(value(name0), "Join a choi");
+  EXPECT_EQ(main_warning(), "task name kept as \"Join a choi\"");
+
+  type(name0, "");
+  EXPECT_EQ(svc::model->tasks.name_for("t1"), "Join a choi");
+  interp->call({"focus", "-force", entry1});  // focus out; the next entry's focus-in passes
+  interp->update();
+  EXPECT_EQ(value(name0), "Join a choi");
+  EXPECT_EQ(main_warning(), "task name kept as \"Join a choi\"");
+  EXPECT_EQ(svc::model->tasks.names(), (std::vector<std::string>{"Join a choi", "Join a choir"}));
+
+  // An accepted name stays as typed; leaving shows it without its surrounding blanks.
+  type(name0, " Sing ");
+  EXPECT_EQ(main_warning(), "");
+  EXPECT_EQ(svc::model->tasks.name_for("t1"), "Sing");
+  interp->call({"focus", "-force", entry1});
+  interp->update();
+  EXPECT_EQ(value(name0), "Sing");
+  EXPECT_EQ(main_warning(), "");
+}
+
+// Two tasks that tie after one of them led stay in the table's order, and the CSV lists
+// them in that same order, not in the model's.
+TEST_F(ResultsTest, ExportedCsvListsATieInTheTablesOrder) {
+  start_with({{"Alpha", "Bravo"}, {{"Cost", 1}}, {}});
+  svc::model->comps.compare("c1", "t2", "t1", 1);  // Bravo leads and moves up
+  svc::view->show_main_frame();
+  svc::model->comps.compare("c1", "t2", "t1", std::nullopt);  // a tie again
+  svc::view->show_main_frame();
+  ASSERT_EQ(rows_of(table).size(), 3u);
+  EXPECT_EQ(rows_of(table)[1][1], "Bravo");  // equal scores keep their places in the table
+  EXPECT_EQ(rows_of(table)[2][1], "Alpha");
+
+  queue_answer("ties.csv", true);
+  click({"main", "results", "task-export"});
+  EXPECT_EQ(read_file("ties.csv"), "Task,Overall,Cost\r\nBravo,0,0\r\nAlpha,0,0\r\n");
+}
+
 TEST_F(ResultsTest, NameWithTclSyntaxIsStoredLiterally) {
   start_with({{"A"}, {}, {}});
   // Typed through Tk's own insert: the agent only types characters that name a key.
