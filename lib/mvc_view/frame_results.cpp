@@ -39,13 +39,18 @@ void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row
 
   _task_table = std::make_unique<FrameTaskTable>(_parent ? _parent->parent() : nullptr, _frame,
                                                  tk::Args{"-borderwidth", "3"});
+  // Wider than the window, the criteria columns scroll sideways; Task and Overall stay.
+  _task_table->viewport().scroll_sideways_after(TableRow::crit_start);
   _task_table->init(this);
   _task_table->grid(
       {"-row", "1", "-column", "0", "-columnspan", "6", "-sticky", "nsew", "-pady", "10"});
-  // The table takes the height left in the window; its scroll bar stands beside it.
+  // The table takes the room left in the window; its scroll bars stand beside and below.
   _task_table->viewport().scrollbar().grid(
       {"-row", "1", "-column", "6", "-sticky", "ns", "-pady", "10"});
+  _task_table->viewport().xscrollbar().grid(
+      {"-row", "2", "-column", "0", "-columnspan", "6", "-sticky", "ew"});
   tk::Interp::get().call({"grid", "rowconfigure", _frame.path(), "1", "-weight", "1"});
+  tk::Interp::get().call({"grid", "columnconfigure", _frame.path(), "5", "-weight", "1"});
 }
 
 // Row 0 holds the area's buttons: Add at column 0 (columnspan 3).
