@@ -166,6 +166,7 @@ void FrameCompare::build_header() {
   set_auto_name(_sub, "compare-subframe");
   auto& interp = tk::Interp::get();
   interp.call({"grid", "rowconfigure", path(), "0", "-weight", "1"});
+  interp.call({"grid", "anchor", path(), "nw"});
 
   auto done = tk::Widget::create("button", _sub, {"-text", "Done", "-height", "1"}, "done");
   done.configure({"-command", interp.add_command([this] { on_done(); }, done.path())});
@@ -211,7 +212,9 @@ void FrameCompare::show(const std::string& critid) {
   auto& interp = tk::Interp::get();
   interp.call({"grid", "rowconfigure", ".", "0", "-weight", "1"});
   interp.call({"grid", "columnconfigure", ".", "0", "-weight", "1"});
-  grid({"-row", "0", "-column", "0", "-sticky", "nsw", "-padx", "20"});
+  // As wide as the window (its content at the left), so that its line of controls can
+  // wrap to the window's width.
+  grid({"-row", "0", "-column", "0", "-sticky", "nsew", "-padx", std::to_string(side_margin)});
   measure();
   _controls->on_show();
   if (_parent) _parent->update_screen();

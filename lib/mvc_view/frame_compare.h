@@ -77,6 +77,8 @@ class FrameCompare : public tk::Widget {
   // Grid rows of the subframe: header rows, a free line for controls, then the pairs.
   static constexpr int controls_row = 2;
   static constexpr int pairs_row = 3;
+  // Space left and right of the screen in the window, in pixels.
+  static constexpr int side_margin = 20;
 
   // Builds the (empty) screen frame in root, automation name "compare".
   explicit FrameCompare(const tk::Widget& root, const tk::Args& options = {});

@@ -2,6 +2,8 @@
 // through the automation agent as a test driver would.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/frame_main.h"
@@ -52,6 +54,38 @@ class CompareTest : public ScreenFixture {
 };
 
 const TestDoc three_tasks{{"A", "B", "C"}, {{"cost", 1}}, {}};
+
+// In a small window the line of controls wraps instead of being cut: every control,
+// "Redo" and the zeta line included, stays inside the window; in a wide one it is one
+// line.
+TEST_F(CompareTest, LineOfControlsWrapsToTheWindowsWidth) {
+  start_with({{"A", "B", "C"}, {{"cost", 1}}, {}});
+  click({"main", "results", "tasktable", "task-crit-0"});
+  const std::vector<std::string> line{"compare", "compare-subframe", "compare-controls"};
+  auto inside = [&](const std::string& name) {
+    std::vector<std::string> names = line;
+    names.push_back(name);
+    const Json box = node(names)["coordinates"];
+    auto root = [&](const char* what) { return std::stoi(interp->call({"winfo", what, "."})); };
+    return box["x2"] > box["x1"] && box["x2"] <= root("rootx") + root("width") &&
+           box["y2"] <= root("rooty") + root("height");
+  };
+  const char* controls[] = {"compare-progress",   "compare-triads", "compare-zeta",
+                            "compare-show-triad", "compare-fill",   "compare-undo",
+                            "compare-redo"};
+  interp->call({"wm", "geometry", ".", "520x420+0+0"});
+  interp->update();
+  for (const char* name : controls) EXPECT_TRUE(inside(name)) << name << " at 520x420";
+  std::vector<std::string> redo = line, progress = line;
+  redo.push_back("compare-redo");
+  progress.push_back("compare-progress");
+  EXPECT_GT(top(redo), top(progress) + 10);  // wrapped below
+
+  interp->call({"wm", "geometry", ".", "1500x600+0+0"});
+  interp->update();
+  for (const char* name : controls) EXPECT_TRUE(inside(name)) << name << " at 1500x600";
+  EXPECT_LT(std::abs(top(redo) - top(progress)), 10);  // one line (a label is lower)
+}
 
 TEST_F(CompareTest, NewCriterionListsEveryPairUndecided) {
   TestDoc doc = three_tasks;
