@@ -57,7 +57,6 @@ CompareControls::~CompareControls() {
   for (const auto& key : screen_keys) interp.try_call({"bind", _screen_tag, key.sequence, ""});
   for (const auto& key : pair_keys) interp.try_call({"bind", _pair_tag, key.sequence, ""});
   interp.delete_command(_command);
-  interp.try_call({"bind", _screen.path(), "<Configure>", ""});
 }
 
 void CompareControls::build_line(const tk::Widget& parent) {
@@ -84,13 +83,7 @@ void CompareControls::build_line(const tk::Widget& parent) {
   _undo = make_button("Undo", "compare-undo", [this] { undo(); });
   _redo = make_button("Redo", "compare-redo", [this] { redo(); });
   _fill_result = label("compare-fill-result");
-  // The screen is as wide as the window: the line wraps to that width.
-  _screen.bind("<Configure>",
-               [this](const tk::Args& a) {
-                 flow(std::stoi(a.at(0)));
-                 return std::string();
-               },
-               {"%w"});
+  // The screen is as wide as the window; it calls flow again when that changes.
   flow(tk::Widget::root().winfo_int("width") - 2 * FrameCompare::side_margin);
 }
 

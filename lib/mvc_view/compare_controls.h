@@ -43,6 +43,8 @@ class CompareControls {
   void on_show();
   // After the screen laid out the rows in view: marks the current pair among them.
   void on_layout();
+  // Lays the line of controls out for a screen this wide: left to right, wrapping.
+  void flow(int screen_width);
   // A mouse press on the pair at display index: its next result in the cycle.
   void press(std::size_t index);
 
@@ -66,7 +68,6 @@ class CompareControls {
   void add_tags(const tk::Widget& widget, bool pair_keys) const;
   tk::Widget make_button(const std::string& text, const std::string& name,
                          std::function<void()> action);
-  void flow(int screen_width);
   std::string on_key(const std::string& what);
   // Index in display order of pair r, or -1.
   int index_of(int r) const;

@@ -167,6 +167,12 @@ void FrameCompare::build_header() {
   auto& interp = tk::Interp::get();
   interp.call({"grid", "rowconfigure", path(), "0", "-weight", "1"});
   interp.call({"grid", "anchor", path(), "nw"});
+  bind("<Configure>",
+       [this](const tk::Args& a) {
+         on_resize(std::stoi(a.at(0)));
+         return std::string();
+       },
+       {"%w"});
 
   auto done = tk::Widget::create("button", _sub, {"-text", "Done", "-height", "1"}, "done");
   done.configure({"-command", interp.add_command([this] { on_done(); }, done.path())});
@@ -269,11 +275,25 @@ void FrameCompare::measure() {
   _row_height = std::max(label.winfo_int("reqheight"), button.winfo_int("reqheight"));
   int root_width = tk::Widget::root().winfo_int("width");
   if (root_width < 100) root_width = Constants::view_height;  // not yet mapped: the default width
-  int width_cap = root_width - 2 * 20 - 2 * Constants::frame_borderwidth - 30;
-  _scrollable->set_content(static_cast<int>(_table.size()), _row_height,
-                           2 * _name_width + _button_width, width_cap);
+  fit_list(root_width - 2 * side_margin);
   place_slots();
   layout();
+}
+
+// The list is as wide as its pairs, up to the screen's width (then it scrolls sideways).
+void FrameCompare::fit_list(int screen_width) {
+  _scrollable->set_content(static_cast<int>(_table.size()), _row_height,
+                           2 * _name_width + _button_width,
+                           screen_width - 2 * Constants::frame_borderwidth - 30);
+}
+
+// The window's width changed (the screen is as wide as the window): the list and the
+// line of controls follow it.
+void FrameCompare::on_resize(int width) {
+  if (width == _width) return;
+  _width = width;
+  if (_controls) _controls->flow(width);
+  if (_row_height > 1) fit_list(width);  // measured by show
 }
 
 void FrameCompare::layout() {

@@ -122,6 +122,8 @@ class FrameCompare : public tk::Widget {
   void fill_rows();
   void redraw();
   void measure();
+  void fit_list(int screen_width);
+  void on_resize(int width);
   void layout();
   void resize_pool(size_t count);
   void place_slots() const;
@@ -139,6 +141,7 @@ class FrameCompare : public tk::Widget {
   std::unique_ptr<FrameScrollable> _scrollable;
   std::unique_ptr<CompareControls> _controls;
   int _name_width = 1, _button_width = 1, _row_height = 1;
+  int _width = 0;  // of the screen, at the last resize
 };
 
 }  // namespace ordinex

@@ -87,6 +87,28 @@ TEST_F(CompareTest, LineOfControlsWrapsToTheWindowsWidth) {
   EXPECT_LT(std::abs(top(redo) - top(progress)), 10);  // one line (a label is lower)
 }
 
+// Long names make the list wider than the window: it takes the window's width, also
+// after the window grows or shrinks, and scrolls sideways beyond it.
+TEST_F(CompareTest, ListOfPairsFollowsTheWindowsWidth) {
+  const std::string long_name(70, 'x');
+  start_with({{long_name + "1", long_name + "2"}, {{"cost", 1}}, {}});
+  interp->call({"wm", "geometry", ".", "950x750+0+0"});
+  interp->update();
+  click({"main", "results", "tasktable", "task-crit-0"});
+  const std::string list = path_of({"compare", "compare-subframe", "scroll", "scroll-frame"});
+  const std::string viewport = interp->call({"winfo", "parent", list});
+  auto list_width = [&] { return std::stoi(interp->call({"winfo", "width", viewport})); };
+  const int at_950 = list_width();
+  EXPECT_LE(at_950, 950);
+  interp->call({"wm", "geometry", ".", "1500x750+0+0"});
+  interp->update();
+  EXPECT_GT(list_width(), at_950 + 200);  // as wide as its pairs now
+  EXPECT_LE(list_width(), 1500);
+  interp->call({"wm", "geometry", ".", "600x750+0+0"});
+  interp->update();
+  EXPECT_LE(list_width(), 600);
+}
+
 TEST_F(CompareTest, NewCriterionListsEveryPairUndecided) {
   TestDoc doc = three_tasks;
   start_with(doc);
