@@ -434,18 +434,21 @@ FrameScrollable::~FrameScrollable() { destroy(); }
 void FrameScrollable::set_content(int count, int row_height, int sheet_width, int width_cap) {
   _row_height = std::max(1, row_height);
   _sheet_width = std::clamp(sheet_width, 1, max_sheet_width);
-  int height = std::min(count * _row_height, max_request_height);
-  int width = std::min(_sheet_width, std::max(1, width_cap));
+  // A focus ring, when the owner gives the viewport one, is drawn inside its size.
+  const int ring = 2 * std::stoi(_viewport.cget("-highlightthickness"));
+  int height = std::min(count * _row_height, max_request_height) + ring;
+  int width = std::min(_sheet_width + ring, std::max(1, width_cap));
   _viewport.configure(
       {"-height", std::to_string(std::max(1, height)), "-width", std::to_string(width)});
   _rows.set_count(count);
-  _rows.set_capacity(_viewport.winfo_int("height") / _row_height);
+  _rows.set_capacity((_viewport.winfo_int("height") - ring) / _row_height);
   scroll_x_to(_x_offset);
 }
 
 void FrameScrollable::on_viewport_configure(int width, int height) {
-  _view_width = std::max(1, width);
-  _rows.set_capacity(height / _row_height);
+  const int ring = 2 * std::stoi(_viewport.cget("-highlightthickness"));
+  _view_width = std::max(1, width - ring);
+  _rows.set_capacity((height - ring) / _row_height);
   scroll_x_to(_x_offset);
 }
 

@@ -109,6 +109,51 @@ TEST_F(CompareTest, ListOfPairsFollowsTheWindowsWidth) {
   EXPECT_LE(list_width(), 600);
 }
 
+// A long task name is cut with "…" so that the right-hand name stays in view; the whole
+// name shows in a tooltip over it.
+TEST_F(CompareTest, LongNamesAreCutToFitWithTheFullNameInATooltip) {
+  const std::string long_name = "Join a choir that sings " + std::string(120, 'o') + "n";
+  start_with({{long_name, "Swim"}, {{"cost", 1}}, {}});
+  interp->call({"wm", "geometry", ".", "950x750+0+0"});
+  interp->update();
+  click({"main", "results", "tasktable", "task-crit-0"});
+  const std::string sheet = path_of({"compare", "compare-subframe", "scroll", "scroll-frame"});
+  std::string left, right;
+  for (const auto& child : interp->call_list({"winfo", "children", sheet})) {
+    if (interp->call({"winfo", "class", child}) != "Label") continue;
+    if (left.empty())
+      left = child;
+    else if (right.empty())
+      right = child;
+  }
+  ASSERT_FALSE(right.empty());
+  const std::string shown = interp->call({left, "cget", "-text"});
+  EXPECT_TRUE(shown.starts_with("Join a choir")) << shown;
+  EXPECT_TRUE(shown.ends_with("\u2026")) << shown;
+  EXPECT_LT(shown.size(), long_name.size());
+  EXPECT_EQ(interp->call({right, "cget", "-text"}), "Swim");
+  const std::string viewport = interp->call({"winfo", "parent", sheet});
+  EXPECT_LE(std::stoi(interp->call({"winfo", "rootx", right})) +
+                std::stoi(interp->call({"winfo", "width", right})),
+            std::stoi(interp->call({"winfo", "rootx", viewport})) +
+                std::stoi(interp->call({"winfo", "width", viewport})));
+
+  interp->call({"event", "generate", left, "<Enter>", "-rootx", "100", "-rooty", "200"});
+  interp->update();
+  // The tooltip is a window of the screen's own, found up the screen's widget tree.
+  std::string tip;
+  for (std::string w = viewport; tip.empty() && w != "."; w = interp->call({"winfo", "parent", w}))
+    for (const auto& child : interp->call_list({"winfo", "children", w}))
+      if (interp->call({"winfo", "class", child}) == "Toplevel") tip = child;
+  ASSERT_FALSE(tip.empty());
+  EXPECT_EQ(interp->call({"wm", "state", tip}), "normal");
+  const std::string tip_label = interp->call_list({"winfo", "children", tip}).at(0);
+  EXPECT_EQ(interp->call({tip_label, "cget", "-text"}), long_name);
+  interp->call({"event", "generate", left, "<Leave>"});
+  interp->update();
+  EXPECT_EQ(interp->call({"wm", "state", tip}), "withdrawn");
+}
+
 TEST_F(CompareTest, NewCriterionListsEveryPairUndecided) {
   TestDoc doc = three_tasks;
   start_with(doc);
