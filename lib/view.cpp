@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "common/app_status.h"
 #include "common/cfg.h"
@@ -30,6 +31,12 @@ constexpr const char* dev_mode_file = "pf_temp3.json";
 const char* tk_state(bool enabled) { return enabled ? "normal" : "disabled"; }
 
 bool is_untitled_name(const std::string& path) { return path.starts_with("untitled"); }
+
+// Told on the warning line after a load that kept answers stored under reversed names.
+std::string carried_over_message(int count) {
+  return std::to_string(count) + (count == 1 ? " answer" : " answers") +
+         " carried over from reversed pair names";
+}
 
 // Height of the desktop's top bar, by which the stored position is lifted at start.
 int bar_height() { return OsSpecific::os_name == "macos" || OsSpecific::os_name == "win" ? 0 : 69; }
@@ -123,6 +130,40 @@ void View::_build_file_menu() {
       _file_menu, "Close", [this] { file_close(); }, false);
   _file_menu.call({"add", "separator"});
   _add_menu_command(_file_menu, "Exit", [this] { file_exit(); });
+  _bind_shortcuts();
+}
+
+// Each shortcut invokes its File menu entry, so it does exactly what the entry does and
+// nothing while the entry is disabled. The keys are bound to the main window's own bind
+// tag ("."), which every widget of the window carries after its class: an entry's own
+// editing keys run first, and dialogs (other windows) do not see the shortcuts. The
+// Caps Lock forms are bound as Tk binds its own Control keys.
+void View::_bind_shortcuts() {
+  struct Shortcut {
+    const char* label;
+    const char* accelerator;
+    std::vector<const char*> sequences;
+  };
+  static const Shortcut shortcuts[] = {
+      {"New", "Ctrl+N", {"<Control-Key-n>", "<Control-Lock-Key-N>"}},
+      {"Open...", "Ctrl+O", {"<Control-Key-o>", "<Control-Lock-Key-O>"}},
+      {"Save", "Ctrl+S", {"<Control-Key-s>", "<Control-Lock-Key-S>"}},
+      {"Save As...", "Ctrl+Shift+S", {"<Control-Shift-Key-S>", "<Control-Shift-Lock-Key-s>"}},
+      {"Close", "Ctrl+W", {"<Control-Key-w>", "<Control-Lock-Key-W>"}},
+      {"Exit", "Ctrl+Q", {"<Control-Key-q>", "<Control-Lock-Key-Q>"}},
+  };
+  auto& interp = tk::Interp::get();
+  for (const auto& shortcut : shortcuts) {
+    const std::string label = shortcut.label;
+    _file_menu.call({"entryconfigure", label, "-accelerator", shortcut.accelerator});
+    const std::string command = interp.add_command(
+        [this, label] {
+          if (_file_menu.call({"entrycget", label, "-state"}) == "normal")
+            _file_menu.call({"invoke", label});
+        },
+        _file_menu.path());
+    for (const char* sequence : shortcut.sequences) interp.call({"bind", ".", sequence, command});
+  }
 }
 
 void View::_build_other_menu() {
@@ -295,6 +336,8 @@ void View::_load_path(const std::string& path) {
   svc::model->check_and_fix();
   _request_state(FileState::kOpen);
   _main_frame->set_file();
+  const int carried = svc::model->comps.carried_over();
+  if (carried > 0) show_warning(carried_over_message(carried));
 }
 
 void View::_update_recent(const std::string& path) {
@@ -385,9 +428,10 @@ bool View::_may_leave_document(Leaving how) {
                    : DlgboxWrapper::file_exit_untitled(_root);
   }
   if (!model.needs_save()) return true;
-  const bool save = closing ? DlgboxWrapper::file_close_notsaved(_root)
-                            : DlgboxWrapper::file_exit_notsaved(_root);
-  return !save || _save_document();
+  const auto answer = closing ? DlgboxWrapper::file_close_notsaved(_root)
+                              : DlgboxWrapper::file_exit_notsaved(_root);
+  if (answer == DlgboxWrapper::LeaveAnswer::cancel) return false;
+  return answer == DlgboxWrapper::LeaveAnswer::discard || _save_document();
 }
 
 void View::_close_document() {

@@ -84,6 +84,7 @@ class View {
   void _build_menus();
   void _build_file_menu();
   void _build_other_menu();
+  void _bind_shortcuts();
   void _add_menu_command(const tk::Widget& menu, const std::string& label,
                          std::function<void()> action, bool enabled = true);
   void _rebuild_recent_menu();

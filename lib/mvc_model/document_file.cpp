@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -207,7 +208,39 @@ bool in_place_may_help(int error) {
          error == EDQUOT;
 }
 
+// Whether name is one of file's own temporary files: "." + file + ".tmp-" and the six
+// letters and digits that mkostemp puts in place of "XXXXXX".
+bool is_own_temp_name(const std::string& name, const std::string& file) {
+  const std::string prefix = "." + file + ".tmp-";
+  if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) {
+    return false;
+  }
+  return std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+}
+
 }  // namespace
+
+int DocumentFile::remove_stale_temp_files(const std::string& dir, const std::string& file,
+                                          std::chrono::system_clock::time_point now) {
+  std::error_code ec;
+  std::filesystem::directory_iterator entries(dir, ec);
+  if (ec) return 0;
+  const auto cutoff = std::chrono::system_clock::to_time_t(now - kStaleTempAge);
+  int removed = 0;
+  for (const auto& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    if (!is_own_temp_name(name, file)) continue;
+    struct stat info {};
+    // Only regular files (a link of that name is not ours), older than the cutoff, so that
+    // a save running in another process at this moment keeps its file.
+    if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (info.st_mtime >= cutoff) continue;
+    if (::unlink(entry.path().c_str()) == 0) ++removed;
+  }
+  return removed;
+}
 
 nlohmann::ordered_json DocumentFile::read(const std::string& path) {
   nlohmann::ordered_json document;
@@ -254,6 +287,8 @@ bool DocumentFile::write(const std::string& path, const std::string& text, std::
     return fall_back(system_reason("cannot replace file", error), error);
   }
   sync_directory(dir);
+  // Saves cut short (power loss, a killed process) left their temporary files here.
+  remove_stale_temp_files(dir, target.filename().string(), std::chrono::system_clock::now());
   return true;
 }
 

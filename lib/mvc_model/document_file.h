@@ -3,6 +3,7 @@
 // the file atomically, so that a failed save never leaves a damaged or truncated file.
 #pragma once
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -40,7 +41,19 @@ class DocumentFile {
   // and can be written, the text is written into the file itself and flushed. Answers
   // false with reason filled (the step and the system's reason) when the save fails; the
   // file is then left as it was and no temporary file remains.
+  // After a save through a temporary file, the file's own temporary files that a save cut
+  // short left behind are removed by remove_stale_temp_files.
   static bool write(const std::string& path, const std::string& text, std::string& reason);
+
+  // How old a temporary file must be before a later save takes it for litter.
+  static constexpr std::chrono::seconds kStaleTempAge{60};
+
+  // Removes from dir the regular files named "." + file + ".tmp-" and six letters or digits
+  // (what write's temporary files are called) last modified more than kStaleTempAge before
+  // now; nothing else is touched, and a file that cannot be removed is left. Answers how
+  // many were removed.
+  static int remove_stale_temp_files(const std::string& dir, const std::string& file,
+                                     std::chrono::system_clock::time_point now);
 };
 
 }  // namespace ordinex

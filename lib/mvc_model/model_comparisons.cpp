@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "model.h"
@@ -25,16 +26,40 @@ std::vector<std::string> keys_of(const Json& object) {
   return keys;
 }
 
+// "t2-t10" for "t10-t2": the same two tasks the other way round.
+std::string reversed_compid(const std::string& compid) {
+  std::size_t left_len = 0;
+  if (!model_support::split_compid(compid, left_len)) return "";
+  return compid.substr(left_len + 1) + "-" + compid.substr(0, left_len);
+}
+
+// The outcome of an extra pair stored under the reversed name of a missing one, seen from
+// the expected name: 1 becomes 0 and 0 becomes 1; anything else stays undecided.
+Json carried_result(const std::unordered_map<std::string, Json>& extra_results,
+                    const std::string& compid) {
+  const auto found = extra_results.find(reversed_compid(compid));
+  if (found == extra_results.end() || !found->second.is_number_integer()) return nullptr;
+  const auto result = found->second.get<int64_t>();
+  if (result != 0 && result != 1) return nullptr;
+  return 1 - result;
+}
+
 // Brings one criterion's comparison map to exactly the expected pairs: missing ones are
-// appended undecided in expected order, then extra ones deleted in plain character order.
-// Outcomes of the pairs that stay are kept. Answers whether the map changed.
+// appended in expected order, then extra ones deleted in plain character order. A missing
+// pair takes the outcome stored under its reversed name (a hand-written file's "t2-t10"
+// for "t10-t2"), reversed, and counts it in carried; else it is undecided. Outcomes of
+// the pairs that stay are kept. Answers whether the map changed.
 bool fix_pairs(Json& map, const std::vector<std::string>& expected,
                const std::unordered_set<std::string_view>& expected_set, bool warn,
-               const std::function<void()>& report_change) {
+               const std::function<void()>& report_change, int& carried) {
   auto& members = map.get_ref<Json::object_t&>();
   std::vector<std::string> extras;
+  std::unordered_map<std::string, Json> extra_results;
   for (const auto& member : members) {
-    if (expected_set.count(member.first) == 0) extras.push_back(member.first);
+    if (expected_set.count(member.first) == 0) {
+      extras.push_back(member.first);
+      if (!member.second.is_null()) extra_results.emplace(member.first, member.second);
+    }
   }
   std::vector<const std::string*> missing;
   if (members.size() - extras.size() != expected.size()) {
@@ -53,7 +78,9 @@ bool fix_pairs(Json& map, const std::vector<std::string>& expected,
   for (const std::string* compid : missing) {
     if (warn)
       svc_core::log->warn("comps.fix_compids: compid " + quoted_id(*compid) + " missing, adding");
-    model_support::append_member(map, *compid, Json(nullptr));
+    Json result = extra_results.empty() ? Json(nullptr) : carried_result(extra_results, *compid);
+    if (!result.is_null()) ++carried;
+    model_support::append_member(map, *compid, std::move(result));
   }
   std::sort(extras.begin(), extras.end());
   for (const std::string& compid : extras) {
@@ -247,6 +274,7 @@ void ModelComparisons::_shape_changed() {
 
 void ModelComparisons::check_and_fix() {
   if (_data.is_null()) svc_core::abort("comps.check_and_fix: _data is None");
+  _carried_over = 0;
   _fix_critids(true);
   _fix_compids(true);
 }
@@ -289,8 +317,9 @@ void ModelComparisons::_fix_compids(bool warn) {
   const std::unordered_set<std::string_view> expected_set(expected.begin(), expected.end());
   bool changed = false;
   for (auto& member : _data.items()) {
-    changed = fix_pairs(member.value(), expected, expected_set, warn,
-                        [this] { _model.report_change(); }) ||
+    changed = fix_pairs(
+                  member.value(), expected, expected_set, warn, [this] { _model.report_change(); },
+                  _carried_over) ||
               changed;
   }
   if (changed) _shape_changed();

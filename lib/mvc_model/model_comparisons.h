@@ -68,8 +68,12 @@ class ModelComparisons {
   uint64_t shape_version() const { return _shape_version; }
 
   // Repairs after a load: a map for every criterion and none for others, then exactly
-  // the expected pairs in every map. One warning per repair step.
+  // the expected pairs in every map. One warning per repair step. A missing pair whose
+  // reversed name holds an outcome takes that outcome reversed; where both names are
+  // present, the expected one wins.
   void check_and_fix();
+  // How many outcomes the last check_and_fix carried over from reversed pair names.
+  int carried_over() const { return _carried_over; }
 
  private:
   // The model lends the map into the document object that it writes, then takes it back.
@@ -97,6 +101,7 @@ class ModelComparisons {
   Json _data = Json::object();
   mutable std::unordered_map<std::string, CritCache> _cache;
   uint64_t _shape_version = 0;
+  int _carried_over = 0;
 };
 
 }  // namespace ordinex

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/constants.h"
 #include "model.h"
 #include "mvc_view/frame_compare.h"
 #include "mvc_view/table_row.h"
@@ -60,32 +61,65 @@ CompareControls::~CompareControls() {
 
 void CompareControls::build_line(const tk::Widget& parent) {
   _line = tk::Widget::create("frame", parent, {}, "controls");
+  // Tab follows stacking order: the line, seen above the list of pairs, comes before it.
+  tk::Interp::get().call({"lower", _line.path(), _screen.scrollable().path()});
   _line.grid({"-row", std::to_string(FrameCompare::controls_row), "-column", "0", "-columnspan",
               "4", "-sticky", "w", "-pady", "4"});
   set_auto_name(_line, "compare-controls");
-  auto label = [&](const std::string& name, int row, int column, int span) {
+  // The lines that the controls flow into; made first, so that the controls stack above
+  // them (and Tab meets the controls in the order made).
+  for (auto& row : _flow_rows) row = tk::Widget::create("frame", _line, {}, "row");
+  auto label = [&](const std::string& name) {
     auto widget = tk::Widget::create("label", _line, {"-text", "", "-anchor", "w"}, "l");
-    widget.grid({"-row", std::to_string(row), "-column", std::to_string(column), "-columnspan",
-                 std::to_string(span), "-sticky", "w", "-padx", "4"});
     set_auto_name(widget, name);
     return widget;
   };
-  _progress = label("compare-progress", 0, 0, 1);
-  _triads = label("compare-triads", 0, 1, 1);
-  _zeta = label("compare-zeta", 0, 2, 2);
+  _progress = label("compare-progress");
+  _triads = label("compare-triads");
+  _zeta = label("compare-zeta");
   _show_triad =
-      make_button("Show a circular triad", "compare-show-triad", 0, [this] { show_triad(); });
-  _fill = make_button("Fill implied pairs", "compare-fill", 1, [this] { fill(); });
-  _undo = make_button("Undo", "compare-undo", 2, [this] { undo(); });
-  _redo = make_button("Redo", "compare-redo", 3, [this] { redo(); });
-  _fill_result = label("compare-fill-result", 2, 0, 4);
+      make_button("Show a circular triad", "compare-show-triad", [this] { show_triad(); });
+  _fill = make_button("Fill implied pairs", "compare-fill", [this] { fill(); });
+  _undo = make_button("Undo", "compare-undo", [this] { undo(); });
+  _redo = make_button("Redo", "compare-redo", [this] { redo(); });
+  _fill_result = label("compare-fill-result");
+  // The screen is as wide as the window; it calls flow again when that changes.
+  flow(tk::Widget::root().winfo_int("width") - 2 * FrameCompare::side_margin);
+}
+
+// Lays the controls out left to right in the order made, starting a new line where the
+// next one would pass the screen's width, so that none is cut off in a narrow window.
+// The result of a fill stands on a line of its own below.
+void CompareControls::flow(int screen_width) {
+  const int room = std::max(1, screen_width - 2 * (Constants::frame_borderwidth + 4));
+  std::vector<std::vector<const tk::Widget*>> lines(1);
+  int used = 0;
+  for (const tk::Widget* w : {&_progress, &_triads, &_zeta, &_show_triad, &_fill, &_undo, &_redo}) {
+    const int width = w->winfo_int("reqwidth") + 2 * 4;
+    if (used > 0 && used + width > room && lines.size() < _flow_rows.size()) {
+      lines.emplace_back();
+      used = 0;
+    }
+    lines.back().push_back(w);
+    used += width;
+  }
+  if (lines == _flowed) return;
+  _flowed = lines;
+  auto& interp = tk::Interp::get();
+  for (const auto& row : _flow_rows) row.pack_forget();
+  _fill_result.pack_forget();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    for (const tk::Widget* w : lines[i])
+      interp.call({"pack", w->path(), "-in", _flow_rows[i].path(), "-side", "left", "-padx", "4"});
+    _flow_rows[i].pack({"-side", "top", "-anchor", "w"});
+  }
+  _fill_result.pack({"-side", "top", "-anchor", "w", "-padx", "4"});
 }
 
 tk::Widget CompareControls::make_button(const std::string& text, const std::string& name,
-                                        int column, std::function<void()> action) {
+                                        std::function<void()> action) {
   auto button = tk::Widget::create("button", _line, {"-text", text, "-height", "1"}, "b");
   button.configure({"-command", tk::Interp::get().add_command(std::move(action), button.path())});
-  button.grid({"-row", "1", "-column", std::to_string(column), "-sticky", "w", "-padx", "4"});
   set_auto_name(button, name);
   return button;
 }
@@ -93,7 +127,8 @@ tk::Widget CompareControls::make_button(const std::string& text, const std::stri
 void CompareControls::bind_keys(const tk::Widget& done, const tk::Widget& sort) {
   auto& interp = tk::Interp::get();
   _holder = _screen.scrollable().viewport();
-  _holder.configure({"-takefocus", "1"});
+  // A ring shows when the list holds the focus (frames draw none by default).
+  _holder.configure({"-takefocus", "1", "-highlightthickness", "2"});
   _command = interp.add_command(
       [this](const tk::Args& args) { return args.empty() ? std::string() : on_key(args[0]); },
       _line.path());

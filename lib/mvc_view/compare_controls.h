@@ -16,9 +16,11 @@
 // ComparisonEditor, so every change is one undo step and marks the document modified.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "mvc_model/comparison_editor.h"
 #include "tk_layer.h"
@@ -41,6 +43,8 @@ class CompareControls {
   void on_show();
   // After the screen laid out the rows in view: marks the current pair among them.
   void on_layout();
+  // Lays the line of controls out for a screen this wide: left to right, wrapping.
+  void flow(int screen_width);
   // A mouse press on the pair at display index: its next result in the cycle.
   void press(std::size_t index);
 
@@ -62,7 +66,7 @@ class CompareControls {
   void build_line(const tk::Widget& parent);
   void bind_keys(const tk::Widget& done, const tk::Widget& sort);
   void add_tags(const tk::Widget& widget, bool pair_keys) const;
-  tk::Widget make_button(const std::string& text, const std::string& name, int column,
+  tk::Widget make_button(const std::string& text, const std::string& name,
                          std::function<void()> action);
   std::string on_key(const std::string& what);
   // Index in display order of pair r, or -1.
@@ -80,6 +84,8 @@ class CompareControls {
   ComparisonEditor _editor;
   tk::Widget _line, _progress, _triads, _zeta, _show_triad, _fill, _fill_result, _undo, _redo;
   tk::Widget _holder;
+  std::array<tk::Widget, 7> _flow_rows;  // at most one control per line
+  std::vector<std::vector<const tk::Widget*>> _flowed;
   std::string _screen_tag, _pair_tag, _command;
   std::string _plain_background;
   int _current = -1;

@@ -31,7 +31,7 @@ std::string untitled_message(const std::string& action) {
 
 std::string notsaved_message(const std::string& curr_file, const std::string& action) {
   return lines({"File is not saved.", "", curr_file, "", "Press Yes to save and " + action + ".",
-                "Press No to " + action + " without saving."});
+                "Press No to " + action + " without saving.", "Press Cancel to return."});
 }
 
 std::string delete_message(const std::string& what, const std::string& name) {
@@ -42,6 +42,22 @@ std::string delete_message(const std::string& what, const std::string& name) {
 // The queued button as the bug line shows it: a text as it is, anything else as JSON.
 std::string button_text(const nlohmann::ordered_json& button) {
   return button.is_string() ? button.get<std::string>() : button.dump();
+}
+
+// Runs a standard dialog and gives the focus back to the widget that had it. Tk puts its
+// focus back by itself, but when the dialog's window goes, the window manager (twm, say)
+// may leave the keyboard with no window of the program until the pointer moves: the
+// focus is therefore claimed back for the program.
+std::string with_focus_kept(const tk::Args& dialog) {
+  auto& interp = tk::Interp::get();
+  std::string before = interp.call({"focus"});
+  if (before.empty()) before = interp.call({"focus", "-lastfor", "."});
+  const std::string answer = interp.call(dialog);
+  if (!before.empty() && interp.call({"winfo", "exists", before}) == "1" &&
+      interp.call({"winfo", "viewable", before}) == "1") {
+    interp.call({"focus", "-force", before});
+  }
+  return answer;
 }
 
 void sleep_seconds(double seconds) {
@@ -88,14 +104,14 @@ bool DlgboxWrapper::file_close_untitled(const tk::Widget& parent) {
               untitled_message("close"), "ok");
 }
 
-bool DlgboxWrapper::file_exit_notsaved(const tk::Widget& parent) {
-  return _ask(parent, "file_exit_notsaved", true, "yesno", "Okay to exit?",
-              notsaved_message(_curr_file(), "exit"), "yes");
+DlgboxWrapper::LeaveAnswer DlgboxWrapper::file_exit_notsaved(const tk::Widget& parent) {
+  return _ask_leave(parent, "file_exit_notsaved", "Okay to exit?",
+                    notsaved_message(_curr_file(), "exit"));
 }
 
-bool DlgboxWrapper::file_close_notsaved(const tk::Widget& parent) {
-  return _ask(parent, "file_close_notsaved", true, "yesno", "Okay to close?",
-              notsaved_message(_curr_file(), "close"), "yes");
+DlgboxWrapper::LeaveAnswer DlgboxWrapper::file_close_notsaved(const tk::Widget& parent) {
+  return _ask_leave(parent, "file_close_notsaved", "Okay to close?",
+                    notsaved_message(_curr_file(), "close"));
 }
 
 bool DlgboxWrapper::del_crit_confirm(const tk::Widget& parent, const std::string& crit) {
@@ -179,7 +195,7 @@ void DlgboxWrapper::_frame_show(const tk::Widget& parent, const std::string& cal
 std::string DlgboxWrapper::_message_box(const std::string& icon, const std::string& type,
                                         const std::string& title, const std::string& message) {
   // No -parent: the standard dialogs belong to the root window whatever the caller.
-  return tk::Interp::get().call(
+  return with_focus_kept(
       {"tk_messageBox", "-icon", icon, "-type", type, "-title", title, "-message", message});
 }
 
@@ -213,9 +229,29 @@ bool DlgboxWrapper::_ask(const tk::Widget& parent, const std::string& operation,
   return false;
 }
 
+DlgboxWrapper::LeaveAnswer DlgboxWrapper::_ask_leave(const tk::Widget& parent,
+                                                     const std::string& operation,
+                                                     const std::string& title,
+                                                     const std::string& message) {
+  std::string button;
+  if (!svc::ver || !svc::ver->dlgbox_in_state) {
+    button = _message_box("question", "yesnocancel", title, message);
+  } else {
+    const Json queued =
+        _queued_answer(parent, operation, true, "askyesno").value("dlgbox_btn", Json());
+    button = queued.is_string() ? queued.get<std::string>() : "";
+    if (button != "yes" && button != "no" && button != "cancel") {
+      svc::log->bug(operation + ": unknown dlgbox_btn: " + button_text(queued));
+    }
+  }
+  if (button == "yes") return LeaveAnswer::save;
+  if (button == "no") return LeaveAnswer::discard;
+  return LeaveAnswer::cancel;
+}
+
 std::string DlgboxWrapper::_ask_file(const tk::Widget& parent, const std::string& operation,
                                      const std::string& dlgbox_type, const tk::Args& words) {
-  if (!svc::ver || !svc::ver->dlgbox_in_state) return tk::Interp::get().call(words);
+  if (!svc::ver || !svc::ver->dlgbox_in_state) return with_focus_kept(words);
   const Json button =
       _queued_answer(parent, operation, true, dlgbox_type).value("dlgbox_btn", Json());
   const bool cancelled = (button.is_string() && button.get<std::string>().empty()) ||

@@ -28,9 +28,15 @@ struct DlgboxWrapper {
   // OK/Cancel questions: true for OK.
   static bool file_exit_untitled(const tk::Widget& parent);
   static bool file_close_untitled(const tk::Widget& parent);
-  // Yes/No questions about unsaved changes of the current document: true for Yes.
-  static bool file_exit_notsaved(const tk::Widget& parent);
-  static bool file_close_notsaved(const tk::Widget& parent);
+  // The answers to leaving a document with unsaved changes: Yes saves first, No leaves
+  // without saving, Cancel stays.
+  enum class LeaveAnswer { save, discard, cancel };
+  // Yes/No/Cancel questions about unsaved changes of the current document. Closing the box
+  // through the window manager, and a queued answer other than "yes", "no" or "cancel"
+  // (with a bug line), answer cancel: nothing is lost. Type name "askyesno", as the
+  // two-button box had, so that drivers queue their answers as before.
+  static LeaveAnswer file_exit_notsaved(const tk::Widget& parent);
+  static LeaveAnswer file_close_notsaved(const tk::Widget& parent);
   // File choosers: the chosen path (absolute), or "" when cancelled.
   static std::string file_open(const tk::Widget& parent);
   static std::string file_saveas(const tk::Widget& parent);
@@ -74,6 +80,8 @@ struct DlgboxWrapper {
   static bool _ask(const tk::Widget& parent, const std::string& operation, bool overlay,
                    const std::string& type, const std::string& title, const std::string& message,
                    const std::string& yes_button);
+  static LeaveAnswer _ask_leave(const tk::Widget& parent, const std::string& operation,
+                                const std::string& title, const std::string& message);
   static std::string _ask_file(const tk::Widget& parent, const std::string& operation,
                                const std::string& dlgbox_type, const tk::Args& words);
   static Json _queued_answer(const tk::Widget& parent, const std::string& operation, bool overlay,

@@ -95,8 +95,9 @@ PairSlot::PairSlot(const tk::Widget& sheet, int slot, std::function<void()> on_p
   _kind = "task";
   const tk::Args label_opts{"-text", "unset", "-anchor", "w", "-relief", "ridge"};
   auto left = tk::Widget::create("label", _table_frame, label_opts, "l");
-  auto button =
-      tk::Widget::create("button", _table_frame, {"-height", "1", "-justify", "center"}, "b");
+  // Out of Tab's way: the list itself takes the focus and the pair keys.
+  auto button = tk::Widget::create("button", _table_frame,
+                                   {"-height", "1", "-justify", "center", "-takefocus", "0"}, "b");
   auto right = tk::Widget::create("label", _table_frame, label_opts, "r");
   button.configure({"-command", tk::Interp::get().add_command(std::move(on_press), button.path())});
   _cells = {Cell{left, 0, "cmp", {}}, Cell{button, 1, "cmp", {}}, Cell{right, 2, "cmp", {}}};
@@ -111,11 +112,14 @@ PairSlot::~PairSlot() {
   interp.try_call(words);
 }
 
-void PairSlot::show(const CompRow& row) {
+void PairSlot::show(const CompRow& row, const std::string& left_text,
+                    const std::string& right_text) {
   const auto& look = look_of(row.result());
-  _cells.at(0).widget.configure({"-text", row.leftname(), "-background", look.left_bg});
+  _left = row.leftname();
+  _right = row.rightname();
+  _cells.at(0).widget.configure({"-text", left_text, "-background", look.left_bg});
   _cells.at(1).widget.configure({"-text", look.text});
-  _cells.at(2).widget.configure({"-text", row.rightname(), "-background", look.right_bg});
+  _cells.at(2).widget.configure({"-text", right_text, "-background", look.right_bg});
   set_auto_name(_cells.at(1).widget, "compare-" + std::to_string(row.row()));
 }
 
@@ -165,6 +169,13 @@ void FrameCompare::build_header() {
   set_auto_name(_sub, "compare-subframe");
   auto& interp = tk::Interp::get();
   interp.call({"grid", "rowconfigure", path(), "0", "-weight", "1"});
+  interp.call({"grid", "anchor", path(), "nw"});
+  bind("<Configure>",
+       [this](const tk::Args& a) {
+         on_resize(std::stoi(a.at(0)));
+         return std::string();
+       },
+       {"%w"});
 
   auto done = tk::Widget::create("button", _sub, {"-text", "Done", "-height", "1"}, "done");
   done.configure({"-command", interp.add_command([this] { on_done(); }, done.path())});
@@ -210,7 +221,9 @@ void FrameCompare::show(const std::string& critid) {
   auto& interp = tk::Interp::get();
   interp.call({"grid", "rowconfigure", ".", "0", "-weight", "1"});
   interp.call({"grid", "columnconfigure", ".", "0", "-weight", "1"});
-  grid({"-row", "0", "-column", "0", "-sticky", "nsw", "-padx", "20"});
+  // As wide as the window (its content at the left), so that its line of controls can
+  // wrap to the window's width.
+  grid({"-row", "0", "-column", "0", "-sticky", "nsew", "-padx", std::to_string(side_margin)});
   measure();
   _controls->on_show();
   if (_parent) _parent->update_screen();
@@ -254,7 +267,8 @@ void FrameCompare::measure() {
   label.configure({"-text", ""});
   int label_extra = label.winfo_int("reqwidth");
   label.configure({"-text", saved});
-  _name_width = label_extra + widest_text(texts);
+  _label_extra = label_extra;
+  _full_name_width = label_extra + widest_text(texts);
   const std::string saved_button = button.cget("-text");
   _button_width = 0;
   for (const char* text : {" ~ ", "<--", "-->"}) {
@@ -265,17 +279,98 @@ void FrameCompare::measure() {
   _row_height = std::max(label.winfo_int("reqheight"), button.winfo_int("reqheight"));
   int root_width = tk::Widget::root().winfo_int("width");
   if (root_width < 100) root_width = Constants::view_height;  // not yet mapped: the default width
-  int width_cap = root_width - 2 * 20 - 2 * Constants::frame_borderwidth - 30;
-  _scrollable->set_content(static_cast<int>(_table.size()), _row_height,
-                           2 * _name_width + _button_width, width_cap);
+  fit_list(root_width - 2 * side_margin);
   place_slots();
   layout();
+}
+
+// The list is as wide as its pairs, up to the screen's width (then it scrolls sideways).
+// Long names are cut to their column, so that both names of a pair stay in view.
+void FrameCompare::fit_list(int screen_width) {
+  const int cap = screen_width - 2 * Constants::frame_borderwidth - 30;
+  // The list's focus ring takes its width inside the viewport.
+  const int ring = 2 * std::stoi(_scrollable->viewport().cget("-highlightthickness"));
+  const int name_width =
+      std::min(_full_name_width, std::max(_label_extra + 40, (cap - ring - _button_width) / 2));
+  if (name_width != _name_width) _fitted.clear();
+  _name_width = name_width;
+  _scrollable->set_content(static_cast<int>(_table.size()), _row_height,
+                           2 * _name_width + _button_width, cap);
+}
+
+const std::string& FrameCompare::fitted(const std::string& name) {
+  auto found = _fitted.find(name);
+  if (found != _fitted.end()) return found->second;
+  auto& interp = tk::Interp::get();
+  const int room = _name_width - _label_extra;
+  auto width_of = [&](const std::string& text) {
+    return std::stoi(interp.call({"font", "measure", "TkDefaultFont", text}));
+  };
+  std::string shown = name;
+  if (width_of(name) > room) {
+    // The longest prefix (whole UTF-8 characters) that fits with the ellipsis.
+    std::vector<size_t> ends;
+    for (size_t i = 1; i <= name.size(); ++i)
+      if (i == name.size() || (static_cast<unsigned char>(name[i]) & 0xC0) != 0x80)
+        ends.push_back(i);
+    size_t low = 0, high = ends.size();  // ends[low - 1] fits (none when low is 0)
+    while (low < high) {
+      size_t mid = (low + high + 1) / 2;
+      if (width_of(name.substr(0, ends[mid - 1]) + "\u2026") <= room)
+        low = mid;
+      else
+        high = mid - 1;
+    }
+    shown = (low > 0 ? name.substr(0, ends[low - 1]) : std::string()) + "\u2026";
+  }
+  return _fitted.emplace(name, shown).first->second;
+}
+
+// A name cut short shows whole in a tooltip while the pointer is over it.
+void FrameCompare::show_tooltip(const PairSlot& slot, int column, int x, int y) {
+  const std::string& name = slot.full_name(column);
+  if (slot.cells().at(column).widget.cget("-text") == name) return;
+  auto& interp = tk::Interp::get();
+  if (!_tooltip.valid()) {
+    _tooltip =
+        tk::Widget::create("toplevel", *this, {"-borderwidth", "1", "-background", "black"}, "tip");
+    interp.call({"wm", "overrideredirect", _tooltip.path(), "1"});
+    _tooltip_label =
+        tk::Widget::create("label", _tooltip, {"-background", "lightyellow", "-justify", "left"});
+    _tooltip_label.pack();
+    set_auto_name(_tooltip_label, "compare-tooltip");
+  }
+  _tooltip_label.configure({"-text", name, "-wraplength", "600"});
+  interp.call({"wm", "geometry", _tooltip.path(),
+               "+" + std::to_string(x + 12) + "+" + std::to_string(y + 12)});
+  interp.call({"wm", "deiconify", _tooltip.path()});
+  interp.call({"raise", _tooltip.path()});
+}
+
+void FrameCompare::hide_tooltip() {
+  if (_tooltip.valid()) tk::Interp::get().call({"wm", "withdraw", _tooltip.path()});
+}
+
+// The window's width changed (the screen is as wide as the window): the list and the
+// line of controls follow it.
+void FrameCompare::on_resize(int width) {
+  if (width == _width) return;
+  _width = width;
+  if (_controls) _controls->flow(width);
+  if (_row_height > 1) {  // measured by show
+    fit_list(width);
+    place_slots();
+    layout();
+  }
 }
 
 void FrameCompare::layout() {
   const auto& rows = _scrollable->rows();
   resize_pool(static_cast<size_t>(rows.shown()));
-  for (size_t i = 0; i < _slots.size(); ++i) _slots[i]->show(*_table[rows.first() + i]);
+  for (size_t i = 0; i < _slots.size(); ++i) {
+    const CompRow& row = *_table[rows.first() + i];
+    _slots[i]->show(row, fitted(row.leftname()), fitted(row.rightname()));
+  }
   if (_controls) _controls->on_layout();
 }
 
@@ -287,6 +382,20 @@ void FrameCompare::resize_pool(size_t count) {
     _slots.push_back(std::make_unique<PairSlot>(
         _scrollable->scrolled_frame(), static_cast<int>(slot), [this, slot] { press_slot(slot); }));
     for (const auto& cell : _slots.back()->cells()) _scrollable->rows().take_events(cell.widget);
+    for (int column : {0, 2}) {
+      const tk::Widget& label = _slots.back()->cells().at(column).widget;
+      label.bind("<Enter>",
+                 [this, slot, column](const tk::Args& a) {
+                   if (slot < _slots.size())
+                     show_tooltip(*_slots[slot], column, std::stoi(a.at(0)), std::stoi(a.at(1)));
+                   return std::string();
+                 },
+                 {"%X", "%Y"});
+      label.bind("<Leave>", [this](const tk::Args&) {
+        hide_tooltip();
+        return std::string();
+      });
+    }
   }
   if (_slots.size() > before) place_slots();
 }
@@ -341,7 +450,10 @@ bool FrameCompare::reveal(const std::string& name) {
   return true;
 }
 
-void FrameCompare::hide() { grid_forget(); }
+void FrameCompare::hide() {
+  hide_tooltip();
+  grid_forget();
+}
 
 void FrameCompare::on_done() {
   hide();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "mvc_view/frame_scrollable.h"
@@ -65,8 +66,16 @@ class PairSlot : public TableRow {
   PairSlot(const tk::Widget& sheet, int slot, std::function<void()> on_press);
   ~PairSlot() override;
 
-  // Texts, colours and the button's automation name of row.
-  void show(const CompRow& row);
+  // Texts, colours and the button's automation name of row; the names as given (cut to
+  // their column), the full names kept for the tooltip.
+  void show(const CompRow& row, const std::string& left_text, const std::string& right_text);
+  // The full name behind the name label at column (0 or 2).
+  const std::string& full_name(int column) const { return column == 0 ? _left : _right; }
+
+ private:
+  std::string _left, _right;
+
+ public:
   // Places the widgets at y, with the columns' widths.
   void place_at(int y, int left_width, int button_width, int right_width, int height) const;
   const tk::Widget& button() const { return _cells.at(1).widget; }
@@ -77,6 +86,8 @@ class FrameCompare : public tk::Widget {
   // Grid rows of the subframe: header rows, a free line for controls, then the pairs.
   static constexpr int controls_row = 2;
   static constexpr int pairs_row = 3;
+  // Space left and right of the screen in the window, in pixels.
+  static constexpr int side_margin = 20;
 
   // Builds the (empty) screen frame in root, automation name "compare".
   explicit FrameCompare(const tk::Widget& root, const tk::Args& options = {});
@@ -120,6 +131,12 @@ class FrameCompare : public tk::Widget {
   void fill_rows();
   void redraw();
   void measure();
+  void fit_list(int screen_width);
+  void on_resize(int width);
+  // name as it fits its column: whole, or cut with "…".
+  const std::string& fitted(const std::string& name);
+  void show_tooltip(const PairSlot& slot, int column, int x, int y);
+  void hide_tooltip();
   void layout();
   void resize_pool(size_t count);
   void place_slots() const;
@@ -137,6 +154,11 @@ class FrameCompare : public tk::Widget {
   std::unique_ptr<FrameScrollable> _scrollable;
   std::unique_ptr<CompareControls> _controls;
   int _name_width = 1, _button_width = 1, _row_height = 1;
+  int _width = 0;                                        // of the screen, at the last resize
+  int _full_name_width = 1;                              // a name column wide enough for every name
+  int _label_extra = 0;                                  // a name label's width without text
+  std::unordered_map<std::string, std::string> _fitted;  // for the current column width
+  tk::Widget _tooltip, _tooltip_label;
 };
 
 }  // namespace ordinex

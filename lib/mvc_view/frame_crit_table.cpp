@@ -96,11 +96,26 @@ tk::Widget CritRow::make_checked(const std::string& type, const tk::Args& option
   std::string check = tk::Interp::get().add_command(
       [this, field](const tk::Args& a) {
         return validate_always_accept("criteria check",
-                                      [&] { _check_data(_critid, field, a.at(0)); });
+                                      [&] { _check_data(_critid, field, a.at(0), a.at(1)); });
       },
       widget.path());
-  widget.configure({"-validate", "all", "-validatecommand", tk::script({check, "%P"})});
+  widget.configure({"-validate", "all", "-validatecommand", tk::script({check, "%P", "%V"})});
+  if (field == "name") on_entry_left(widget, [this] { on_name_left(); });
   return widget;
+}
+
+// Once the person leaves the name entry, it shows the stored name again, so that a
+// rejected name never stands in the table beside the one the model keeps.
+void CritRow::on_name_left() {
+  const auto& crits = svc::model->crits;
+  // Focus also leaves while a closed document's rows are destroyed.
+  if (!crits.data().is_object() || !crits.data().contains(_critid)) return;
+  const tk::Widget& entry = _cells.at(2).widget;
+  const std::string shown = entry.call({"get"});
+  const std::string stored = crits.name_for(_critid);
+  if (shown == stored) return;
+  replace_entry_text(entry, stored);
+  if (strip(shown) != stored) _table.show_notice("criteria name kept as \"" + stored + "\"");
 }
 
 void CritRow::update() {
@@ -108,15 +123,20 @@ void CritRow::update() {
   _cells.at(1).widget.configure({"-text", percent(_sort_key)});
 }
 
+// A check run by a change of focus that passes clears a warning but leaves a notice of a
+// name kept (which the focus change into the next field would otherwise wipe at once).
 void CritRow::_check_data(const std::string& critid, const std::string& field,
-                          const std::string& val) {
+                          const std::string& val, const std::string& reason) {
+  if (field == "name" && is_focus_check(reason) &&
+      strip(val) == svc::model->crits.name_for(_critid))
+    return;
   bool ok = true;
   if (field == "rawrank") ok = check_rawrank(val);
   if (field == "context") check_context(val);
   if (field == "name") ok = check_name(val);
   (void)critid;  // the row's own criterion; kept for the check's signature
   if (ok) {
-    _table.clear_warning();
+    _table.clear_warning(is_focus_check(reason));
     _table.update_results();
   }
 }
@@ -242,6 +262,17 @@ void FrameCritTable::on_del_pressed(const std::string& critid, const std::string
   if (_parent) _parent->delete_crit(critid);
 }
 
+void FrameCritTable::focus_name(const std::string& critid) {
+  for (const auto& row : _table) {
+    auto* crit = dynamic_cast<CritRow*>(row.get());
+    if (!crit || crit->critid() != critid) continue;
+    see_row(crit->row() - 1);
+    update_screen();
+    focus_and_select(crit->cells().at(2).widget);
+    return;
+  }
+}
+
 void FrameCritTable::redraw() {
   sort_rows_by_key(_table);
   _viewport->refresh();
@@ -255,8 +286,12 @@ void FrameCritTable::set_warning(const std::string& msg) {
   if (_parent) _parent->set_warning(msg);
 }
 
-void FrameCritTable::clear_warning() {
-  if (_parent) _parent->clear_warning();
+void FrameCritTable::clear_warning(bool keep_notice) {
+  if (_parent) _parent->clear_warning(keep_notice);
+}
+
+void FrameCritTable::show_notice(const std::string& msg) {
+  if (_parent) _parent->show_notice(msg);
 }
 
 void FrameCritTable::update_results() const {

@@ -44,8 +44,12 @@ class CritRow : public TableRow {
   double crit_rank() const { return _sort_key; }
 
   // The validation of the name ("name"), raw rank ("rawrank") and context ("context")
-  // fields, with the text the widget would hold after the edit. Never rejects the edit.
-  void _check_data(const std::string& critid, const std::string& field, const std::string& val);
+  // fields, with the text the widget would hold after the edit and Tk's validation
+  // reason ("key", "focusin", "focusout", "forced"). Never rejects the edit.
+  void _check_data(const std::string& critid, const std::string& field, const std::string& val,
+                   const std::string& reason = "key");
+  // Focus out or Enter in the name entry: a rejected name gives way to the stored one.
+  void on_name_left();
 
  private:
   tk::Widget make_checked(const std::string& type, const tk::Args& options, const std::string& text,
@@ -86,12 +90,17 @@ class FrameCritTable : public tk::Widget {
   void update();
   // Appends a row for a criterion just added to the model; drawn by the next update.
   void add_crit(const std::string& critid, const std::string& crit);
+  // Brings the criterion's row into view and gives its name entry the focus, text selected.
+  void focus_name(const std::string& critid);
   // Delete button: asks to confirm with the current name, then removes the criterion.
   void on_del_pressed(const std::string& critid, const std::string& crit);
 
   void enable_update_btn();
   void set_warning(const std::string& msg);
-  void clear_warning();
+  // keep_notice: a notice (show_notice) stays; only a warning is cleared.
+  void clear_warning(bool keep_notice = false);
+  // A line that tells what was done, not what is wrong: Done stays enabled.
+  void show_notice(const std::string& msg);
   // Results follow every accepted edit.
   void update_results() const;
 

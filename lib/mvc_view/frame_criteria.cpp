@@ -69,12 +69,21 @@ void FrameCriteria::show() {
 }
 
 void FrameCriteria::set_warning(const std::string& msg) {
+  _notice_shown = false;
   _warning.configure({"-text", msg});
   _done.configure({"-state", "disabled"});
 }
 
-void FrameCriteria::clear_warning() {
+void FrameCriteria::clear_warning(bool keep_notice) {
+  if (keep_notice && _notice_shown) return;
+  _notice_shown = false;
   _warning.configure({"-text", ""});
+  _done.configure({"-state", "normal"});
+}
+
+void FrameCriteria::show_notice(const std::string& msg) {
+  _notice_shown = true;
+  _warning.configure({"-text", msg});
   _done.configure({"-state", "normal"});
 }
 
@@ -130,6 +139,8 @@ void FrameCriteria::on_add() {
   _update.configure({"-state", "disabled"});
   if (_crit_table) _crit_table->update();
   update_results();
+  // Typing replaces the default name at once.
+  if (_crit_table && critid) _crit_table->focus_name(*critid);
 }
 
 void FrameCriteria::update_results() const {

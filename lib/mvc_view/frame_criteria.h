@@ -27,7 +27,10 @@ class FrameCriteria {
   // Packs the screen into the root, building a fresh table if none exists.
   void show();
   void set_warning(const std::string& msg);
-  void clear_warning();
+  // keep_notice: a notice stays on the line; only a warning is cleared.
+  void clear_warning(bool keep_notice = false);
+  // Shows a line that tells what was done (a rejected name put back): Done stays enabled.
+  void show_notice(const std::string& msg);
   void enable_update_btn();
   // New document or document closed: drops the table and leaves the screen.
   void clear_frame();
@@ -57,6 +60,7 @@ class FrameCriteria {
   tk::Widget _done;
   tk::Widget _update;
   std::unique_ptr<FrameCritTable> _crit_table;
+  bool _notice_shown = false;
 };
 
 }  // namespace ordinex

@@ -35,6 +35,9 @@ void FrameMain::_build_rows() {
   _warning.grid({"-row", "0", "-column", "0", "-columnspan", "6", "-sticky", "ew"});
   // The results area takes the height left in the window, where its table scrolls.
   tk::Interp::get().call({"grid", "rowconfigure", _frame.path(), "2", "-weight", "1"});
+  // The path's column takes the window's spare width, and gives it up first in a narrow
+  // window; the results area spans it, so its table knows how much it may show.
+  tk::Interp::get().call({"grid", "columnconfigure", _frame.path(), "1", "-weight", "1"});
   _label("Current:", 12, 1, 0);
   _curr_file = _label("", 20, 1, 1, "curr_file");
   _refresh_curr_file();
@@ -57,7 +60,7 @@ tk::Widget FrameMain::_label(const std::string& text, int width, int row, int co
 
 void FrameMain::show() {
   update_counts();
-  _frame.pack({"-fill", "y", "-expand", "1"});
+  _frame.pack({"-fill", "both", "-expand", "1"});
   _show_results();
   _parent->update_screen();
 }

@@ -5,6 +5,7 @@
 #include "common/constants.h"
 #include "controller.h"
 #include "model.h"
+#include "mvc_model/results_table.h"
 #include "mvc_view/entry_text.h"
 #include "mvc_view/frame_main.h"
 #include "mvc_view/results_export.h"
@@ -30,23 +31,30 @@ void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row
   make_add_button();
 
   auto csv = tk::Widget::create("button", _frame, {"-text", "Export..."}, "exp");
-  csv.configure({"-command", tk::Interp::get().add_command(
-                                 [frame = _frame] { ResultsExport::run(frame); }, csv.path())});
+  csv.configure(
+      {"-command", tk::Interp::get().add_command(
+                       [this] { ResultsExport::run(_frame, task_order()); }, csv.path())});
   csv.grid({"-row", "0", "-column", "3"});
   set_auto_name(csv, "task-export");
 
   _task_table = std::make_unique<FrameTaskTable>(_parent ? _parent->parent() : nullptr, _frame,
                                                  tk::Args{"-borderwidth", "3"});
+  // Wider than the window, the criteria columns scroll sideways; Task and Overall stay.
+  _task_table->viewport().scroll_sideways_after(TableRow::crit_start);
   _task_table->init(this);
   _task_table->grid(
       {"-row", "1", "-column", "0", "-columnspan", "6", "-sticky", "nsew", "-pady", "10"});
-  // The table takes the height left in the window; its scroll bar stands beside it.
+  // The table takes the room left in the window; its scroll bars stand beside and below.
   _task_table->viewport().scrollbar().grid(
       {"-row", "1", "-column", "6", "-sticky", "ns", "-pady", "10"});
+  _task_table->viewport().xscrollbar().grid(
+      {"-row", "2", "-column", "0", "-columnspan", "6", "-sticky", "ew"});
   tk::Interp::get().call({"grid", "rowconfigure", _frame.path(), "1", "-weight", "1"});
+  tk::Interp::get().call({"grid", "columnconfigure", _frame.path(), "5", "-weight", "1"});
 
   make_chart_button();
-  _lines.init(_frame, 2);
+  // Rows 3 and 4, under the table's sideways scroll bar.
+  _lines.init(_frame, 3);
   _task_table->set_on_change([this] { on_table_change(); });
   on_table_change();
 }
@@ -62,12 +70,12 @@ void FrameResults::make_chart_button() {
 void FrameResults::on_chart() {
   if (!_task_table) return;
   if (!_chart) _chart = std::make_unique<ChartWindow>();
-  _chart->open(*svc::model, _task_table->task_order());
+  _chart->open(*svc::model, task_order());
 }
 
 void FrameResults::on_table_change() {
   if (!_task_table) return;
-  const auto order = _task_table->task_order();
+  const auto order = task_order();
   _lines.refresh(*svc::model, order);
   if (_chart) _chart->refresh(*svc::model, order);
 }
@@ -86,6 +94,11 @@ void FrameResults::clear() {
   _task_table.reset();  // its destructor destroys the table's widgets
   _frame.destroy();
   _frame = tk::Widget();
+}
+
+std::vector<std::string> FrameResults::task_order() const {
+  return ResultsTable::task_order(
+      *svc::model, _task_table ? _task_table->task_order() : std::vector<std::string>{});
 }
 
 void FrameResults::update() {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mvc_view/chart_window.h"
 #include "mvc_view/frame_task_table.h"
@@ -35,6 +36,11 @@ class FrameResults {
   void delete_task(const std::string& taskid);
   // Add button: a task named "new{n}" (with "*" appended until the name is free).
   void on_add();
+
+  // The tasks in the order the task table lists them, the one order of the results
+  // everywhere (table, CSV, chart): by overall score, highest first, ties as the table
+  // shows them.
+  std::vector<std::string> task_order() const;
 
   const tk::Widget& frame() const { return _frame; }
   FrameTaskTable* task_table() const { return _task_table.get(); }

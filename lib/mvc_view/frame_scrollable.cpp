@@ -36,7 +36,9 @@ std::string fraction(double value) { return std::to_string(std::clamp(value, 0.0
 // ---- RowScroller --------------------------------------------------------------------------
 
 RowScroller::RowScroller(const tk::Widget& scrollbar_parent) {
-  _scrollbar = tk::Widget::create("scrollbar", scrollbar_parent, {"-orient", "vertical"}, "vsb");
+  // Tab reaches the scroll bar (its arrow keys scroll): it shows a ring when focused.
+  _scrollbar = tk::Widget::create("scrollbar", scrollbar_parent,
+                                  {"-orient", "vertical", "-highlightthickness", "1"}, "vsb");
   auto& interp = tk::Interp::get();
   _command = interp.add_command(
       [this](const tk::Args& args) {
@@ -189,7 +191,10 @@ void RowScroller::show_scrollbar() const {
 
 TableViewport::TableViewport(const tk::Widget& table_frame, const tk::Widget& scrollbar_parent,
                              RowsFn rows)
-    : _table(table_frame), _rows(std::move(rows)), _scroller(scrollbar_parent) {
+    : _table(table_frame),
+      _rows(std::move(rows)),
+      _scroller(scrollbar_parent),
+      _scrollbar_parent(scrollbar_parent) {
   _scroller.set_layout([this] { grid_in_view(); });
   _scroller.take_events(_table);
   // Before the first layout the frame's height is unknown: the window's height is a guess.
@@ -198,14 +203,105 @@ TableViewport::TableViewport(const tk::Widget& table_frame, const tk::Widget& sc
   _table.bind("<Configure>",
               [this](const tk::Args& a) {
                 on_configure(std::stoi(a.at(0)));
+                if (_columns.fixed >= 0 && std::stoi(a.at(1)) != _width) {
+                  _width = std::stoi(a.at(1));
+                  fit_columns();
+                  grid_in_view();
+                }
                 return std::string();
               },
-              {"%h"});
+              {"%h", "%w"});
+}
+
+void TableViewport::scroll_sideways_after(int fixed) {
+  _columns.fixed = fixed;
+  _xscrollbar = tk::Widget::create("scrollbar", _scrollbar_parent,
+                                   {"-orient", "horizontal", "-highlightthickness", "1"}, "hsb");
+  const std::string command = tk::Interp::get().add_command(
+      [this](const tk::Args& args) {
+        on_xscroll(args);
+        return std::string();
+      },
+      _xscrollbar.path());
+  _xscrollbar.configure({"-command", command});
+  _scroller.take_events(_xscrollbar);
+  // One wheel notch (Shift + wheel, 3 units) moves one column.
+  _scroller.set_sideways([this](int units) {
+    scroll_columns_to(_columns.first + (units > 0 ? 1 : units < 0 ? -1 : 0));
+  });
+  // Columns right of the table's content stay empty rather than centring it.
+  tk::Interp::get().call({"grid", "anchor", _table.path(), "nw"});
+}
+
+void TableViewport::scroll_columns_to(int first) {
+  if (_columns.fixed < 0) return;
+  const int old_first = _columns.first;
+  _columns.first = std::clamp(first, 0, std::max(0, _scrolled_columns - 1));
+  fit_columns();
+  if (_columns.first != old_first) grid_in_view();
+  show_xscrollbar();
+}
+
+void TableViewport::on_xscroll(const tk::Args& args) {
+  scroll_columns_to(
+      scrollbar_target(args, _columns.first, _scrolled_columns, 1, std::max(1, _columns.count)));
+}
+
+// As many scrolled columns as fit right of the fixed ones, from the first in view; when
+// the last column is in view, the view starts as far left as leaves no room unused.
+void TableViewport::fit_columns() {
+  const auto rows = _rows();
+  if (rows.empty() || _columns.fixed < 0) return;
+  auto column_width = [&](size_t col) {
+    int width = 0;
+    for (size_t r = 0; r < std::min<size_t>(rows.size(), 2); ++r)
+      if (col < rows[r]->cells().size())
+        width = std::max(width, rows[r]->cells()[col].widget.winfo_int("reqwidth"));
+    return width;
+  };
+  const size_t fixed = static_cast<size_t>(_columns.fixed);
+  const size_t total = rows.front()->cells().size();
+  _scrolled_columns = static_cast<int>(total > fixed ? total - fixed : 0);
+  int room = _width - 2 * std::stoi(_table.cget("-borderwidth"));
+  for (size_t col = 0; col < std::min(fixed, total); ++col) room -= column_width(col);
+  std::vector<int> widths;
+  for (size_t col = fixed; col < total; ++col) widths.push_back(column_width(col));
+  int first = std::clamp(_columns.first, 0, std::max(0, _scrolled_columns - 1));
+  auto count_from = [&](int start) {
+    int used = 0, count = 0;
+    for (int c = start; c < _scrolled_columns && used + widths[c] <= room; ++c, ++count)
+      used += widths[c];
+    return count;
+  };
+  while (first > 0 && count_from(first - 1) > count_from(first)) --first;
+  _columns.first = first;
+  _columns.count = std::max(_scrolled_columns > 0 ? 1 : 0, count_from(first));
+  show_xscrollbar();
+}
+
+// The bar shows only while some column is out of view; taken out with grid remove, it
+// comes back where its owner placed it.
+void TableViewport::show_xscrollbar() {
+  if (!_xscrollbar.valid()) return;
+  const double whole = std::max(1, _scrolled_columns);
+  _xscrollbar.call({"set", fraction(_columns.first / whole),
+                    fraction((_columns.first + _columns.count) / whole)});
+  auto& interp = tk::Interp::get();
+  const bool needed = _columns.count < _scrolled_columns;
+  const bool placed = interp.call({"winfo", "manager", _xscrollbar.path()}) == "grid";
+  if (needed && !placed && _xscrollbar_removed) {
+    interp.call({"grid", _xscrollbar.path()});
+    _xscrollbar_removed = false;
+  } else if (!needed && placed) {
+    interp.call({"grid", "remove", _xscrollbar.path()});
+    _xscrollbar_removed = true;
+  }
 }
 
 void TableViewport::refresh() {
   auto rows = _rows();
   measure(rows);
+  if (_columns.fixed >= 0) fit_columns();
   _scroller.set_count(static_cast<int>(rows.size()) - 1);
   if (_row_height > 0) _scroller.set_capacity((_frame_height - _title_height) / _row_height);
   grid_in_view();
@@ -266,15 +362,30 @@ void TableViewport::on_configure(int height) {
 void TableViewport::grid_in_view() {
   auto rows = _rows();
   if (rows.empty()) return;
-  rows.front()->grid_cells(0);
+  rows.front()->grid_cells(0, _columns);
   int first = _scroller.first(), last = first + _scroller.shown();
+  std::vector<std::string> in_view;
+  for (const auto& cell : rows.front()->cells()) in_view.push_back(cell.widget.path());
   for (size_t i = 1; i < rows.size(); ++i) {
     int position = static_cast<int>(i) - 1;
-    if (position >= first && position < last)
-      rows[i]->grid_cells(position - first + 1);
-    else
+    if (position >= first && position < last) {
+      rows[i]->grid_cells(position - first + 1, _columns);
+      for (const auto& cell : rows[i]->cells()) in_view.push_back(cell.widget.path());
+    } else {
       rows[i]->ungrid_cells();
+    }
   }
+  stack_in_view_order(in_view);
+}
+
+// Tab walks a frame's children in stacking order, which is the order the widgets were
+// made: rows sorted since and columns inserted later would be visited out of place. The
+// cells in view are raised in the order they are seen, so Tab follows the screen.
+void TableViewport::stack_in_view_order(const std::vector<std::string>& in_view) {
+  if (in_view == _stacked) return;
+  auto& interp = tk::Interp::get();
+  for (const auto& path : in_view) interp.call({"raise", path});
+  _stacked = in_view;
 }
 
 // ---- FrameScrollable ----------------------------------------------------------------------
@@ -295,6 +406,9 @@ FrameScrollable::FrameScrollable(const tk::Widget& parent, const tk::Args& optio
       _xscrollbar.path());
   _xscrollbar.configure({"-command", xcmd});
 
+  // The list itself is the one Tab stop (its owner makes the viewport take the focus and
+  // the keys scroll it); the scroll bars stay for the mouse.
+  for (const tk::Widget& bar : {_rows.scrollbar(), _xscrollbar}) bar.configure({"-takefocus", "0"});
   _viewport.grid({"-row", "0", "-column", "0", "-sticky", "nsew"});
   _rows.scrollbar().grid({"-row", "0", "-column", "1", "-sticky", "ns"});
   _xscrollbar.grid({"-row", "1", "-column", "0", "-sticky", "ew"});
@@ -320,18 +434,21 @@ FrameScrollable::~FrameScrollable() { destroy(); }
 void FrameScrollable::set_content(int count, int row_height, int sheet_width, int width_cap) {
   _row_height = std::max(1, row_height);
   _sheet_width = std::clamp(sheet_width, 1, max_sheet_width);
-  int height = std::min(count * _row_height, max_request_height);
-  int width = std::min(_sheet_width, std::max(1, width_cap));
+  // A focus ring, when the owner gives the viewport one, is drawn inside its size.
+  const int ring = 2 * std::stoi(_viewport.cget("-highlightthickness"));
+  int height = std::min(count * _row_height, max_request_height) + ring;
+  int width = std::min(_sheet_width + ring, std::max(1, width_cap));
   _viewport.configure(
       {"-height", std::to_string(std::max(1, height)), "-width", std::to_string(width)});
   _rows.set_count(count);
-  _rows.set_capacity(_viewport.winfo_int("height") / _row_height);
+  _rows.set_capacity((_viewport.winfo_int("height") - ring) / _row_height);
   scroll_x_to(_x_offset);
 }
 
 void FrameScrollable::on_viewport_configure(int width, int height) {
-  _view_width = std::max(1, width);
-  _rows.set_capacity(height / _row_height);
+  const int ring = 2 * std::stoi(_viewport.cget("-highlightthickness"));
+  _view_width = std::max(1, width - ring);
+  _rows.set_capacity((height - ring) / _row_height);
   scroll_x_to(_x_offset);
 }
 

@@ -122,8 +122,25 @@ class TableViewport {
   // take_new_widget for every cell of a row just made.
   void take_new_row(const TableRow& row) const;
 
+  // Lets the table scroll sideways when it is wider than the width its master gives it:
+  // the first `fixed` columns stay in place, the others show as many as fit, moved by a
+  // horizontal scroll bar (made in the scroll bar's parent; the owner places it and it
+  // shows only while needed) and by Shift + wheel. The table frame must be given the
+  // width it may use (sticky ew in an expanding column).
+  void scroll_sideways_after(int fixed);
+  const tk::Widget& xscrollbar() const { return _xscrollbar; }
+  // The first scrolled column in view (0 for the one right of the fixed ones) and how
+  // many are in view.
+  int first_column() const { return _columns.first; }
+  int columns_in_view() const { return _columns.count; }
+  void scroll_columns_to(int first);
+
  private:
+  void fit_columns();
+  void show_xscrollbar();
+  void on_xscroll(const tk::Args& args);
   void grid_in_view();
+  void stack_in_view_order(const std::vector<std::string>& in_view);
   void on_configure(int height);
   void measure(const std::vector<TableRow*>& rows);
 
@@ -135,6 +152,13 @@ class TableViewport {
   int _frame_height = 0;
   int _last_height = -1;
   int _height_before_last = -1;
+  std::vector<std::string> _stacked;  // cells in view, in the order last raised
+  tk::Widget _scrollbar_parent;
+  tk::Widget _xscrollbar;
+  TableRow::Columns _columns;  // fixed -1 until scroll_sideways_after
+  int _scrolled_columns = 0;   // how many columns scroll
+  int _width = 0;
+  bool _xscrollbar_removed = false;
 };
 
 class FrameScrollable : public tk::Widget {

@@ -50,10 +50,11 @@ void TaskRow::create() {
   name.call({"insert", "0", _name});
   std::string check = interp.add_command(
       [this](const tk::Args& a) {
-        return validate_always_accept("task name check", [&] { on_name_check(a.at(0)); });
+        return validate_always_accept("task name check", [&] { on_name_check(a.at(0), a.at(1)); });
       },
       name.path());
-  name.configure({"-validate", "all", "-validatecommand", tk::script({check, "%P"})});
+  name.configure({"-validate", "all", "-validatecommand", tk::script({check, "%P", "%V"})});
+  on_entry_left(name, [this] { on_name_left(); });
   set_auto_name(name, "task-name-" + n);
 
   auto overall = tk::Widget::create("label", _table_frame,
@@ -114,10 +115,12 @@ void TaskRow::on_delete_pressed() {
   table.delete_task(taskid);  // frees this row: nothing may follow
 }
 
-// Never rejects: the entry shows what was typed; only accepted names reach the model.
-void TaskRow::on_name_check(const std::string& proposed) {
+// Never rejects: the entry shows what was typed; only accepted names reach the model. A
+// focus change over the stored name finds nothing new and leaves the warning line alone.
+void TaskRow::on_name_check(const std::string& proposed, const std::string& reason) {
   auto& tasks = svc::model->tasks;
   const std::string name = strip(proposed);
+  if (is_focus_check(reason) && name == tasks.name_for(_taskid)) return;
   bool failed = false;
   if (name.empty()) {
     _table.show_warning("task name must be 1 character or longer");
@@ -133,6 +136,20 @@ void TaskRow::on_name_check(const std::string& proposed) {
     }
   }
   if (!failed) _table.clear_warning();
+}
+
+// Once the person leaves the entry, it shows the stored name again: a rejected name is
+// not left standing beside the one the model, the CSV and the compare screen use.
+void TaskRow::on_name_left() {
+  const auto& tasks = svc::model->tasks;
+  // Focus also leaves while a closed document's rows are destroyed.
+  if (!tasks.data().is_object() || !tasks.data().contains(_taskid)) return;
+  const tk::Widget& entry = _cells.at(1).widget;
+  const std::string shown = entry.call({"get"});
+  const std::string stored = tasks.name_for(_taskid);
+  if (shown == stored) return;
+  replace_entry_text(entry, stored);
+  if (strip(shown) != stored) _table.show_warning("task name kept as \"" + stored + "\"");
 }
 
 // ---- TitleRow -----------------------------------------------------------------------------
@@ -207,6 +224,13 @@ FrameTaskTable::~FrameTaskTable() {
   destroy();
 }
 
+std::vector<std::string> FrameTaskTable::task_order() const {
+  std::vector<std::string> order;
+  for (const auto& row : _table)
+    if (const auto* task = dynamic_cast<const TaskRow*>(row.get())) order.push_back(task->taskid());
+  return order;
+}
+
 void FrameTaskTable::take_events_of(const TableRow& row) const { _viewport->take_new_row(row); }
 
 bool FrameTaskTable::see_row(int n) { return _viewport->see_row(n); }
@@ -244,11 +268,14 @@ void FrameTaskTable::add_task(const std::string& name) {
   auto task = std::make_unique<TaskRow>(*this, row, taskid, svc::model->tasks.rank_overall(taskid));
   task->create();
   take_events_of(*task);
+  const tk::Widget name_entry = task->cells().at(1).widget;
   _table.push_back(std::move(task));
   refresh_scores();
   redraw();
   see_row(row - 1);  // the new row is where the user goes next
   update_screen();
+  // Typing replaces the default name at once.
+  focus_and_select(name_entry);
 }
 
 void FrameTaskTable::delete_task(const std::string& taskid) {
@@ -320,13 +347,6 @@ void FrameTaskTable::redraw() {
   sort_rows_by_key(_table);
   _viewport->refresh();
   notify_change();
-}
-
-std::vector<std::string> FrameTaskTable::task_order() const {
-  std::vector<std::string> order;
-  for (const auto& row : _table)
-    if (const auto* task = dynamic_cast<const TaskRow*>(row.get())) order.push_back(task->taskid());
-  return order;
 }
 
 // Headings are labelled by position from the model: "lightgreen" once every pair of the

@@ -47,7 +47,10 @@ class TaskRow : public TaskTableRow {
   const std::string& taskid() const { return _taskid; }
   // Handlers, public so that tests can run them without the widgets.
   void on_delete_pressed();
-  void on_name_check(const std::string& proposed);
+  // The name entry's check; reason is Tk's validation reason ("key", "focusin", ...).
+  void on_name_check(const std::string& proposed, const std::string& reason = "key");
+  // Focus out or Enter: a rejected name gives way to the stored one, with a warning.
+  void on_name_left();
 
  private:
   tk::Widget make_score_label(int col, const std::string& text) const;
@@ -90,6 +93,8 @@ class FrameTaskTable : public tk::Widget {
   void update_criteria();
 
   const std::vector<std::unique_ptr<TaskTableRow>>& table() const { return _table; }
+  // The task identifiers of the rows as the last redraw ordered them, top to bottom.
+  std::vector<std::string> task_order() const;
   // Only the rows in view are gridded (under the title row); the scroll bar is made in
   // the table's master, which places it.
   TableViewport& viewport() { return *_viewport; }
@@ -100,8 +105,6 @@ class FrameTaskTable : public tk::Widget {
   void clear_warning() const;
   // The main window, for the compare screen; null in tests.
   View* view() const { return _view; }
-  // The task identifiers in the order the rows are shown, first row first.
-  std::vector<std::string> task_order() const;
   // Called after every redraw and task rename: whenever a score or a name shown can have
   // changed.
   void set_on_change(std::function<void()> on_change) { _on_change = std::move(on_change); }

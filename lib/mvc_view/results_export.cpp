@@ -10,17 +10,19 @@
 
 namespace ordinex {
 
-void ResultsExport::run(const tk::Widget& parent) {
+void ResultsExport::run(const tk::Widget& parent, const std::vector<std::string>& display_order) {
   const std::string path = DlgboxWrapper::file_export(parent);
   if (path.empty()) return;
   std::string reason;
-  if (write(*svc::model, path, reason)) return;
+  if (write(*svc::model, path, reason, display_order)) return;
   svc::log->err("export: cannot write " + path + ": " + reason);
   DlgboxWrapper::export_failed(parent, path, reason);
 }
 
-bool ResultsExport::write(const Model& model, const std::string& path, std::string& reason) {
-  return DocumentFile::write(path, ResultsCsv::text(ResultsTable::rows(model)), reason);
+bool ResultsExport::write(const Model& model, const std::string& path, std::string& reason,
+                          const std::vector<std::string>& display_order) {
+  return DocumentFile::write(path, ResultsCsv::text(ResultsTable::rows(model, display_order)),
+                             reason);
 }
 
 }  // namespace ordinex

@@ -7,16 +7,30 @@
 
 namespace ordinex {
 
-void TableRow::grid_cells(int grid_row) {
-  if (grid_row == _gridded_at) return;
+void TableRow::grid_cells(int grid_row) { grid_cells(grid_row, Columns()); }
+
+void TableRow::grid_cells(int grid_row, const Columns& columns) {
+  if (grid_row == _gridded_at && columns == _gridded_columns) return;
   _gridded_at = grid_row;
+  _gridded_columns = columns;
   _in_grid = true;
   // Column by column: a widget gridded before keeps its old column unless told otherwise.
   auto& interp = tk::Interp::get();
   const std::string row = std::to_string(grid_row);
-  for (size_t col = 0; col < _cells.size(); ++col)
-    interp.call({"grid", _cells[col].widget.path(), "-row", row, "-column", std::to_string(col),
+  tk::Args out_of_view{"grid", "remove"};
+  for (size_t cell = 0; cell < _cells.size(); ++cell) {
+    int col = static_cast<int>(cell);
+    if (columns.fixed >= 0 && col >= columns.fixed) {
+      col -= columns.first;
+      if (col < columns.fixed || col >= columns.fixed + columns.count) {
+        out_of_view.push_back(_cells[cell].widget.path());
+        continue;
+      }
+    }
+    interp.call({"grid", _cells[cell].widget.path(), "-row", row, "-column", std::to_string(col),
                  "-sticky", "nsew"});
+  }
+  if (out_of_view.size() > 2) interp.call(out_of_view);
 }
 
 void TableRow::ungrid_cells() {
@@ -47,6 +61,36 @@ std::string validate_always_accept(const char* origin, const std::function<void(
     tk::Interp::get().report_error(std::string(origin) + ": unknown exception");
   }
   return "1";
+}
+
+bool is_focus_check(const std::string& reason) {
+  return reason == "focusin" || reason == "focusout";
+}
+
+void replace_entry_text(const tk::Widget& entry, const std::string& text) {
+  entry.configure({"-validate", "none"});
+  entry.call({"delete", "0", "end"});
+  entry.call({"insert", "0", text});
+  entry.configure({"-validate", "all"});
+}
+
+void focus_and_select(const tk::Widget& entry) {
+  auto& interp = tk::Interp::get();
+  interp.call({"focus", entry.path()});
+  entry.call({"selection", "range", "0", "end"});
+  entry.call({"icursor", "end"});
+}
+
+// Tk validates on focus-out before the bindings run, so action sees the check's result.
+void on_entry_left(const tk::Widget& entry, std::function<void()> action) {
+  auto& interp = tk::Interp::get();
+  const std::string command = interp.add_command(
+      [entry, action = std::move(action)] {
+        if (entry.exists()) action();
+      },
+      entry.path());
+  for (const char* sequence : {"<FocusOut>", "<Return>", "<KP_Enter>"})
+    interp.call({"bind", entry.path(), sequence, command});
 }
 
 }  // namespace ordinex

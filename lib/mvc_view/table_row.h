@@ -42,8 +42,19 @@ class TableRow {
   // task_rank in the task table, crit_rank in the criteria table.
   double sort_key() const { return _sort_key; }
 
-  // Grids every cell at grid_row, at columns 0, 1, 2... in list order, sticky nsew. A row
-  // already gridded there with the same cells is left alone.
+  // Which cells a row shows: all, or the first `fixed` cells and then `count` cells from
+  // the fixed + first-th on (the columns in view of a table scrolled sideways).
+  struct Columns {
+    int fixed = -1;  // -1: every cell
+    int first = 0;
+    int count = 0;
+    bool operator==(const Columns&) const = default;
+  };
+
+  // Grids every cell (or the cells of columns) at grid_row, at columns 0, 1, 2... in list
+  // order, sticky nsew; the other cells leave the grid. A row already gridded there with
+  // the same cells is left alone.
+  void grid_cells(int grid_row, const Columns& columns);
   void grid_cells(int grid_row);
   // Takes every cell out of the grid (it keeps its grid options); for rows out of view.
   void ungrid_cells();
@@ -56,7 +67,8 @@ class TableRow {
   std::string _kind = "unset";
   std::vector<Cell> _cells;
   double _sort_key = -1;
-  int _gridded_at = -1;   // grid row of the last grid_cells; -1 after any change of cells
+  int _gridded_at = -1;  // grid row of the last grid_cells; -1 after any change of cells
+  Columns _gridded_columns;
   bool _in_grid = false;  // gridded since the last ungrid_cells
 };
 
@@ -74,5 +86,19 @@ void set_auto_name(const tk::Widget& widget, const std::string& name);
 // boolean "1" back (any other answer silently switches validation off for the widget).
 // Failures are written to the log.
 std::string validate_always_accept(const char* origin, const std::function<void()>& check);
+
+// Whether a validation run (Tk's %V: "focusin", "focusout", "key", "forced") came from a
+// change of focus rather than an edit.
+bool is_focus_check(const std::string& reason);
+
+// Replaces the text of a validated entry without running its check (validation is off
+// while the text changes, then "all" again).
+void replace_entry_text(const tk::Widget& entry, const std::string& text);
+
+// Gives the entry the focus with its whole text selected, so that typing replaces it.
+void focus_and_select(const tk::Widget& entry);
+
+// Runs action when the entry loses the focus or Enter is pressed in it.
+void on_entry_left(const tk::Widget& entry, std::function<void()> action);
 
 }  // namespace ordinex

@@ -2,6 +2,8 @@
 // through the automation agent as a test driver would.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/frame_main.h"
@@ -52,6 +54,105 @@ class CompareTest : public ScreenFixture {
 };
 
 const TestDoc three_tasks{{"A", "B", "C"}, {{"cost", 1}}, {}};
+
+// In a small window the line of controls wraps instead of being cut: every control,
+// "Redo" and the zeta line included, stays inside the window; in a wide one it is one
+// line.
+TEST_F(CompareTest, LineOfControlsWrapsToTheWindowsWidth) {
+  start_with({{"A", "B", "C"}, {{"cost", 1}}, {}});
+  click({"main", "results", "tasktable", "task-crit-0"});
+  const std::vector<std::string> line{"compare", "compare-subframe", "compare-controls"};
+  auto inside = [&](const std::string& name) {
+    std::vector<std::string> names = line;
+    names.push_back(name);
+    const Json box = node(names)["coordinates"];
+    auto root = [&](const char* what) { return std::stoi(interp->call({"winfo", what, "."})); };
+    return box["x2"] > box["x1"] && box["x2"] <= root("rootx") + root("width") &&
+           box["y2"] <= root("rooty") + root("height");
+  };
+  const char* controls[] = {"compare-progress",   "compare-triads", "compare-zeta",
+                            "compare-show-triad", "compare-fill",   "compare-undo",
+                            "compare-redo"};
+  interp->call({"wm", "geometry", ".", "520x420+0+0"});
+  interp->update();
+  for (const char* name : controls) EXPECT_TRUE(inside(name)) << name << " at 520x420";
+  std::vector<std::string> redo = line, progress = line;
+  redo.push_back("compare-redo");
+  progress.push_back("compare-progress");
+  EXPECT_GT(top(redo), top(progress) + 10);  // wrapped below
+
+  interp->call({"wm", "geometry", ".", "1500x600+0+0"});
+  interp->update();
+  for (const char* name : controls) EXPECT_TRUE(inside(name)) << name << " at 1500x600";
+  EXPECT_LT(std::abs(top(redo) - top(progress)), 10);  // one line (a label is lower)
+}
+
+// Long names make the list wider than the window: it takes the window's width, also
+// after the window grows or shrinks, and scrolls sideways beyond it.
+TEST_F(CompareTest, ListOfPairsFollowsTheWindowsWidth) {
+  const std::string long_name(70, 'x');
+  start_with({{long_name + "1", long_name + "2"}, {{"cost", 1}}, {}});
+  interp->call({"wm", "geometry", ".", "950x750+0+0"});
+  interp->update();
+  click({"main", "results", "tasktable", "task-crit-0"});
+  const std::string list = path_of({"compare", "compare-subframe", "scroll", "scroll-frame"});
+  const std::string viewport = interp->call({"winfo", "parent", list});
+  auto list_width = [&] { return std::stoi(interp->call({"winfo", "width", viewport})); };
+  const int at_950 = list_width();
+  EXPECT_LE(at_950, 950);
+  interp->call({"wm", "geometry", ".", "1500x750+0+0"});
+  interp->update();
+  EXPECT_GT(list_width(), at_950 + 200);  // as wide as its pairs now
+  EXPECT_LE(list_width(), 1500);
+  interp->call({"wm", "geometry", ".", "600x750+0+0"});
+  interp->update();
+  EXPECT_LE(list_width(), 600);
+}
+
+// A long task name is cut with "…" so that the right-hand name stays in view; the whole
+// name shows in a tooltip over it.
+TEST_F(CompareTest, LongNamesAreCutToFitWithTheFullNameInATooltip) {
+  const std::string long_name = "Join a choir that sings " + std::string(120, 'o') + "n";
+  start_with({{long_name, "Swim"}, {{"cost", 1}}, {}});
+  interp->call({"wm", "geometry", ".", "950x750+0+0"});
+  interp->update();
+  click({"main", "results", "tasktable", "task-crit-0"});
+  const std::string sheet = path_of({"compare", "compare-subframe", "scroll", "scroll-frame"});
+  std::string left, right;
+  for (const auto& child : interp->call_list({"winfo", "children", sheet})) {
+    if (interp->call({"winfo", "class", child}) != "Label") continue;
+    if (left.empty())
+      left = child;
+    else if (right.empty())
+      right = child;
+  }
+  ASSERT_FALSE(right.empty());
+  const std::string shown = interp->call({left, "cget", "-text"});
+  EXPECT_TRUE(shown.starts_with("Join a choir")) << shown;
+  EXPECT_TRUE(shown.ends_with("\u2026")) << shown;
+  EXPECT_LT(shown.size(), long_name.size());
+  EXPECT_EQ(interp->call({right, "cget", "-text"}), "Swim");
+  const std::string viewport = interp->call({"winfo", "parent", sheet});
+  EXPECT_LE(std::stoi(interp->call({"winfo", "rootx", right})) +
+                std::stoi(interp->call({"winfo", "width", right})),
+            std::stoi(interp->call({"winfo", "rootx", viewport})) +
+                std::stoi(interp->call({"winfo", "width", viewport})));
+
+  interp->call({"event", "generate", left, "<Enter>", "-rootx", "100", "-rooty", "200"});
+  interp->update();
+  // The tooltip is a window of the screen's own, found up the screen's widget tree.
+  std::string tip;
+  for (std::string w = viewport; tip.empty() && w != "."; w = interp->call({"winfo", "parent", w}))
+    for (const auto& child : interp->call_list({"winfo", "children", w}))
+      if (interp->call({"winfo", "class", child}) == "Toplevel") tip = child;
+  ASSERT_FALSE(tip.empty());
+  EXPECT_EQ(interp->call({"wm", "state", tip}), "normal");
+  const std::string tip_label = interp->call_list({"winfo", "children", tip}).at(0);
+  EXPECT_EQ(interp->call({tip_label, "cget", "-text"}), long_name);
+  interp->call({"event", "generate", left, "<Leave>"});
+  interp->update();
+  EXPECT_EQ(interp->call({"wm", "state", tip}), "withdrawn");
+}
 
 TEST_F(CompareTest, NewCriterionListsEveryPairUndecided) {
   TestDoc doc = three_tasks;

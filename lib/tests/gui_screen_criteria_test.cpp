@@ -137,6 +137,33 @@ TEST_F(CriteriaTest, NameChecksWarnAndKeepTheModelName) {
   EXPECT_EQ(value({"main", "results", "tasktable", "task-crit-0"}), "cost2");
 }
 
+// Leaving a name entry that shows a rejected name (focus out or Enter) puts the stored
+// name back with a notice that does not hold the person on the screen.
+TEST_F(CriteriaTest, RejectedNameIsPutBackOnFocusOutOrEnter) {
+  start_with({{"A"}, {{"cost", 1}, {"speed", 1}}, {}});
+  open_criteria();
+  const std::string entry0 = path_of(cell("name", 0));
+
+  type(cell("name", 0), "speed");  // "spee" is taken on the way
+  EXPECT_EQ(value(cell("name", 0)), "speed");
+  EXPECT_EQ(state({"criteria", "criteria-done"}), "disabled");
+  // Tab into the raw rank: its focus-in check passes but leaves the notice.
+  interp->call({"focus", "-force", path_of(cell("rawrank", 0))});
+  interp->update();
+  EXPECT_EQ(value(cell("name", 0)), "spee");
+  EXPECT_EQ(criteria_warning(), "criteria name kept as \"spee\"");
+  EXPECT_EQ(state({"criteria", "criteria-done"}), "normal");
+
+  type(cell("name", 0), "");
+  interp->call({"event", "generate", entry0, "<Return>"});
+  interp->update();
+  EXPECT_EQ(value(cell("name", 0)), "spee");
+  EXPECT_EQ(criteria_warning(), "criteria name kept as \"spee\"");
+  EXPECT_EQ(svc::model->crits.names(), (std::vector<std::string>{"spee", "speed"}));
+  // The task table's heading shows the same stored name.
+  EXPECT_EQ(value({"main", "results", "tasktable", "task-crit-0"}), "spee");
+}
+
 TEST_F(CriteriaTest, ContextIsStoredStripped) {
   start_with({{"A"}, {{"cost", 1}}, {}});
   open_criteria();

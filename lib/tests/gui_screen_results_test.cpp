@@ -89,6 +89,125 @@ TEST_F(ResultsTest, NameChecksWarnAndKeepTheModelName) {
   EXPECT_TRUE(svc::model->needs_save());
 }
 
+// The entry never goes on showing a name the model did not take: leaving it (focus out or
+// Enter) puts the stored name back and says so; accepted edits stay immediate.
+TEST_F(ResultsTest, RejectedNameIsPutBackOnFocusOutOrEnter) {
+  start_with({{"A", "Join a choir"}, {}, {}});
+  const auto name0 = in_table("task-name-0");
+  const std::string entry0 = path_of(name0);
+  const std::string entry1 = path_of(in_table("task-name-1"));
+
+  type(name0, "Join a choir");  // each keystroke checked: the prefix "Join a choi" is taken
+  EXPECT_EQ(svc::model->tasks.name_for("t1"), "Join a choi");
+  EXPECT_EQ(value(name0), "Join a choir");
+  EXPECT_EQ(main_warning(), "task \"Join a choir\" already exists");
+
+  interp->call({"event", "generate", entry0, "<Return>"});
+  interp->update();
+  EXPECT_EQ(value(name0), "Join a choi");
+  EXPECT_EQ(main_warning(), "task name kept as \"Join a choi\"");
+
+  type(name0, "");
+  EXPECT_EQ(svc::model->tasks.name_for("t1"), "Join a choi");
+  interp->call({"focus", "-force", entry1});  // focus out; the next entry's focus-in passes
+  interp->update();
+  EXPECT_EQ(value(name0), "Join a choi");
+  EXPECT_EQ(main_warning(), "task name kept as \"Join a choi\"");
+  EXPECT_EQ(svc::model->tasks.names(), (std::vector<std::string>{"Join a choi", "Join a choir"}));
+
+  // An accepted name stays as typed; leaving shows it without its surrounding blanks.
+  type(name0, " Sing ");
+  EXPECT_EQ(main_warning(), "");
+  EXPECT_EQ(svc::model->tasks.name_for("t1"), "Sing");
+  interp->call({"focus", "-force", entry1});
+  interp->update();
+  EXPECT_EQ(value(name0), "Sing");
+  EXPECT_EQ(main_warning(), "");
+}
+
+// Two tasks that tie after one of them led stay in the table's order, and the CSV lists
+// them in that same order, not in the model's.
+TEST_F(ResultsTest, ExportedCsvListsATieInTheTablesOrder) {
+  start_with({{"Alpha", "Bravo"}, {{"Cost", 1}}, {}});
+  svc::model->comps.compare("c1", "t2", "t1", 1);  // Bravo leads and moves up
+  svc::view->show_main_frame();
+  svc::model->comps.compare("c1", "t2", "t1", std::nullopt);  // a tie again
+  svc::view->show_main_frame();
+  ASSERT_EQ(rows_of(table).size(), 3u);
+  EXPECT_EQ(rows_of(table)[1][1], "Bravo");  // equal scores keep their places in the table
+  EXPECT_EQ(rows_of(table)[2][1], "Alpha");
+
+  queue_answer("ties.csv", true);
+  click({"main", "results", "task-export"});
+  EXPECT_EQ(read_file("ties.csv"), "Task,Overall,Cost\r\nBravo,0,0\r\nAlpha,0,0\r\n");
+}
+
+// Twelve criteria do not fit a 950-pixel window: the criteria columns scroll sideways
+// (Shift + wheel, the horizontal scroll bar) together with their headings, while the
+// task's name and its overall score stay in place.
+TEST_F(ResultsTest, WideTableScrollsItsCriteriaColumnsSidewaysAtTheWindowsWidth) {
+  TestDoc doc{{"Alpha", "Bravo"}, {}, {}};
+  for (int i = 1; i <= 12; ++i) doc.crits.push_back({"criterion " + std::to_string(i), 1});
+  start_with(doc);
+  interp->call({"wm", "geometry", ".", "950x750+0+0"});
+  interp->update();
+  auto box = [&](const std::string& name) { return node(in_table(name))["coordinates"]; };
+  auto shown = [&](const std::string& name) { return box(name)["x2"] > box(name)["x1"]; };
+  auto left = [&](const std::string& name) { return box(name)["x1"].get<int>(); };
+  auto right = [&](const std::string& name) { return box(name)["x2"].get<int>(); };
+
+  EXPECT_TRUE(shown("task-crit-0"));
+  EXPECT_FALSE(shown("task-crit-11"));
+  int last_shown = 0;
+  while (last_shown < 11 && shown("task-crit-" + std::to_string(last_shown + 1))) ++last_shown;
+  EXPECT_LE(right("task-crit-" + std::to_string(last_shown)), 950);
+  const std::string results =
+      interp->call({"winfo", "parent", path_of({"main", "results", "results-add"})});
+  std::string xbar;
+  for (const auto& child : interp->call_list({"winfo", "children", results}))
+    if (interp->call({"winfo", "class", child}) == "Scrollbar" &&
+        interp->call({child, "cget", "-orient"}) == "horizontal")
+      xbar = child;
+  ASSERT_NE(xbar, "");
+  EXPECT_EQ(interp->call({"winfo", "ismapped", xbar}), "1");
+
+  const int name_x = left("task-name-0"), overall_x = left("task-overall-rank-0");
+  const int first_x = left("task-crit-0");
+  interp->call({"event", "generate", path_of(in_table("task-name-0")), "<Shift-Button-5>"});
+  interp->update();
+  EXPECT_FALSE(shown("task-crit-0"));
+  EXPECT_EQ(left("task-crit-1"), first_x);         // the heading moved left by one column...
+  EXPECT_EQ(left("task-rank-0-crit-1"), first_x);  // ...with its scores
+  EXPECT_EQ(left("task-name-0"), name_x);
+  EXPECT_EQ(left("task-overall-rank-0"), overall_x);
+
+  // The scroll bar to its end: the last criterion is in view, inside the window.
+  interp->call({interp->call({xbar, "cget", "-command"}), "moveto", "1.0"});
+  interp->update();
+  EXPECT_TRUE(shown("task-crit-11"));
+  EXPECT_LE(right("task-crit-11"), 950);
+  EXPECT_EQ(left("task-name-0"), name_x);
+
+  // A window wide enough for every column needs no sideways scrolling.
+  interp->call({"wm", "geometry", ".", "1580x750+0+0"});
+  interp->update();
+  EXPECT_TRUE(shown("task-crit-0"));
+  EXPECT_TRUE(shown("task-crit-11"));
+  EXPECT_EQ(interp->call({"winfo", "ismapped", xbar}), "0");
+
+  // Small: the scroll bars stay inside the window (below its menu bar).
+  interp->call({"wm", "geometry", ".", "520x420+0+0"});
+  interp->update();
+  auto root = [&](const char* what) { return std::stoi(interp->call({"winfo", what, "."})); };
+  for (const std::string& bar : interp->call_list({"winfo", "children", results})) {
+    if (interp->call({"winfo", "class", bar}) != "Scrollbar") continue;
+    auto get = [&](const char* what) { return std::stoi(interp->call({"winfo", what, bar})); };
+    EXPECT_EQ(interp->call({"winfo", "ismapped", bar}), "1") << bar;
+    EXPECT_LE(get("rootx") + get("width"), root("rootx") + root("width")) << bar;
+    EXPECT_LE(get("rooty") + get("height"), root("rooty") + root("height")) << bar;
+  }
+}
+
 TEST_F(ResultsTest, NameWithTclSyntaxIsStoredLiterally) {
   start_with({{"A"}, {}, {}});
   // Typed through Tk's own insert: the agent only types characters that name a key.

@@ -45,7 +45,8 @@ TEST_F(VerTesterTest, QueueAddCountsGetDrainsAndClearEmptiesBothQueues) {
   EXPECT_EQ(queue_answer("no", true)["dlgbox_queue_add"], 1);
   EXPECT_EQ(run(Json{{"cmd", "dlgbox_queue_get"}}).dump(),
             R"({"rsp":"dlgbox_queue_get","events":[],"value":"ack"})");
-  EXPECT_FALSE(DlgboxWrapper::file_close_notsaved(svc::view->root()));
+  EXPECT_EQ(DlgboxWrapper::file_close_notsaved(svc::view->root()),
+            DlgboxWrapper::LeaveAnswer::discard);
   EXPECT_FALSE(svc::ver->dlgbox_in_state);
   EXPECT_EQ(dialog_events(), Json::parse(R"([{"dlgbox_type": "askyesno", "dlgbox_btn": "no"}])"));
   EXPECT_EQ(dialog_events(), Json::array());
@@ -95,6 +96,7 @@ TEST_F(VerTesterTest, UnknownCommandIsRefusedAndLoggedAsABug) {
 TEST_F(VerTesterTest, QueuedAnswersAreInterpretedByEachDialog) {
   start_app();
   const tk::Widget root = svc::view->root();
+  using Leave = DlgboxWrapper::LeaveAnswer;
   struct Case {
     std::function<bool()> ask;
     std::string button;
@@ -106,10 +108,14 @@ TEST_F(VerTesterTest, QueuedAnswersAreInterpretedByEachDialog) {
       {[&] { return DlgboxWrapper::file_exit_untitled(root); }, "cancel", false, ""},
       {[&] { return DlgboxWrapper::file_close_untitled(root); }, "yes", false,
        "file_close_untitled: unknown dlgbox_btn: yes"},
-      {[&] { return DlgboxWrapper::file_exit_notsaved(root); }, "yes", true, ""},
-      {[&] { return DlgboxWrapper::file_exit_notsaved(root); }, "maybe", false,
+      {[&] { return DlgboxWrapper::file_exit_notsaved(root) == Leave::save; }, "yes", true, ""},
+      {[&] { return DlgboxWrapper::file_exit_notsaved(root) == Leave::cancel; }, "maybe", true,
        "file_exit_notsaved: unknown dlgbox_btn: maybe"},
-      {[&] { return DlgboxWrapper::file_close_notsaved(root); }, "no", false, ""},
+      {[&] { return DlgboxWrapper::file_exit_notsaved(root) == Leave::cancel; }, "cancel", true,
+       ""},
+      {[&] { return DlgboxWrapper::file_close_notsaved(root) == Leave::discard; }, "no", true, ""},
+      {[&] { return DlgboxWrapper::file_close_notsaved(root) == Leave::cancel; }, "cancel", true,
+       ""},
       {[&] { return DlgboxWrapper::del_task_confirm(root, "alpha"); }, "ok", true, ""},
       {[&] { return DlgboxWrapper::del_crit_confirm(root, "cost"); }, "no", false,
        "del_crit_confirm: unknown dlgbox_btn: no"},

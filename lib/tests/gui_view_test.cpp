@@ -120,6 +120,31 @@ TEST_F(ViewTest, OpenReportsAMissingOrBrokenFileAndStaysClosed) {
   EXPECT_TRUE(svc::status->recent_files.empty());
 }
 
+// A hand-written file that names pairs the other way round ("t2-t10" for "t10-t2") keeps
+// their answers, and the main screen says how many were carried over.
+TEST_F(ViewTest, OpenCarriesAnswersOverFromReversedPairNamesAndSaysHowMany) {
+  write_file("hand.json", R"({"next_task_id": 11, "next_crit_id": 2,
+      "crits": {"c1": {"name": "cost", "rawrank": 1, "rank": 1.0, "context": ""}},
+      "tasks": {"t1": {"name": "a"}, "t2": {"name": "b"}, "t10": {"name": "c"}},
+      "comps": {"c1": {"t2-t10": 1, "t10-t1": 0, "t1-t2": 1}}})");
+  start_app();
+  open_document("hand.json");
+  EXPECT_EQ(warning_text(), "2 answers carried over from reversed pair names");
+  EXPECT_EQ(svc::model->comps.comps_for_crit("c1").dump(), R"({"t1-t2":1,"t1-t10":1,"t10-t2":0})");
+  EXPECT_TRUE(svc::model->needs_save());
+  // Every pair is decided: a wins twice, b once, c never.
+  EXPECT_EQ(screen_value({"main", "results", "tasktable", "task-overall-rank-0"}), "67");
+  EXPECT_EQ(screen_value({"main", "results", "tasktable", "task-overall-rank-1"}), "33");
+  EXPECT_EQ(screen_value({"main", "results", "tasktable", "task-overall-rank-2"}), "0");
+
+  // A file without reversed names says nothing.
+  queue_answer("yes");
+  menu_click({"File", "Close"});
+  write_file("plain.json", document({"alpha"}));
+  open_document("plain.json");
+  EXPECT_EQ(warning_text(), "");
+}
+
 TEST_F(ViewTest, OpenLoadsTheDocumentAndShowsItsPathAndCounts) {
   write_file("docs/a.json", document({"alpha", "beta"}));
   start_app();
@@ -237,6 +262,36 @@ TEST_F(ViewTest, ExitWithUnsavedChangesAndYesSavesFirst) {
   menu_click({"File", "Exit"});
   EXPECT_NE(read_file("a.json").find("beta"), std::string::npos);
   EXPECT_EQ(interp->call({"info", "commands", "."}), "");
+}
+
+// A person who chose Close or Exit by mistake keeps the document as it is, changes and
+// all; the unsaved-changes question offers Cancel beside Yes and No.
+TEST_F(ViewTest, CancelOnCloseAndExitWithUnsavedChangesKeepsTheDocument) {
+  write_file("a.json", document({"alpha"}));
+  start_app();
+  open_document("a.json");
+  const std::string before = read_file("a.json");
+  svc::model->tasks.add("beta");
+  ASSERT_EQ(svc::view->state(), "modified");
+
+  queue_answer("cancel");
+  menu_click({"File", "Close"});
+  queue_answer("cancel");
+  menu_click({"File", "Exit"});
+  EXPECT_EQ(dialog_events(), Json::parse(R"([{"dlgbox_type": "askyesno", "dlgbox_btn": "cancel"},
+                                              {"dlgbox_type": "askyesno", "dlgbox_btn": "cancel"}])"));
+  EXPECT_NE(interp->call({"info", "commands", "."}), "");  // the window stays
+  EXPECT_EQ(svc::view->state(), "modified");
+  EXPECT_EQ(curr_file_text(), "*a.json");
+  EXPECT_EQ(svc::model->tasks.names(), (std::vector<std::string>{"alpha", "beta"}));
+  EXPECT_EQ(read_file("a.json"), before);
+  EXPECT_EQ(svc::model->curr_file, std::optional<std::string>("a.json"));
+
+  // No still closes without saving.
+  queue_answer("no");
+  menu_click({"File", "Close"});
+  EXPECT_EQ(svc::view->state(), "closed");
+  EXPECT_EQ(read_file("a.json"), before);
 }
 
 TEST_F(ViewTest, CloseOfAnUntitledDocumentAlwaysAsksAndCancelKeepsEverything) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -241,6 +242,40 @@ TEST_F(DocumentFileTest, SavingKeepsTheFileThePersonHas) {
     EXPECT_EQ(all_files(), c.files_after) << "no temporary file stays behind";
     if (fs::exists(path_of("ro"))) fs::permissions(path_of("ro"), fs::perms(0755));
   }
+}
+
+// The next save of a document removes the temporary files that saves cut short left
+// beside it, once they are older than a minute; nothing else is touched.
+TEST_F(DocumentFileTest, SaveRemovesItsOwnOldTemporaryFilesAndNothingElse) {
+  make_small_document();
+  write_file(path_of("plan.json"), "old");
+  const auto age = [&](const std::string& name, std::chrono::seconds by) {
+    fs::last_write_time(path_of(name), fs::file_time_type::clock::now() - by);
+  };
+  const std::vector<std::string> old_litter = {".plan.json.tmp-aB3xY9", ".plan.json.tmp-000000"};
+  const std::vector<std::string> kept = {
+      ".plan.json.tmp-Young1",   // too young: a save running elsewhere may still own it
+      ".plan.json.tmp-aB3xY",    // five characters
+      ".plan.json.tmp-aB3xY9z",  // seven
+      ".plan.json.tmp-aB3x-9",   // not a letter or digit
+      "plan.json.tmp-aB3xY9",    // not hidden
+      ".other.json.tmp-aB3xY9",  // another document's
+      ".plan.json.bak-aB3xY9",
+  };
+  for (const auto& name : old_litter) write_file(path_of(name), "{");
+  for (const auto& name : kept) write_file(path_of(name), "{");
+  for (const auto& name : old_litter) age(name, std::chrono::minutes(2));
+  for (const auto& name : kept) age(name, std::chrono::minutes(2));
+  age(".plan.json.tmp-Young1", std::chrono::seconds(20));
+  fs::create_directory(path_of(".plan.json.tmp-Dir123"));  // not a regular file
+  age(".plan.json.tmp-Dir123", std::chrono::minutes(2));
+
+  ASSERT_TRUE(model().save_data(path_of("plan.json")));
+
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {".plan.json.tmp-Dir123", "plan.json"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(all_files(), expected);
 }
 
 TEST_F(DocumentFileTest, WrittenInPlaceAFailedWriteLeavesTheOldFile) {

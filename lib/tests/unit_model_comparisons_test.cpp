@@ -113,16 +113,32 @@ TEST_F(ComparisonsTest, MisuseAborts) {
   for (const auto& c : cases) EXPECT_EQ(abort_message(c.action), c.message);
 }
 
-TEST_F(ComparisonsTest, RepairReplacesAPairInTheWrongOrder) {
-  ASSERT_TRUE(load_text(R"({"next_task_id": 11, "next_crit_id": 2,
-      "crits": {"c1": {"name": "cost", "rawrank": 1, "rank": 1.0, "context": ""}},
-      "tasks": {"t2": {"name": "a"}, "t10": {"name": "b"}},
-      "comps": {"c1": {"t2-t10": 1}}})"));
+// A pair stored under its reversed name keeps its answer, reversed, under the expected
+// name; the warnings stay those of a replaced pair. Where both names are present, the
+// expected one wins; an undecided reversed pair carries nothing.
+TEST_F(ComparisonsTest, RepairCarriesAnswersOverFromReversedPairNames) {
+  ASSERT_TRUE(load_text(R"({"next_task_id": 11, "next_crit_id": 3,
+      "crits": {"c1": {"name": "cost", "rawrank": 1}, "c2": {"name": "speed", "rawrank": 1}},
+      "tasks": {"t1": {"name": "a"}, "t2": {"name": "b"}, "t10": {"name": "c"}},
+      "comps": {"c1": {"t2-t10": 1, "t10-t1": 0, "t2-t1": null},
+                "c2": {"t2-t10": 1, "t10-t2": 1, "t10-t1": 1, "t1-t2": 0}}})"));
   EXPECT_THAT(warnings(),
-              ElementsAre("comps.fix_compids: compid \"t10-t2\" missing, adding",
+              ElementsAre("comps.fix_compids: compid \"t1-t10\" missing, adding",
+                          "comps.fix_compids: compid \"t1-t2\" missing, adding",
+                          "comps.fix_compids: compid \"t10-t2\" missing, adding",
+                          "comps.fix_compids: extra compid \"t10-t1\" found, deleting",
+                          "comps.fix_compids: extra compid \"t2-t1\" found, deleting",
+                          "comps.fix_compids: extra compid \"t2-t10\" found, deleting",
+                          "comps.fix_compids: compid \"t1-t10\" missing, adding",
+                          "comps.fix_compids: extra compid \"t10-t1\" found, deleting",
                           "comps.fix_compids: extra compid \"t2-t10\" found, deleting"));
-  EXPECT_EQ(model().comps.comps_for_crit("c1").dump(), R"({"t10-t2":null})");
+  EXPECT_EQ(model().comps.comps_for_crit("c1").dump(), R"({"t1-t10":1,"t1-t2":null,"t10-t2":0})");
+  EXPECT_EQ(model().comps.comps_for_crit("c2").dump(), R"({"t10-t2":1,"t1-t2":0,"t1-t10":0})");
+  EXPECT_EQ(model().comps.carried_over(), 3);
   EXPECT_TRUE(model().needs_save());
+  // t2 keeps the win over t10 that it had under the reversed name.
+  EXPECT_EQ(model().comps.rank_count("c1", "t2"), 1);
+  EXPECT_EQ(model().comps.rank_count("c1", "t10"), 0);
 }
 
 TEST_F(ComparisonsTest, RepairAddsAndDeletesMapsAndPairsInOrder) {

@@ -62,6 +62,10 @@ TEST_F(ResultsTableTest, HeaderThenTasksByOverallScoreStable) {
   EXPECT_EQ(ResultsCsv::text(rows),
             "Task,Overall,Cost,\"Qu\"\"ality\"\r\nCharlie,25,25,0\r\nBravo,17,0,17\r\n"
             "Alpha,0,0,0\r\nDelta,0,0,0\r\n");
+  // Given the table's order, a tie follows it; scores still come first (Bravo is not in
+  // the order given, yet keeps its place by score).
+  EXPECT_EQ(ResultsTable::task_order(model(), {"t4", "t1", "t3"}),
+            (std::vector<std::string>{"t3", "t2", "t4", "t1"}));
 }
 
 TEST_F(ResultsTableTest, DocumentWithoutTasksGivesTheHeaderOnly) {
