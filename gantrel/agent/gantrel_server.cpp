@@ -208,8 +208,9 @@ void GantrelServer::tk_callback(const Json& cmd, bool invalid, const tersel::Cli
     else if (!_run_action(name, cmd))
       _run_app_callback(name, cmd);
   } catch (const std::exception& e) {
-    // Nothing may escape into the event loop; the driver sees a missing answer.
+    // Nothing may escape into the event loop; the driver learns at once what went wrong.
     _log("tk_callback: " + name + " failed: " + e.what());
+    send_nak(name, e.what());
   }
 }
 
