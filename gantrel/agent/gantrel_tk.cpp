@@ -602,6 +602,15 @@ Json GantrelTk::picture(const Json& cmd) {
   }
 }
 
+Json GantrelTk::screen_size() const {
+  if (!_window.valid())
+    return Json{{"rsp", "screen_size"}, {"value", "nak"}, {"reason", "no window is recorded"}};
+  return Json{{"rsp", "screen_size"},
+              {"value", "ack"},
+              {"width", _window.winfo_int("screenwidth")},
+              {"height", _window.winfo_int("screenheight")}};
+}
+
 // ---- logging ----------------------------------------------------------------------------
 
 void GantrelTk::_log(const std::string& text) const {

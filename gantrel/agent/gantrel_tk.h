@@ -116,6 +116,10 @@ class GantrelTk {
   // "path", "width", "height"}; when no picture can be written, "nak" with the reason.
   Json picture(const Json& cmd);
 
+  // The "screen_size" command: {"rsp": "screen_size", "value": "ack", "width", "height"},
+  // the size in pixels of the screen that shows the window; "nak" without a window.
+  Json screen_size() const;
+
   // The number of menu entry handles given out so far (the next handle).
   int64_t menu_hash_key() const { return _menu_hash_key; }
 
