@@ -4,7 +4,8 @@
 // its centre within its own and every ancestor's rectangle and the screen). enabled(): its
 // state is not "disabled". value_equals / value_matches: its value is exactly the text, or
 // matches the regular expression as a whole (ECMAScript syntax over the UTF-8 bytes, so a
-// "." matches one byte; a list value is its lines joined with line feeds). satisfies: a test's own predicate over the report node.
+// "." matches one byte; a list value is its lines joined with line feeds). satisfies: a test's own
+// predicate over the report node.
 #pragma once
 
 #include <functional>
