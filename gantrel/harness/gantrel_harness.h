@@ -2,9 +2,10 @@
 // its Client, fetches the screen report and keeps the last one as its content, finds
 // widgets in it by paths of names and menu entries by paths of labels, and drives widgets
 // by name path, by report node or by screen point. Driving operations never throw: they
-// return an AckNak whose reason says what went wrong. The content changes only with the
-// next get_screen, so a test fetches the screen again after anything that changes the
-// window. One thread drives one harness.
+// return an AckNak whose reason says what went wrong. The content changes with get_screen;
+// the operations by name path and menu_click fetch it again by themselves when a command
+// was sent after it, and wait until a person could act on their widget. One thread drives
+// one harness.
 #pragma once
 
 #include <chrono>
