@@ -54,6 +54,7 @@ void View::init() {
   _create_main_frame();
   _raise_once();
   _set_icon();
+  tk::Interp::get().update();  // shows the window (without a window manager), then places it
 }
 
 void View::_build_root() {
@@ -68,6 +69,7 @@ void View::_build_root() {
   interp.call({"wm", "resizable", ".", "1", "1"});
   OsSpecific::init();
   interp.call({"wm", "geometry", ".", _initial_geometry()});
+  _keep_on_screen();
   const std::string exit_cmd = interp.add_command([this] { file_exit(); }, ".");
   interp.call({"wm", "protocol", ".", "WM_DELETE_WINDOW", exit_cmd});
   _root.bind("<Control-c>", [this](const tk::Args&) {
@@ -222,6 +224,42 @@ void View::_raise_once() {
       },
       ".");
   interp.call({"after", "idle", lower});
+}
+
+// Once the window is first shown, all of it (title bar and menu bar included) must be on
+// the screen: the asked-for place lies above it when no desktop bar takes that room, and a
+// stored place may come from a larger or removed monitor. The binding is made before any
+// widget exists, so that no early update can show the window unseen; without a window
+// manager the update at the end of init shows it, with one the <Map> binding catches the
+// later showing.
+void View::_keep_on_screen() {
+  _root.bind("<Map>",
+             [this](const tk::Args& args) {
+               if (_placed_on_screen || args.empty() || args[0] != ".") return std::string();
+               _placed_on_screen = true;
+               const std::string move =
+                   tk::Interp::get().add_command([this] { _move_onto_screen(); }, ".");
+               tk::Interp::get().call({"after", "idle", move});
+               return std::string();
+             },
+             {"%W"});
+}
+
+void View::_move_onto_screen() {
+  const auto place =
+      WindowGeometry::stored_position(tk::Interp::get().call({"wm", "geometry", "."}), 0);
+  if (!place) return;  // counted from the right or bottom edge: the desktop chose it
+  const auto window = WindowGeometry::outer((*place)[0], (*place)[1], _root.winfo_int("rootx"),
+                                            _root.winfo_int("rooty"), _root.winfo_int("width"),
+                                            _root.winfo_int("height"));
+  const auto target = WindowGeometry::on_screen(window, _root.winfo_int("screenwidth"),
+                                                _root.winfo_int("screenheight"));
+  if (!target) return;
+  svc::log->dbg("view: window moved onto the screen, to +" + std::to_string(target->first) + "+" +
+                std::to_string(target->second));
+  tk::Interp::get().call(
+      {"wm", "geometry", ".",
+       "+" + std::to_string(target->first) + "+" + std::to_string(target->second)});
 }
 
 void View::_set_icon() {

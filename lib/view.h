@@ -91,6 +91,8 @@ class View {
   void _update_recent(const std::string& path);
   void _create_main_frame();
   void _raise_once();
+  void _keep_on_screen();
+  void _move_onto_screen();
   void _set_icon();
 
   void _store_window_position();
@@ -120,6 +122,7 @@ class View {
   std::unique_ptr<FrameCompare> _compare_frame;
   FileState _state = FileState::kClosed;
   bool _reporting_error = false;
+  bool _placed_on_screen = false;  // the first showing has been checked against the screen
 };
 
 }  // namespace ordinex

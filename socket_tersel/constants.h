@@ -31,6 +31,8 @@ struct Constants {
   static constexpr double client_recv_timeout_s = 3.0;
   // The client reads the socket in chunks of this size.
   static constexpr std::size_t client_read_chunk = 64 * 1024;
+  // A long line is read in pieces as large as what it has so far, up to this size.
+  static constexpr std::size_t client_max_read_chunk = 1024 * 1024;
 };
 
 }  // namespace tersel

@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <atomic>
 #include <cerrno>
 #include <thread>
+#include <utility>
 
 namespace tersel {
 namespace {
@@ -34,17 +36,53 @@ ClientLink ServerConnection::open(int fd, std::shared_ptr<ServerSettings> settin
   return reader;
 }
 
-bool ServerConnection::send(std::string line) {
+bool ServerConnection::send(std::string_view line) {
   if (is_closed()) return false;
   if (_settings->verbose()) _log(fmt::format("tx: {}", line));
-  line.push_back('\n');
   {
     std::lock_guard lock(_mutex);
     if (_closed) return false;
-    _queue.push_back(std::move(line));
+    std::size_t done = 0;  // of the line and its line feed
+    if (_queue.empty() && !_writer_busy) {
+      // Nothing is waiting to go before this line: what the socket takes at once is written
+      // here, straight from the caller's text; only the rest is copied for the writer.
+      done = _write_what_fits(line);
+      if (done > line.size()) return true;
+    }
+    std::string rest;
+    rest.reserve(line.size() - done + 1);
+    rest.append(line.substr(done));
+    rest.push_back('\n');
+    _queue.push_back(std::move(rest));
   }
   _changed.notify_all();
   return true;
+}
+
+// Writes without waiting as much of line and its line feed as the socket takes; the number
+// of bytes written (line.size() + 1 for all). An error leaves the rest to the writer thread,
+// which meets it again and reports it.
+std::size_t ServerConnection::_write_what_fits(std::string_view line) {
+  static const char line_feed = '\n';
+  std::size_t done = 0;
+  while (done <= line.size()) {
+    iovec parts[2];
+    int count = 0;
+    if (done < line.size())
+      parts[count++] = {const_cast<char*>(line.data()) + done, line.size() - done};
+    parts[count++] = {const_cast<char*>(&line_feed), 1};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = static_cast<std::size_t>(count);
+    ssize_t sent = ::sendmsg(fd(), &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent > 0) {
+      done += static_cast<std::size_t>(sent);
+      continue;
+    }
+    if (sent < 0 && errno == EINTR) continue;
+    break;
+  }
+  return done;
 }
 
 void ServerConnection::close() {
@@ -93,9 +131,11 @@ void ServerConnection::_write_loop() {
     }
     std::string line = std::move(_queue.front());
     _queue.pop_front();
+    _writer_busy = true;
     lock.unlock();
     bool written = _write_line(line);
     lock.lock();
+    _writer_busy = false;
     if (!written) {
       _close_locked();
       return;
@@ -157,8 +197,8 @@ ClientLink::~ClientLink() {
   if (_connection) _connection->drop_holder();
 }
 
-bool ClientLink::send(std::string line) const {
-  return _connection && _connection->send(std::move(line));
+bool ClientLink::send(std::string_view line) const {
+  return _connection && _connection->send(line);
 }
 
 }  // namespace tersel

@@ -35,8 +35,10 @@ class ServerConnection : public std::enable_shared_from_this<ServerConnection> {
   std::uint64_t id() const { return _id; }
   int fd() const { return _socket.fd(); }
 
-  // Queues `line` for the writer; false (nothing queued) when the connection is closed.
-  bool send(std::string line);
+  // Sends `line`: when nothing is queued, what the socket takes at once is written by the
+  // caller without waiting, and the rest is queued for the writer. False (nothing sent)
+  // when the connection is closed.
+  bool send(std::string_view line);
   // Closes at once: queued lines are dropped and the socket is shut down both ways, which wakes
   // a thread blocked reading it.
   void close();
@@ -50,6 +52,7 @@ class ServerConnection : public std::enable_shared_from_this<ServerConnection> {
   ServerConnection(int fd, std::shared_ptr<ServerSettings> settings);
   void _write_loop();
   bool _write_line(const std::string& line);
+  std::size_t _write_what_fits(std::string_view line);
   void _close_locked();
   void _log(std::string_view message) const { _settings->log(message); }
 
@@ -62,6 +65,7 @@ class ServerConnection : public std::enable_shared_from_this<ServerConnection> {
   std::deque<std::string> _queue;  // guarded by _mutex
   int _holders = 0;                // guarded by _mutex
   bool _closed = false;            // guarded by _mutex
+  bool _writer_busy = false;       // the writer thread is writing a line; guarded by _mutex
 };
 
 // What a line's callback gets to answer that line on the connection it came on. Copyable;
@@ -78,7 +82,7 @@ class ClientLink {
 
   // Writes `line` to this connection; false, and nothing written, when it has gone (closed
   // after "disconnect", a reset, a client that stopped reading, or the server's stop).
-  bool send(std::string line) const;
+  bool send(std::string_view line) const;
   // 0 for an empty link.
   std::uint64_t id() const { return _connection ? _connection->id() : 0; }
   bool is_open() const { return _connection && !_connection->is_closed(); }

@@ -125,7 +125,7 @@ void ServerRunner::close_listener() {
   if (auto listener = _listener.exchange(nullptr)) listener->shutdown_both();
 }
 
-void ServerRunner::send(std::string_view line) { _current().send(std::string(line)); }
+void ServerRunner::send(std::string_view line) { _current().send(line); }
 
 ClientLink ServerRunner::_current() const {
   std::lock_guard lock(_connection_mutex);

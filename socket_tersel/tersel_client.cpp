@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -161,8 +162,17 @@ std::optional<std::string> TerselClient::_take_buffered_line() {
     _rx_scanned = _rx_buffer.size();
     return std::nullopt;
   }
-  std::string line = _rx_buffer.substr(_rx_start, end - _rx_start);
-  _rx_start = _rx_scanned = end + 1;
+  std::string line;
+  if (_rx_start == 0 && end + 1 == _rx_buffer.size()) {
+    // The buffer holds exactly this line (the usual case): hand it over without a copy.
+    line = std::move(_rx_buffer);
+    line.pop_back();
+    _rx_buffer.clear();
+    _rx_start = _rx_scanned = 0;
+  } else {
+    line = _rx_buffer.substr(_rx_start, end - _rx_start);
+    _rx_start = _rx_scanned = end + 1;
+  }
   return clean_text(std::move(line));
 }
 
@@ -179,25 +189,34 @@ std::optional<std::string> TerselClient::_take_rest() {
   return clean_text(std::move(rest));
 }
 
+// Reads what has come, or waits up to wait_ms for it. Bytes already there are taken without
+// a poll, and the piece read grows with the line, so a long line costs few system calls.
 TerselClient::ReadResult TerselClient::_read_some(int wait_ms) {
-  int ready = 1;
-  // A wait as long as the socket's own receive time-out needs no poll: the read itself waits.
-  if (wait_ms < Constants::client_io_timeout.count()) {
-    pollfd waiting{_socket->fd(), POLLIN, 0};
-    ready = ::poll(&waiting, 1, wait_ms);
-    if (ready == 0 || (ready < 0 && errno == EINTR)) return ReadResult::time_out;
-  }
   if (_rx_start > 0) {
     _rx_buffer.erase(0, _rx_start);
     _rx_scanned -= _rx_start;
     _rx_start = 0;
   }
-  std::size_t kept = _rx_buffer.size();
-  _rx_buffer.resize(kept + Constants::client_read_chunk);
-  ssize_t count =
-      ready < 0 ? -1
-                : ::recv(_socket->fd(), _rx_buffer.data() + kept, Constants::client_read_chunk, 0);
+  const std::size_t kept = _rx_buffer.size();
+  const std::size_t piece =
+      std::clamp(kept, Constants::client_read_chunk, Constants::client_max_read_chunk);
+  _rx_buffer.resize(kept + piece);
+  ssize_t count = ::recv(_socket->fd(), _rx_buffer.data() + kept, piece, MSG_DONTWAIT);
   int error = errno;
+  if (count < 0 && (error == EAGAIN || error == EWOULDBLOCK)) {
+    int ready = 1;
+    // A wait as long as the socket's own receive time-out needs no poll: the read itself waits.
+    if (wait_ms < Constants::client_io_timeout.count()) {
+      pollfd waiting{_socket->fd(), POLLIN, 0};
+      ready = ::poll(&waiting, 1, wait_ms);
+      if (ready == 0 || (ready < 0 && errno == EINTR)) {
+        _rx_buffer.resize(kept);
+        return ReadResult::time_out;
+      }
+    }
+    count = ready < 0 ? -1 : ::recv(_socket->fd(), _rx_buffer.data() + kept, piece, 0);
+    error = errno;
+  }
   _rx_buffer.resize(kept + static_cast<std::size_t>(count > 0 ? count : 0));
   if (count > 0) return ReadResult::data;
   if (count == 0) {

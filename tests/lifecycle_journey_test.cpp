@@ -155,8 +155,11 @@ TEST_F(LifecycleJourney, ARecentEntryOverAnOpenDocumentShowsOnlyTheNewOne) {
   EXPECT_EQ(read("a.json"), a_before);
 }
 
-TEST_F(LifecycleJourney, TheWindowComesBackWhereItWas) {
-  Json places[2];
+// Without a window manager the first start's place (+0+-69, room for a desktop bar) would
+// leave the menu bar above the screen: the window is moved onto it, and three starts in a
+// row keep that one place.
+TEST_F(LifecycleJourney, TheWindowIsOnTheScreenAndComesBackWhereItWas) {
+  Json places[3];
   for (Json& place : places) {
     ASSERT_NO_FATAL_FAILURE(start_program());
     const Json report = screen();
@@ -166,8 +169,11 @@ TEST_F(LifecycleJourney, TheWindowComesBackWhereItWas) {
     harness.term();
     harness.init();
   }
-  EXPECT_EQ(places[0][0], "950x750+0+-69");
+  EXPECT_EQ(places[0][0], "950x750+0+0");
+  // The window's own area starts below the menu bar, which is now on the screen.
+  EXPECT_GT(places[0][1]["y1"], 0);
   EXPECT_EQ(places[1], places[0]);
+  EXPECT_EQ(places[2], places[0]);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -16,7 +17,6 @@ namespace varnel {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kContainerPoll = std::chrono::milliseconds(10);
 constexpr auto kWatchPeriod = std::chrono::milliseconds(300);
 constexpr auto kTerminateGrace = std::chrono::milliseconds(1000);
 constexpr auto kMsys2KillPause = std::chrono::milliseconds(10);
@@ -82,6 +82,17 @@ struct WorkerEnd {
     std::lock_guard<std::mutex> guard(lock);
     return ended;
   }
+  // Wakes a thread in wait_until to look at its condition again.
+  void wake() {
+    std::lock_guard<std::mutex> guard(lock);
+    changed.notify_all();
+  }
+  // Waits until `condition` holds or the worker has ended; the worker calls wake (or mark)
+  // whenever the condition may have changed, so nothing is polled.
+  void wait_until(const std::function<bool()>& condition) {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [&] { return ended || condition(); });
+  }
   // Sleeps `period`, or less when the worker ends meanwhile and `wake_early` is set.
   void sleep(std::chrono::milliseconds period, bool wake_early) {
     std::unique_lock<std::mutex> guard(lock);
@@ -100,6 +111,7 @@ int Varnel::run_cmd_timeout(int timeout, const std::vector<std::string>& cmd,
                             const RunCmdOptions& options, const std::string& msys_tag) const {
   SharedContainer container;
   WorkerEnd worker_end;
+  container.on_fill = [&worker_end] { worker_end.wake(); };
   std::thread worker([&] {
     try {
       run_cmd(cmd, options, &container);
@@ -109,8 +121,7 @@ int Varnel::run_cmd_timeout(int timeout, const std::vector<std::string>& cmd,
     }
   });
   // A command that cannot start never fills the container; the worker's end ends the wait.
-  while (!container.filled() && !worker_end.has_ended())
-    std::this_thread::sleep_for(kContainerPoll);
+  worker_end.wait_until([&container] { return container.filled(); });
   if (!container.filled()) {
     worker.join();
     if (worker_end.error) std::rethrow_exception(worker_end.error);

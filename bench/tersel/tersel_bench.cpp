@@ -1,6 +1,6 @@
 // Speed of the line protocol against plain blocking sockets measured in the same run:
 // - "ping"/"pong" round trips over loopback (median and 99th percentile), goal within 1.5x;
-// - the client receiving one 1 MB line, against plain 64 KB recv calls, goal within 2x.
+// - the client receiving one 1 MB line, against plain 64 KB recv calls, goal within 1.2x.
 // Reference and line protocol are measured in turn, step by step, so that load from other
 // processes on the machine falls on both alike.
 
@@ -124,7 +124,7 @@ int main() {
   report("ping/pong round trip over loopback", plain_trips, tersel_trips, "us", 1.0, 1.5, true,
          "line protocol: ping/pong round trip (vs plain sockets)");
   report("one 1 MB line to the client (request included)", plain_lines, tersel_lines, "ms", 1000.0,
-         2.0, false, "line protocol: one 1 MB line to the client (vs plain sockets)");
+         1.2, false, "line protocol: one 1 MB line to the client (vs plain sockets)");
   client.shutdown();
   server.term();
   return 0;

@@ -205,11 +205,15 @@ void GantrelServer::tk_callback(const Json& cmd, bool invalid, const tersel::Cli
       _send_screen();
     else if (name == "picture")
       _send_picture(cmd);
+    else if (name == "screen_size")
+      send(svc::gantrel ? svc::gantrel->screen_size()
+                        : Json{{"rsp", "screen_size"}, {"value", "nak"}, {"reason", "no agent"}});
     else if (!_run_action(name, cmd))
       _run_app_callback(name, cmd);
   } catch (const std::exception& e) {
-    // Nothing may escape into the event loop; the driver sees a missing answer.
+    // Nothing may escape into the event loop; the driver learns at once what went wrong.
     _log("tk_callback: " + name + " failed: " + e.what());
+    send_nak(name, e.what());
   }
 }
 

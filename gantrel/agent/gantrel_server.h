@@ -55,9 +55,9 @@ class GantrelServer {
   // answered "nak" at once; every other command goes to the agent's run_callback, with the
   // link to its connection.
   void _callback(const std::string& line, bool invalid, const tersel::ClientLink& from = {});
-  // The dispatcher (GUI thread): get_screen, picture, the five actions, then the application
-  // callback, else "nak" with "unknown command". The answer goes to `from`; an empty link
-  // answers the driver being served.
+  // The dispatcher (GUI thread): get_screen, picture, screen_size, the five actions, then the
+  // application callback, else "nak" with "unknown command". The answer goes to `from`; an empty
+  // link answers the driver being served.
   void tk_callback(const Json& cmd, bool invalid, const tersel::ClientLink& from = {});
 
  private:

@@ -9,6 +9,7 @@
 #include "gantrel/common/constants.h"
 #include "gantrel/common/svc.h"
 #include "gantrel_server.h"
+#include "spare_key.h"
 #include "tk_window_query.h"
 #include "vorlec_logger/logger.h"
 #include "window_picture.h"
@@ -94,38 +95,63 @@ std::optional<char32_t> code_point(const std::string& ch) {
   return value;
 }
 
-// The key event that types ch, following the agent's key table: its special cases first,
-// then letters and digits as themselves, the other printable ASCII characters, Tab and
-// carriage return by their keysym names, and any other character by Tk's Unicode keysym
-// form "U" and its code point in hexadecimal.
-std::string key_event_for(const std::string& ch) {
+// The X keysym name of the key that types ch, following the agent's key table: its special
+// cases first, then letters and digits as themselves, the other printable ASCII
+// characters, Tab and carriage return by their keysym names, and any other character by
+// the Unicode keysym form "U" and its code point in hexadecimal.
+std::string keysym_for(const std::string& ch) {
   if (ch.size() == 1) {
     char c = ch[0];
     switch (c) {
       case '\n':
-        return "<KeyPress-Return>";
+        return "Return";
       case '\x01':
-        return "<Left>";
+        return "Left";
       case '\x02':
-        return "<Right>";
+        return "Right";
       case '\x08':
-        return "<BackSpace>";
+        return "BackSpace";
       case ' ':
-        return "<space>";
+        return "space";
       case '<':
-        return "<less>";
+        return "less";
       default:
         break;
     }
-    if (std::isalnum(static_cast<unsigned char>(c))) return "<KeyPress-" + ch + ">";
-    if (const char* name = ascii_keysym(c)) return std::string("<KeyPress-") + name + ">";
+    if (std::isalnum(static_cast<unsigned char>(c))) return ch;
+    if (const char* name = ascii_keysym(c)) return name;
     throw ActionFailed("character " + Json(ch).dump() + " names no key");
   }
   auto value = code_point(ch);
   if (!value) throw ActionFailed("bytes that are not UTF-8 name no key");
   char name[16];
   std::snprintf(name, sizeof name, "U%04X", static_cast<unsigned>(*value));
-  return std::string("<KeyPress-") + name + ">";
+  return name;
+}
+
+// The classes whose widgets hold a text that typing changes.
+bool takes_text(const std::string& cls) {
+  static const char* const classes[] = {"Entry",    "TEntry",    "Spinbox",
+                                        "TSpinbox", "TCombobox", "Text"};
+  for (const char* name : classes)
+    if (cls == name) return true;
+  return false;
+}
+
+// What the field should hold after msg was typed into an empty one, or none when msg holds
+// editing keys (left, right, backspace) and so says nothing simple about the result. A
+// line feed or carriage return is a line break in a Text and the Return key elsewhere.
+std::optional<std::string> expected_text(const std::string& msg, bool multi_line) {
+  std::string out;
+  for (char c : msg) {
+    if (c == '\x01' || c == '\x02' || c == '\x08') return std::nullopt;
+    if (c == '\n' || c == '\r') {
+      if (multi_line) out += '\n';
+      continue;
+    }
+    out += c;
+  }
+  return out;
 }
 
 // The logger that writes nothing, for an agent started without one. Loggers are never
@@ -392,13 +418,14 @@ void GantrelTk::_do_key(const Json& cmd) {
   for (char c : name)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
       throw ActionFailed("keysym " + name + " names no key");
+  if (SpareKey::keysym_of(name) == 0) throw ActionFailed("keysym " + name + " names no key");
   std::string pattern = "<";
   if (cmd.contains("modifiers")) {
     const Json& modifiers = cmd["modifiers"];
     if (!modifiers.is_array()) throw ActionFailed("member modifiers is not an array");
     for (const auto& modifier : modifiers) {
       if (modifier != "Control" && modifier != "Shift" && modifier != "Alt")
-        throw ActionFailed("modifier " + modifier.dump() + " is not Control, Shift or Alt");
+        throw ActionFailed("modifier " + modifier.dump() + " is none of Control, Shift, Alt");
       pattern += modifier.get<std::string>() + "-";
     }
   }
@@ -434,7 +461,8 @@ std::optional<Json> GantrelTk::menu_invoke(const Json& cmd) {
 }
 
 // Runs one action; a failure of any kind (bad member, no widget, a Tk error such as an
-// operation the widget's class lacks) ends it with one log line and no answer.
+// operation the widget's class lacks) ends it with one log line and the answer "nak" with
+// the same reason, so that a driver learns at once why nothing happened.
 std::optional<Json> GantrelTk::_run_action(const Json& cmd, const char* name,
                                            void (GantrelTk::*action)(const Json&)) {
   std::string rsp = cmd.is_object() && cmd.contains("cmd") && cmd["cmd"].is_string()
@@ -445,7 +473,7 @@ std::optional<Json> GantrelTk::_run_action(const Json& cmd, const char* name,
     (this->*action)(cmd);
   } catch (const std::exception& e) {
     _log(rsp + " failed: " + e.what());
-    return std::nullopt;
+    return Json{{"rsp", rsp}, {"value", "nak"}, {"reason", e.what()}};
   }
   return Json{{"rsp", rsp}, {"value", "ack"}};
 }
@@ -463,13 +491,17 @@ std::string GantrelTk::_widget_at(const Json& cmd) const {
   return path;
 }
 
-// Every event carries the command's screen point, unconverted, as its x and y (the
-// agent's contract with the driver), and the same point as root x and y.
+// Every event carries the point relative to the widget as its x and y, as Tk's own
+// bindings read them (a scroll bar's trough, an entry's cursor, a list row), and the
+// command's screen point as root x and y.
 void GantrelTk::_do_click_left(const Json& cmd) {
   std::string path = _widget_at(cmd);
   tk::Widget widget(path);
-  std::string x = std::to_string(int_member(cmd, "x")), y = std::to_string(int_member(cmd, "y"));
-  tk::Args fields{"-x", x, "-y", y, "-rootx", x, "-rooty", y};
+  int root_x = int_member(cmd, "x"), root_y = int_member(cmd, "y");
+  tk::Args fields{"-x",     std::to_string(root_x - widget.winfo_int("rootx")),
+                  "-y",     std::to_string(root_y - widget.winfo_int("rooty")),
+                  "-rootx", std::to_string(root_x),
+                  "-rooty", std::to_string(root_y)};
   for (const char* event : {"<Enter>", "<Button-1>", "<ButtonRelease-1>"}) {
     if (!widget.exists()) break;  // an earlier event's handler destroyed it
     tk::Args words{"event", "generate", path, event};
@@ -478,23 +510,43 @@ void GantrelTk::_do_click_left(const Json& cmd) {
   }
 }
 
+// Types msg as key presses into the widget at the point, then checks that the field holds
+// what was sent: a character the field refused, or a Tab that moved the focus on (as a
+// person's Tab does), ends in "nak" naming what the field holds.
 void GantrelTk::_do_set_text(const Json& cmd) {
   std::string path = _widget_at(cmd);
   const Json& msg = member(cmd, "msg");
   if (!msg.is_string()) throw ActionFailed("member msg is not a text");
   auto& interp = tk::Interp::get();
+  std::string cls = interp.call({"winfo", "class", path});
+  if (!takes_text(cls)) throw ActionFailed("a widget of class " + cls + " takes no text");
   interp.call({"focus", "-force", path});
   interp.update();
-  std::string cls = interp.call({"winfo", "class", path});
-  interp.call({path, "delete", cls == "Text" ? "1.0" : "0", "end"});
+  const bool multi_line = cls == "Text";
+  interp.call({path, "delete", multi_line ? "1.0" : "0", "end"});
   for (const auto& ch : utf8_chars(msg.get<std::string>())) _type_char(path, ch);
   interp.update();
+  const auto expected = expected_text(msg.get<std::string>(), multi_line);
+  if (!expected || !tk::Widget(path).exists()) return;
+  const std::string held =
+      multi_line ? interp.call({path, "get", "1.0", "end-1c"}) : interp.call({path, "get"});
+  if (held != *expected)
+    throw ActionFailed("the field holds " + Json(held).dump() + ", not " + Json(*expected).dump());
 }
 
+// A character whose keysym no key of the keyboard map yields is typed through a spare
+// keycode mapped to it for this one key press.
 void GantrelTk::_type_char(const std::string& path, const std::string& ch) {
-  std::string event = key_event_for(ch);
+  const std::string name = keysym_for(ch);
+  const unsigned long keysym = SpareKey::keysym_of(name);
+  std::optional<SpareKey> spare;
+  if (keysym != 0 && !SpareKey::has_key(keysym)) {
+    spare.emplace(keysym);
+    if (!spare->ok())
+      throw ActionFailed("character " + Json(ch).dump() + " has no key and no key is spare");
+  }
   std::string error;
-  if (!tk::Interp::get().try_call({"event", "generate", path, event}, &error))
+  if (!tk::Interp::get().try_call({"event", "generate", path, "<KeyPress-" + name + ">"}, &error))
     throw ActionFailed("character " + Json(ch).dump() + " names no key (" + error + ")");
 }
 
@@ -548,6 +600,15 @@ Json GantrelTk::picture(const Json& cmd) {
     _log(std::string("picture failed: ") + e.what());
     return Json{{"rsp", "picture"}, {"value", "nak"}, {"reason", e.what()}};
   }
+}
+
+Json GantrelTk::screen_size() const {
+  if (!_window.valid())
+    return Json{{"rsp", "screen_size"}, {"value", "nak"}, {"reason", "no window is recorded"}};
+  return Json{{"rsp", "screen_size"},
+              {"value", "ack"},
+              {"width", _window.winfo_int("screenwidth")},
+              {"height", _window.winfo_int("screenheight")}};
 }
 
 // ---- logging ----------------------------------------------------------------------------

@@ -91,15 +91,20 @@ class GantrelTk {
   // down); with "delta" instead of "button", a <MouseWheel> event of that delta.
   std::optional<Json> wheel(const Json& cmd);
   // The "key" command, {"cmd": "key", "keysym": "Left", "modifiers": ["Control", ...]}:
-  // one key press of the named X keysym (letters, digits and '_' only), with the optional
-  // modifiers Control, Shift and Alt held, sent to the window's focus widget (the widget
-  // that last had the focus, or the window itself) after giving it the focus.
+  // one key press of the named X keysym (letters, digits and '_' only; "nak" when it names
+  // no keysym), with the optional modifiers Control, Shift and Alt held, sent to the window's focus
+  // widget (the widget that last had the focus, or the window itself) after giving it the focus.
   std::optional<Json> key(const Json& cmd);
 
   // The five actions. Each carries out one command object and returns the answer
-  // {"rsp": name, "value": "ack"}; when the action cannot be carried out it stops where
-  // it failed, writes one info line naming the command and the reason, and returns
-  // nothing (no answer is sent).
+  // {"rsp": name, "value": "ack"}; when the action cannot be carried out (no widget of the
+  // program at the point, a widget that lacks the operation, a bad member, a character or
+  // keysym that names no key) it stops where it failed, writes one info line naming the
+  // command and the reason, and answers {"rsp", "value": "nak", "reason"} at once. A click
+  // gives its events the point relative to the widget as x and y and the screen point as
+  // root x and y. set_text types any character (one that the keyboard map lacks through a
+  // spare keycode mapped for the moment) and answers "nak", naming what the field holds,
+  // when the field does not end up holding the text (a Tab moves the focus on).
   std::optional<Json> click_left(const Json& cmd);
   std::optional<Json> set_text(const Json& cmd);
   std::optional<Json> lbox_select(const Json& cmd);
@@ -110,6 +115,10 @@ class GantrelTk {
   // named by the text member "path" and answers {"rsp": "picture", "value": "ack",
   // "path", "width", "height"}; when no picture can be written, "nak" with the reason.
   Json picture(const Json& cmd);
+
+  // The "screen_size" command: {"rsp": "screen_size", "value": "ack", "width", "height"},
+  // the size in pixels of the screen that shows the window; "nak" without a window.
+  Json screen_size() const;
 
   // The number of menu entry handles given out so far (the next handle).
   int64_t menu_hash_key() const { return _menu_hash_key; }

@@ -21,6 +21,12 @@ std::string name_of(const Json& cmd) {
   return it != cmd.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
+// Commands that only read: they leave a fetched screen report up to date.
+bool changes_window(const std::string& name) {
+  return name != "get_screen" && name != "screen_size" && name != "picture" &&
+         name != "dlgbox_queue_get";
+}
+
 }  // namespace
 
 Client::Client() = default;
@@ -50,6 +56,12 @@ void Client::init() {
 void Client::term() {
   if (!_tersel) return;
   _tersel->disconnect();
+  _tersel.reset();
+}
+
+void Client::shutdown() {
+  if (!_tersel) return;
+  _tersel->shutdown();
   _tersel.reset();
 }
 
@@ -96,6 +108,7 @@ bool Client::send(const Json& cmd) {
     return false;
   }
   _log("client      : tx: " + line);
+  if (changes_window(name_of(cmd))) ++_actions_sent;
   if (_tersel) _tersel->send(line);
   return true;
 }

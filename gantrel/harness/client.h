@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,10 @@ class Client {
   void init();
   // Sends "disconnect" and drops the line client.
   void term();
+  // Sends "shutdown" (the program serves no further driver) and drops the line client.
+  void shutdown();
+  // How many commands other than "get_screen" have been sent: each may change the window.
+  std::uint64_t actions_sent() const { return _actions_sent; }
   // Whether the program answers "ping" with "pong" on the current connection.
   bool is_connected();
 
@@ -53,6 +58,7 @@ class Client {
   void _log(const std::string& text) const;
 
   std::unique_ptr<tersel::TerselClient> _tersel;
+  std::uint64_t _actions_sent = 0;
 };
 
 }  // namespace gantrel

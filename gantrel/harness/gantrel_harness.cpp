@@ -1,5 +1,6 @@
 #include "gantrel_harness.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -53,6 +54,14 @@ void GantrelHarness::term() {
   if (!_client) return;
   _client->term();
   _client.reset();
+  _screen_size.reset();
+}
+
+void GantrelHarness::shutdown() {
+  if (!_client) return;
+  _client->shutdown();
+  _client.reset();
+  _screen_size.reset();
 }
 
 std::string GantrelHarness::version() { return ConstantsVersion::version; }
@@ -110,6 +119,7 @@ NodeResult GantrelHarness::get_screen() {
   }
   _menu_paths = MenuPaths::from_report(answer);
   _content = Json::array({std::move(answer)});
+  _content_mark = _client->actions_sent();
   return NodeResult::found(*_content);
 }
 
@@ -139,14 +149,71 @@ NodeResult GantrelHarness::find(const NamePath& search_path) {
   return search(search_path);
 }
 
+// Menu entries are looked up in a fresh report when the content is stale, and a disabled
+// entry is waited for (up to the action time-out) rather than invoked to no effect.
 AckNak GantrelHarness::menu_click(const NamePath& menu_path) {
   Response response("menu_click");
   if (response.check_is_set(Json(menu_path), "menu path")) return response.ack_nak();
-  const Json* entry = _menu_paths.find(menu_path);
-  if (response.check_is_not_found(entry, "menu path")) return response.ack_nak();
-  if (!_client) return _no_client("menu_click");
-  Json wgt_hash = entry->is_object() && entry->contains("wgt_hash") ? (*entry)["wgt_hash"] : Json();
-  return response.check_response(_client->menu_click(menu_path, wgt_hash));
+  _refresh_if_stale();
+  const auto deadline = std::chrono::steady_clock::now() + _action_timeout;
+  for (auto pause = std::chrono::milliseconds(10);;
+       pause = std::min(pause * 2, std::chrono::milliseconds(250))) {
+    const Json* entry = _menu_paths.find(menu_path);
+    if (entry == nullptr) {
+      AckNak out{"menu_click", "nak", "menu path is not found"};
+      if (auto why = _menu_not_found(menu_path)) *out.reason += ": " + *why;
+      return out;
+    }
+    if (!_client) return _no_client("menu_click");
+    if (entry->value("state", "") != "disabled") {
+      Json wgt_hash = entry->contains("wgt_hash") ? (*entry)["wgt_hash"] : Json();
+      return response.check_response(_client->menu_click(menu_path, wgt_hash));
+    }
+    if (std::chrono::steady_clock::now() >= deadline)
+      return AckNak{"menu_click", "nak",
+                    "menu entry " + joined(menu_path) + " is disabled" +
+                        (_action_timeout.count() > 0
+                             ? " (waited " + std::to_string(_action_timeout.count()) + " ms)"
+                             : std::string())};
+    std::this_thread::sleep_for(pause);
+    get_screen();
+  }
+}
+
+// Why a menu path finds nothing: no report yet, a path that ends at a menu rather than an
+// entry, or the entries at the level where it fails.
+std::optional<std::string> GantrelHarness::_menu_not_found(const NamePath& menu_path) const {
+  if (!_content) return "no screen report has been fetched yet";
+  const std::vector<NamePath> paths = _menu_paths.paths();
+  // The labels at place `level` of the stored paths that start with the first `level`
+  // labels of menu_path.
+  auto labels_at = [&](std::size_t level) {
+    std::vector<std::string> labels;
+    for (const NamePath& path : paths) {
+      if (path.size() <= level ||
+          !std::equal(menu_path.begin(), menu_path.begin() + level, path.begin()))
+        continue;
+      if (std::find(labels.begin(), labels.end(), path[level]) == labels.end())
+        labels.push_back(path[level]);
+    }
+    return labels;
+  };
+  auto listed = [](const std::vector<std::string>& labels) {
+    std::string text;
+    for (const std::string& label : labels) text += (text.empty() ? "" : ", ") + label;
+    return text;
+  };
+  if (auto inside = labels_at(menu_path.size()); !inside.empty())
+    return joined(menu_path) + " opens a menu; entries in it: " + listed(inside);
+  for (std::size_t level = menu_path.size(); level-- > 0;) {
+    const std::vector<std::string> labels = labels_at(level);
+    if (labels.empty()) continue;
+    NamePath prefix(menu_path.begin(), menu_path.begin() + static_cast<long>(level));
+    return "no entry " + Json(menu_path[level]).dump() +
+           (level ? " in " + joined(prefix) : std::string(" in the menu bar")) +
+           "; entries there: " + listed(labels);
+  }
+  return "the report has no menus";
 }
 
 std::optional<std::vector<NamePath>> GantrelHarness::menu_report() {
@@ -205,14 +272,9 @@ AckNak GantrelHarness::set_text(const NamePath& set_path, const std::optional<st
 
 AckNak GantrelHarness::key(const std::string& keysym, const std::vector<std::string>& modifiers) {
   if (!_client) return _no_client("key");
-  Json answer =
-      _client->send_recv(Json{{"cmd", "key"}, {"keysym", keysym}, {"modifiers", modifiers}});
-  AckNak out{"key", "ack", std::nullopt};
-  if (!answer.is_object() || answer.value("value", "") != "ack") {
-    out.value = "nak";
-    out.reason = "key " + keysym + " not taken: " + answer.dump();
-  }
-  return out;
+  Response response("key");
+  return response.check_response(
+      _client->send_recv(Json{{"cmd", "key"}, {"keysym", keysym}, {"modifiers", modifiers}}));
 }
 
 AckNak GantrelHarness::lbox_select_at(const Json& x, const Json& y, const Json& opt_ids) {
@@ -253,11 +315,131 @@ NodeResult GantrelHarness::wait_for(const NamePath& path, const WaitCondition& c
   return WidgetWait(*this).wait_for(path, condition, timeout);
 }
 
-AckNak GantrelHarness::picture(const std::string& file_path) {
+PictureResult GantrelHarness::picture(const std::string& file_path) {
   Response response("picture");
-  if (response.check_is_set(Json(file_path), "picture path")) return response.ack_nak();
-  if (!_client) return _no_client("picture");
-  return response.check_response(_client->send_recv({{"cmd", "picture"}, {"path", file_path}}));
+  PictureResult out;
+  if (response.check_is_set(Json(file_path), "picture path")) {
+    static_cast<AckNak&>(out) = response.ack_nak();
+    return out;
+  }
+  if (!_client) {
+    static_cast<AckNak&>(out) = _no_client("picture");
+    return out;
+  }
+  Json answer = _client->send_recv({{"cmd", "picture"}, {"path", file_path}});
+  if (answer.value("width", Json()).is_number_integer()) out.width = answer["width"].get<int>();
+  if (answer.value("height", Json()).is_number_integer()) out.height = answer["height"].get<int>();
+  static_cast<AckNak&>(out) = response.check_response(std::move(answer));
+  return out;
+}
+
+// ---- acting on what a person can see ------------------------------------------------------
+
+bool GantrelHarness::content_is_stale() const {
+  return !_content || (_client && _client->actions_sent() != _content_mark);
+}
+
+void GantrelHarness::_refresh_if_stale() {
+  if (_client && content_is_stale()) get_screen();
+}
+
+std::optional<ScreenSize> GantrelHarness::screen_size() {
+  if (!_client) return std::nullopt;
+  if (!_screen_size) {
+    Json answer = _client->send_recv({{"cmd", "screen_size"}});
+    const Json width = answer.value("width", Json()), height = answer.value("height", Json());
+    if (answer.value("value", "") == "ack" && width.is_number_integer() &&
+        height.is_number_integer())
+      _screen_size = ScreenSize{width.get<long long>(), height.get<long long>()};
+    else
+      _screen_size = std::optional<ScreenSize>();  // an older program: the screen is not judged
+  }
+  return *_screen_size;
+}
+
+NodeResult GantrelHarness::actionable(const NamePath& path, const std::string& tag) {
+  if (!_client) return NodeResult::failure(_no_client(tag));
+  _refresh_if_stale();
+  const auto deadline = std::chrono::steady_clock::now() + _action_timeout;
+  auto pause = std::chrono::milliseconds(10);
+  for (;;) {
+    std::string why;
+    if (!_content) {
+      why = "no screen report could be fetched";
+    } else {
+      NodeResult found = find(path);
+      if (found) {
+        auto hidden = why_not_in_view(*_content, path, screen_size());
+        if (!hidden && found.node().value("state", "") == "disabled")
+          hidden = joined(path) + " is disabled";
+        if (!hidden) return found;
+        why = *hidden;
+      } else {
+        why = "search path is not found: " + why_not_found(*_content, path);
+      }
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      if (_action_timeout.count() > 0)
+        why += " (waited " + std::to_string(_action_timeout.count()) + " ms)";
+      return NodeResult::failure(AckNak{tag, "nak", why});
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(250));
+    get_screen();
+  }
+}
+
+PathLookup GantrelHarness::path_of(const std::string& name, const NamePath& under) {
+  PathLookup out;
+  auto fail = [&](std::string reason) {
+    out.failure = AckNak{"path_of", "nak", std::move(reason)};
+    return out;
+  };
+  if (name.empty() || name == "<unknown>")
+    return fail("a name is needed, not " + Json(name).dump());
+  if (!_client) return fail("client is None");
+  _refresh_if_stale();
+  if (!_content) return fail("no screen report has been fetched yet");
+  if (!under.empty() && search_content(*_content, under) == nullptr)
+    return fail("search path is not found: " + why_not_found(*_content, under));
+  std::vector<NamePath> found = paths_named(*_content, name, under);
+  const std::string where = under.empty() ? "" : " under " + joined(under);
+  if (found.empty()) return fail("no widget named " + name + where);
+  if (found.size() > 1) {
+    std::string text = name + " is ambiguous" + where + "; it names ";
+    for (std::size_t i = 0; i < found.size(); ++i) text += (i ? ", " : "") + joined(found[i]);
+    return fail(text);
+  }
+  out.path = found.front();
+  return out;
+}
+
+// ---- helpers ------------------------------------------------------------------------------
+
+AckNak GantrelHarness::queue_dialog(const Json& dlgbox_btn, bool clear) {
+  if (!_client) return _no_client("queue_dialog");
+  Response response("queue_dialog");
+  return response.check_response(_client->send_recv(
+      {{"cmd", "dlgbox_queue_add"}, {"clear", clear}, {"event", {{"dlgbox_btn", dlgbox_btn}}}}));
+}
+
+NodeResult GantrelHarness::dialogs_taken() {
+  if (!_client) return NodeResult::failure(_no_client("dialogs_taken"));
+  Json answer = _client->send_recv({{"cmd", "dlgbox_queue_get"}});
+  Response response("dialogs_taken");
+  auto events = answer.find("events");
+  if (answer.value("value", "") == "ack" && events != answer.end() && events->is_array())
+    return NodeResult::found(*events);
+  if (!response.check_for_failure(answer))
+    answer = {{"rsp", "dialogs_taken"}, {"value", "nak"}, {"reason", "answer holds no events"}};
+  return NodeResult::failure(response.check_response(std::move(answer)));
+}
+
+AckNak GantrelHarness::set_dialog_pause(double seconds) {
+  if (!_client) return _no_client("set_dialog_pause");
+  Response response("set_dialog_pause");
+  return response.check_response(
+      _client->send_recv({{"cmd", "dlgbox_pause"}, {"seconds", seconds}}));
 }
 
 }  // namespace gantrel

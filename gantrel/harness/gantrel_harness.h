@@ -2,12 +2,14 @@
 // its Client, fetches the screen report and keeps the last one as its content, finds
 // widgets in it by paths of names and menu entries by paths of labels, and drives widgets
 // by name path, by report node or by screen point. Driving operations never throw: they
-// return an AckNak whose reason says what went wrong. The content changes only with the
-// next get_screen, so a test fetches the screen again after anything that changes the
-// window. One thread drives one harness.
+// return an AckNak whose reason says what went wrong. The content changes with get_screen;
+// the operations by name path and menu_click fetch it again by themselves when a command
+// was sent after it, and wait until a person could act on their widget. One thread drives
+// one harness.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 #include "client.h"
 #include "menu_paths.h"
 #include "node_result.h"
+#include "report_search.h"
 #include "wait_condition.h"
 
 namespace vorlec {
@@ -26,6 +29,19 @@ class VorlecLogger;
 namespace gantrel {
 
 class Cfg;
+
+// A name path found by a name alone, or the failure that says why there is none.
+struct PathLookup {
+  std::optional<NamePath> path;
+  AckNak failure;
+  explicit operator bool() const { return path.has_value(); }
+};
+
+// The result of picture(): the operation's result and, on success, the picture's size.
+struct PictureResult : AckNak {
+  int width = 0;
+  int height = 0;
+};
 
 class GantrelHarness {
  public:
@@ -103,8 +119,42 @@ class GantrelHarness {
                       std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
   // Has the program write a PNG picture of its window to `file_path` (a path on the
-  // program's machine, relative to its working directory unless absolute).
-  AckNak picture(const std::string& file_path);
+  // program's machine, relative to its working directory unless absolute); the result
+  // carries the size written.
+  PictureResult picture(const std::string& file_path);
+
+  // ---- acting on what a person can see ----
+  // How long an operation by name path (or a menu path) waits for its widget to be seen
+  // and enabled before it fails; 5 s unless set. Zero checks once.
+  void set_action_timeout(std::chrono::milliseconds timeout) { _action_timeout = timeout; }
+  std::chrono::milliseconds action_timeout() const { return _action_timeout; }
+  // True when a command other than get_screen was sent after the content was fetched.
+  bool content_is_stale() const;
+  // The widget at `path` once a person can act on it: fetches a fresh report when the
+  // content is stale, then waits up to the action time-out (fetching again) until the
+  // widget exists, is mapped, lies within its own and its ancestors' rectangles and the
+  // screen, and is not disabled. The failure, under `tag`, names the path and why.
+  NodeResult actionable(const NamePath& path, const std::string& tag);
+  // The path of the one widget named `name` under `under` (the whole report when empty),
+  // from a fresh report when the content is stale. No widget of that name, or more than
+  // one (the failure lists their paths), is a failure under the tag "path_of".
+  PathLookup path_of(const std::string& name, const NamePath& under = {});
+  // The screen's size, asked of the program once per connection; none when it cannot tell.
+  std::optional<ScreenSize> screen_size();
+
+  // ---- helpers a test writer expects ----
+  // Queues the answer the next dialog box is to take ("ok", "cancel", "yes", "no", or a
+  // path for the file dialogs, "" cancelling them); `clear` drops earlier answers first.
+  AckNak queue_dialog(const Json& dlgbox_btn, bool clear = false);
+  // The dialog boxes raised since the last call, oldest first, each {"dlgbox_type",
+  // "dlgbox_btn"}; the node is that array.
+  NodeResult dialogs_taken();
+  // How long the program shows its notice after a dialog box took a queued answer
+  // (1 s unless set; 0 for tests that do not watch the notice).
+  AckNak set_dialog_pause(double seconds);
+  // Sends the plain line "shutdown" (the program stops serving drivers) and drops the
+  // client; the program itself goes on running until it is closed or stopped.
+  void shutdown();
 
   // The settings `connect` reads; a test may change address and port after init.
   std::unique_ptr<Cfg> cfg;
@@ -115,6 +165,8 @@ class GantrelHarness {
   void _log(const std::string& text) const;
   AckNak _no_client(const std::string& tag) const;
   void _drop_content();
+  void _refresh_if_stale();
+  std::optional<std::string> _menu_not_found(const NamePath& menu_path) const;
 
   // Loggers are never deleted (their exit hooks run at process end); the silent one made
   // by init is made once per harness.
@@ -122,6 +174,10 @@ class GantrelHarness {
   std::unique_ptr<Client> _client;
   std::optional<Json> _content;
   MenuPaths _menu_paths;
+  // Commands the client had sent (besides get_screen) when the content was fetched.
+  std::uint64_t _content_mark = 0;
+  std::chrono::milliseconds _action_timeout = std::chrono::seconds(5);
+  std::optional<std::optional<ScreenSize>> _screen_size;  // asked once per connection
 };
 
 }  // namespace gantrel

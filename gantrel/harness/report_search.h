@@ -3,6 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ack_nak.h"
 
@@ -21,5 +25,28 @@ const Json* search_content(const Json& content, const NamePath& path, std::size_
 // mapped, whose rectangle is empty, is not in view). Nodes without coordinates are not
 // judged. False when nothing is found.
 bool centre_in_view(const Json& content, const NamePath& path);
+
+// The names of a path joined with "/" ("root/main/name").
+std::string joined(const NamePath& path);
+
+// Why `path` finds nothing, in words that help the reader fix it: the deepest part of the
+// path that matched and the names found at the next level ("compare-progress not found
+// under root/compare/compare-subframe; names there: compare-controls, compare-done").
+std::string why_not_found(const Json& content, const NamePath& path);
+
+// A screen's width and height in pixels.
+using ScreenSize = std::pair<long long, long long>;
+
+// Why a person cannot see the widget at `path` (found in `content`), or none when it is
+// in view: it is not mapped (its rectangle is empty), its centre lies outside the
+// rectangle of an ancestor (another screen is shown, or it is scrolled away), or outside
+// the screen when its size is known.
+std::optional<std::string> why_not_in_view(const Json& content, const NamePath& path,
+                                           const std::optional<ScreenSize>& screen);
+
+// Every path under `under` (a path to a node, or empty for the whole content) whose last
+// name is `name`, in report order.
+std::vector<NamePath> paths_named(const Json& content, const std::string& name,
+                                  const NamePath& under);
 
 }  // namespace gantrel

@@ -32,7 +32,7 @@ WidgetBase::WidgetBase(GantrelHarness& harness, Client& client, std::string pref
 
 AckNak WidgetBase::_by_path(Response& response, const NamePath& path, const PointStep& at) {
   if (response.check_is_set(Json(path), _prefix + " path")) return response.ack_nak();
-  NodeResult found = _harness.find(path);
+  NodeResult found = _harness.actionable(path, response.tag());
   if (!found) return response.take_failure(found.failure());
   return _by_node(response, found.node(), at);
 }

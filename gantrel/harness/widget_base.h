@@ -1,8 +1,8 @@
 // Common steps of the widget operations. Every operation enters one of three steps with a
-// Response tagged with the operation's name: the path step finds the widget's node in the
-// harness's last screen report, the node step aims at the centre of the node's screen
-// rectangle, and the point step (in each widget class) checks its arguments and sends its
-// command. A check that fails sends nothing. The harness and client must outlive the object.
+// Response tagged with the operation's name: the path step finds the widget's node in a
+// screen report that is not older than the last command, the node step aims at the centre of the
+// node's screen rectangle, and the point step (in each widget class) checks its arguments and sends
+// its command. A check that fails sends nothing. The harness and client must outlive the object.
 #pragma once
 
 #include <functional>
@@ -25,7 +25,8 @@ class WidgetBase {
   // The point step of a widget class: checks, sends and makes the result.
   using PointStep = std::function<AckNak(Response&, const Json& x, const Json& y)>;
 
-  // Path step: "{p} path" checks, search, then the node step.
+  // Path step: "{p} path" checks, the harness's actionable (a fresh report when needed, a
+  // wait until the widget is shown and enabled), then the node step.
   AckNak _by_path(Response& response, const NamePath& path, const PointStep& at);
   // Node step: "{p} item" checks, then the point step at the centre of the node.
   AckNak _by_node(Response& response, const Json& item, const PointStep& at);

@@ -9,21 +9,13 @@
 
 namespace gantrel {
 
-namespace {
-
-std::string joined(const NamePath& path) {
-  std::string text;
-  for (const std::string& name : path) text += (text.empty() ? "" : "/") + name;
-  return text;
-}
-
-}  // namespace
-
 NodeResult WidgetWait::wait_for(const NamePath& path, const WaitCondition& condition,
                                 std::chrono::milliseconds timeout) {
   Response response("wait_for");
   if (response.check_is_set(Json(path), "wait path"))
     return NodeResult::failure(response.ack_nak());
+  if (condition.fault())
+    return NodeResult::failure(AckNak{"wait_for", "nak", joined(path) + ": " + *condition.fault()});
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   auto pause = first_pause;
   std::string last_seen;
@@ -31,8 +23,10 @@ NodeResult WidgetWait::wait_for(const NamePath& path, const WaitCondition& condi
     NodeResult report = _harness.get_screen();
     if (report.ok()) {
       const Json* node = search_content(report.node(), path);
-      if (condition.met_by(node)) return NodeResult::found(*node);
-      last_seen = condition.seen_in(node);
+      std::optional<std::string> hidden;
+      if (node != nullptr) hidden = why_not_in_view(report.node(), path, _harness.screen_size());
+      if (condition.met_by(node, hidden)) return NodeResult::found(*node);
+      last_seen = condition.seen_in(node, hidden);
     } else {
       const AckNak& failure = report.failure();
       if (failure.reason == "client is None") return NodeResult::failure(failure);

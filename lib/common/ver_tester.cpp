@@ -28,6 +28,7 @@ std::optional<VerTester::Json> VerTester::tk_callback(const Json& cmd) {
   if (name == "save_data") return _save_data(cmd);
   if (name == "dlgbox_queue_add") return _dlgbox_queue_add(cmd);
   if (name == "dlgbox_queue_get") return _dlgbox_queue_get();
+  if (name == "dlgbox_pause") return _dlgbox_pause(cmd);
   svc::log->bug("gantrel_callback: unknown cmd=" + name);
   return _nak(name, "cb: unknown command");
 }
@@ -46,8 +47,9 @@ std::optional<VerTester::Json> VerTester::_save_data(const Json& cmd) {
   const auto path = cmd.find("path");
   if (path == cmd.end() || !path->is_string() || path->get<std::string>().empty())
     return _nak("save_data", "save_data: path must be a non-empty text");
-  // A file that cannot be written gets no answer: the driver sees the missing response.
-  if (!svc::model->save_data(path->get<std::string>())) return std::nullopt;
+  // The model has logged why; the driver learns at once that nothing was written.
+  if (!svc::model->save_data(path->get<std::string>()))
+    return _nak("save_data", "save_data: cannot write " + path->get<std::string>());
   Json answer = Json::object();
   answer["rsp"] = "save_data";
   answer["value"] = "ack";
@@ -77,6 +79,19 @@ VerTester::Json VerTester::_dlgbox_queue_get() {
   answer["rsp"] = "dlgbox_queue_get";
   answer["events"] = Json::array();
   for (auto& event : dlgbox_queue_act.take_all()) answer["events"].push_back(std::move(event));
+  answer["value"] = "ack";
+  return answer;
+}
+
+VerTester::Json VerTester::_dlgbox_pause(const Json& cmd) {
+  const auto seconds = cmd.find("seconds");
+  if (seconds == cmd.end() || !seconds->is_number() || !(seconds->get<double>() >= 0.0) ||
+      seconds->get<double>() > max_dlgbox_pause)
+    return _nak("dlgbox_pause", "dlgbox_pause: seconds must be a number from 0 to 60");
+  dlgbox_pause = seconds->get<double>();
+  Json answer = Json::object();
+  answer["rsp"] = "dlgbox_pause";
+  answer["seconds"] = dlgbox_pause;
   answer["value"] = "ack";
   return answer;
 }

@@ -84,14 +84,21 @@ class VerTester {
 
   // The agent's application callback, run on the GUI thread: returns tk_callback's answer.
   std::optional<Json> gantrel_callback(const Json& cmd);
-  // Carries out one application command and returns its answer, or nothing when no
-  // answer must be sent (a "save_data" that could not write its file).
+  // Carries out one application command and returns its answer ("nak" with the reason
+  // when it could not be carried out, a "save_data" that could not write its file too).
   std::optional<Json> tk_callback(const Json& cmd);
 
   // Called by a dialog box in place of opening while dlgbox_in_state is set: takes the
   // oldest queued answer, records (dlgbox_type, its dlgbox_btn) as an actual event and
   // returns the queued answer.
   Json dlgbox_handle(const std::string& dlgbox_type);
+
+  // Seconds a dialog box that took a queued answer shows its notice before it goes on;
+  // set by the command "dlgbox_pause" ({"seconds": s}, 0 to 60), 0 for tests that do not
+  // watch the notice.
+  static constexpr double default_dlgbox_pause = 1.0;
+  static constexpr double max_dlgbox_pause = 60.0;
+  double dlgbox_pause = default_dlgbox_pause;
 
   std::atomic<bool> dlgbox_in_state{false};
   SafeQueue<Json> dlgbox_queue_exp;  // answers queued by the test driver, oldest first
@@ -101,6 +108,7 @@ class VerTester {
   std::optional<Json> _save_data(const Json& cmd);
   Json _dlgbox_queue_add(const Json& cmd);
   Json _dlgbox_queue_get();
+  Json _dlgbox_pause(const Json& cmd);
   static Json _nak(const std::string& name, const std::string& reason);
 };
 

@@ -52,4 +52,31 @@ std::optional<std::vector<int>> WindowGeometry::stored_position(const std::strin
                           static_cast<int>(clamp_position(y) + bar_height)};
 }
 
+WindowGeometry::Outer WindowGeometry::outer(long long geometry_x, long long geometry_y,
+                                            long long root_x, long long root_y, long long width,
+                                            long long height) {
+  const long long side = std::max(0LL, root_x - geometry_x);
+  const long long above = std::max(0LL, root_y - geometry_y);
+  return Outer{geometry_x, geometry_y, side + width + side, above + height + side};
+}
+
+namespace {
+
+// The start along one axis that keeps [start, start + length) within [0, limit).
+long long fit_axis(long long start, long long length, long long limit) {
+  if (length >= limit) return 0;
+  return std::clamp(start, 0LL, limit - length);
+}
+
+}  // namespace
+
+std::optional<std::pair<long long, long long>> WindowGeometry::on_screen(const Outer& window,
+                                                                         long long screen_width,
+                                                                         long long screen_height) {
+  const long long x = fit_axis(window.x, window.width, screen_width);
+  const long long y = fit_axis(window.y, window.height, screen_height);
+  if (x == window.x && y == window.y) return std::nullopt;
+  return std::pair{x, y};
+}
+
 }  // namespace ordinex

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ordinex {
@@ -28,6 +29,23 @@ struct WindowGeometry {
   // not of that form or counts from the right or bottom edge ("-" before a number).
   static std::optional<std::vector<int>> stored_position(const std::string& wm_geometry,
                                                          int bar_height);
+
+  // A window's outer rectangle on the screen: decorations and menu bar included.
+  struct Outer {
+    long long x = 0, y = 0, width = 0, height = 0;
+  };
+  // The outer rectangle from what Tk tells of the window: the position of "wm geometry"
+  // (the outer top-left), the inner area's screen position and size (winfo rootx, rooty,
+  // width, height). The borders left, right and below are taken as wide as the left one;
+  // the space above the inner area holds the title bar and the menu bar.
+  static Outer outer(long long geometry_x, long long geometry_y, long long root_x, long long root_y,
+                     long long width, long long height);
+  // Where to put the outer top-left so that all of the window lies on a screen of the
+  // given size, or none when it lies there already (a window the desktop placed is left
+  // alone). Along an axis on which the window is larger than the screen it goes to 0.
+  static std::optional<std::pair<long long, long long>> on_screen(const Outer& window,
+                                                                  long long screen_width,
+                                                                  long long screen_height);
 };
 
 }  // namespace ordinex

@@ -268,7 +268,7 @@ std::string DlgboxWrapper::_ask_file(const tk::Widget& parent, const std::string
 DlgboxWrapper::Json DlgboxWrapper::_queued_answer(const tk::Widget& parent,
                                                   const std::string& operation, bool overlay,
                                                   const std::string& dlgbox_type) {
-  if (overlay) _frame_show(parent, operation);
+  if (overlay) _frame_show(parent, operation, svc::ver->dlgbox_pause);
   return svc::ver->dlgbox_handle(dlgbox_type);
 }
 

@@ -20,9 +20,9 @@ class CompareKeysTest : public ScreenFixture {
   }
   void open_compare() { click({"main", "results", "tasktable", "task-crit-0"}); }
   bool key(const std::string& keysym, const Json& modifiers = Json::array()) {
-    bool taken =
-        svc::gantrel->key(Json{{"cmd", "key"}, {"keysym", keysym}, {"modifiers", modifiers}})
-            .has_value();
+    auto answer =
+        svc::gantrel->key(Json{{"cmd", "key"}, {"keysym", keysym}, {"modifiers", modifiers}});
+    bool taken = answer && answer->value("value", "") == "ack";
     interp->update();
     return taken;
   }
@@ -109,7 +109,8 @@ TEST_F(CompareKeysTest, KeyCommandRefusesWhatNamesNoKey) {
   for (const char* keysym : {"", "Left>", "a b", "NoSuchKeysym"})
     EXPECT_FALSE(key(keysym)) << keysym;
   EXPECT_FALSE(key("Left", {"Hyper"}));
-  EXPECT_FALSE(svc::gantrel->key(Json{{"cmd", "key"}}).has_value());
+  EXPECT_EQ(svc::gantrel->key(Json{{"cmd", "key"}})->value("reason", ""),
+            "member keysym is missing");
 }
 
 }  // namespace

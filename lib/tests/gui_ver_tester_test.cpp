@@ -52,6 +52,27 @@ TEST_F(VerTesterTest, QueueAddCountsGetDrainsAndClearEmptiesBothQueues) {
   EXPECT_EQ(dialog_events(), Json::array());
 }
 
+// The notice after a queued answer lasts 1 s unless a driver sets another length; 0 is
+// allowed, and values outside 0 to 60 s are refused with the old length kept.
+TEST_F(VerTesterTest, DlgboxPauseSetsHowLongTheNoticeStays) {
+  start_app();
+  std::vector<double> paused;
+  DlgboxWrapper::pause = [&](double seconds) { paused.push_back(seconds); };
+  queue_answer("ok");
+  EXPECT_TRUE(DlgboxWrapper::file_exit_untitled(svc::view->root()));
+  EXPECT_EQ(run(Json{{"cmd", "dlgbox_pause"}, {"seconds", 0}}).dump(),
+            R"({"rsp":"dlgbox_pause","seconds":0.0,"value":"ack"})");
+  queue_answer("ok");
+  EXPECT_TRUE(DlgboxWrapper::file_exit_untitled(svc::view->root()));
+  EXPECT_EQ(paused, (std::vector<double>{1.0, 0.0}));
+  for (const Json& bad : {Json(-1), Json(61), Json("1"), Json()}) {
+    const Json answer = run(Json{{"cmd", "dlgbox_pause"}, {"seconds", bad}});
+    EXPECT_EQ(answer["value"], "nak") << bad.dump();
+    EXPECT_EQ(answer["reason"], "dlgbox_pause: seconds must be a number from 0 to 60");
+  }
+  EXPECT_EQ(svc::ver->dlgbox_pause, 0.0);
+}
+
 TEST_F(VerTesterTest, QueueAddRefusesAnEventWithoutAButton) {
   start_app();
   for (const Json& cmd :
@@ -77,10 +98,14 @@ TEST_F(VerTesterTest, SaveDataWritesTheFileClearsTheMarkAndAcks) {
   EXPECT_EQ(curr_file_text(), "untitled.json");
 }
 
-TEST_F(VerTesterTest, SaveDataToAnUnwritablePathSendsNoAnswerAndKeepsTheMark) {
+// A driver learns at once that nothing was written, instead of waiting for an answer.
+TEST_F(VerTesterTest, SaveDataToAnUnwritablePathAnswersNakAndKeepsTheMark) {
   start_app();
   svc::view->file_new();
-  EXPECT_FALSE(svc::ver->tk_callback(Json{{"cmd", "save_data"}, {"path", "no/such/dir/x.json"}}));
+  EXPECT_EQ(run(Json{{"cmd", "save_data"}, {"path", "no/such/dir/x.json"}}),
+            (Json{{"rsp", "save_data"},
+                  {"value", "nak"},
+                  {"reason", "save_data: cannot write no/such/dir/x.json"}}));
   EXPECT_TRUE(svc::model->needs_save());
   EXPECT_EQ(run(Json{{"cmd", "save_data"}})["value"], "nak");
 }

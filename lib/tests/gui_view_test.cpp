@@ -4,6 +4,7 @@
 
 #include "common/app_status.h"
 #include "common/ver_tester.h"
+#include "common/window_geometry.h"
 #include "controller.h"
 #include "gantrel_tk.h"
 #include "model.h"
@@ -50,7 +51,9 @@ TEST_F(ViewTest, FirstStartOpensAt950x750AboveTheBarWithTheClosedMenus) {
   EXPECT_EQ(report["class"], "Tk");
   EXPECT_EQ(report["name"], "root");
   EXPECT_EQ(report["title"], "ordinex: sort choices by criteria 0.1.0");
-  EXPECT_EQ(report["geometry"], "950x750+0+-69");
+  // Asked for at +0+-69 (room for a desktop bar); with no window manager nothing keeps the
+  // menu bar from lying above the screen, so the window is moved onto it.
+  EXPECT_EQ(report["geometry"], "950x750+0+0");
 
   const Json& menubar = report["children"][0];
   EXPECT_EQ(menubar["class"], "Menu");
@@ -78,7 +81,27 @@ TEST_F(ViewTest, StoredPositionPlacesTheWindowAboveTheBar) {
 TEST_F(ViewTest, OddStoredPositionOpensAtZero) {
   write_file("out/app_status.json", "{\"recent_files\": [], \"win_geometry\": [1, 2, 3]}");
   start_app();
-  EXPECT_EQ(screen()["geometry"], "950x750+0+-69");
+  EXPECT_EQ(screen()["geometry"], "950x750+0+0");
+}
+
+// A place stored on a larger or removed monitor: all of the window, menu bar included,
+// is moved onto the screen after its first showing, against its bottom-right corner.
+TEST_F(ViewTest, AWindowStoredOffTheScreenIsMovedOntoIt) {
+  write_file("out/app_status.json", "{\"recent_files\": [], \"win_geometry\": [5000, 4000]}");
+  start_app();
+  ASSERT_TRUE(wait_for([&] { return screen()["coordinates"]["x1"].get<int>() < 5000; }));
+  const Json report = screen();
+  const int screen_w = std::stoi(interp->call({"winfo", "screenwidth", "."}));
+  const int screen_h = std::stoi(interp->call({"winfo", "screenheight", "."}));
+  const Json& window = report["coordinates"];
+  EXPECT_EQ(window["x2"].get<int>(), screen_w);
+  EXPECT_EQ(window["y2"].get<int>(), screen_h);
+  // The outer top-left (the menu bar's top) is on the screen, above the window's own area.
+  const auto place = WindowGeometry::stored_position(report["geometry"].get<std::string>(), 0);
+  ASSERT_TRUE(place);
+  EXPECT_EQ((*place)[0], screen_w - 950);
+  EXPECT_GE((*place)[1], 0);
+  EXPECT_LT((*place)[1], window["y1"].get<int>());
 }
 
 TEST_F(ViewTest, NewTakesTheFirstFreeUntitledNameAndMarksTheDocument) {
@@ -247,8 +270,9 @@ TEST_F(ViewTest, ExitWithUnsavedChangesAndNoLeavesTheFileAndSavesThePosition) {
   queue_answer("no");
   menu_click({"File", "Exit"});
   EXPECT_EQ(read_file("a.json"), before);
-  // The stored position is the one the next start turns into "+0+-69" again.
-  EXPECT_EQ(Json::parse(read_file("out/app_status.json"))["win_geometry"], Json({0, 0}));
+  // The window was moved onto the screen, to +0+0; the stored position is the one the
+  // next start turns into "+0+0" again.
+  EXPECT_EQ(Json::parse(read_file("out/app_status.json"))["win_geometry"], Json({0, 69}));
   EXPECT_EQ(interp->call({"info", "commands", "."}), "");
   EXPECT_EQ(dialog_events(), Json::parse(R"([{"dlgbox_type": "askyesno", "dlgbox_btn": "no"}])"));
 }

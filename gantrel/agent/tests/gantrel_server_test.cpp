@@ -181,12 +181,25 @@ TEST_F(ServerTest, ClickRunsTheButtonsCommandThenAnswers) {
   EXPECT_EQ(pressed, 1);
 }
 
-TEST_F(ServerTest, FailedActionIsLoggedOnceAndNotAnswered) {
+// A failed action is logged once and answered "nak" with the same reason at once, so the
+// next command's answer is its own.
+TEST_F(ServerTest, FailedActionIsLoggedOnceAndAnsweredNak) {
   start();
   client.send_line(R"({"cmd": "menu_click", "menu_path": ["File"], "wgt_hash": 42})");
+  EXPECT_EQ(answer(), R"({"rsp": "menu_click", "value": "nak", "reason": "unknown wgt_hash 42"})");
   client.send_line(R"({"cmd": "foo"})");
   EXPECT_EQ(answer_json()["rsp"], "foo");
   EXPECT_EQ(logged("menu_click failed").size(), 1u);
+}
+
+// The screen's size, for a driver that checks a widget lies on the screen.
+TEST_F(ServerTest, ScreenSizeAnswersTheScreensWidthAndHeight) {
+  start();
+  client.send_line(R"({"cmd": "screen_size"})");
+  Json size = answer_json();
+  EXPECT_EQ(size["value"], "ack");
+  EXPECT_EQ(size["width"], std::stoi(interp->call({"winfo", "screenwidth", "."})));
+  EXPECT_EQ(size["height"], std::stoi(interp->call({"winfo", "screenheight", "."})));
 }
 
 // Tcl belongs to the GUI thread: even before a window is recorded, commands run there.

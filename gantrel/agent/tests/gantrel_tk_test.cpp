@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gantrel/common/svc.h"
+#include "spare_key.h"
 #include "tk_gui_test.h"
 #include "vorlec_logger/logger.h"
 
@@ -278,9 +279,9 @@ TEST_F(AgentTest, ClickLeftRunsTheButtonsCommand) {
   EXPECT_EQ(pressed, 1);
 }
 
-// The click events carry the command's screen point as their x and y, unconverted, as
-// the agent's contract with the driver says, and as root x and y.
-TEST_F(AgentTest, ClickLeftPassesTheCommandsScreenPointToBindings) {
+// The click events carry the point relative to the widget as their x and y, as Tk's own
+// bindings read them, and the command's screen point as root x and y.
+TEST_F(AgentTest, ClickLeftGivesTheWidgetRelativePointAndTheScreenPoint) {
   Widget frame = Widget::create("frame", Widget::root(), {"-width", "100", "-height", "60"});
   frame.place({"-x", "30", "-y", "40"});
   std::vector<std::vector<std::string>> seen;
@@ -294,9 +295,41 @@ TEST_F(AgentTest, ClickLeftPassesTheCommandsScreenPointToBindings) {
   show();
   int x = frame.winfo_int("rootx") + 10, y = frame.winfo_int("rooty") + 20;
   ASSERT_TRUE(agent.click_left(Json{{"cmd", "click_left"}, {"x", x}, {"y", y}}));
-  std::vector<std::string> point{std::to_string(x), std::to_string(y), std::to_string(x),
-                                 std::to_string(y)};
+  std::vector<std::string> point{"10", "20", std::to_string(x), std::to_string(y)};
   EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{point, point, point}));
+}
+
+// Tk's class bindings act where the click lands: a click in a scroll bar's trough below the
+// slider pages the list down, a click in an entry puts the cursor at that character.
+TEST_F(AgentTest, ClicksLandWhereAimed) {
+  Widget list = Widget::create("listbox", Widget::root(), {"-height", "5"});
+  Widget bar = Widget::create("scrollbar", Widget::root(), {"-orient", "vertical"});
+  list.configure({"-yscrollcommand", bar.path() + " set"});
+  bar.configure({"-command", list.path() + " yview"});
+  for (int i = 0; i < 60; ++i) list.call({"insert", "end", "row " + std::to_string(i)});
+  Widget entry = Widget::create("entry", Widget::root(), {"-font", "TkFixedFont", "-width", "20"});
+  entry.call({"insert", "0", "abcdefghij"});
+  list.pack({"-side", "left"});
+  bar.pack({"-side", "left", "-fill", "y"});
+  entry.pack({"-side", "left"});
+  show();
+  ASSERT_EQ(list.call({"nearest", "0"}), "0");
+  // Low in the trough, well below the slider at the top.
+  int x = bar.winfo_int("rootx") + bar.winfo_int("width") / 2;
+  int y = bar.winfo_int("rooty") + bar.winfo_int("height") - 25;
+  ASSERT_EQ(agent.click_left(Json{{"cmd", "click_left"}, {"x", x}, {"y", y}})->value("value", ""),
+            "ack");
+  interp->update();
+  // One page of a five-row list is three rows (Tk keeps two for context).
+  EXPECT_GE(std::stoi(list.call({"nearest", "0"})), 3) << "the list did not page down";
+
+  // The right half of the fifth character ("e"): the cursor goes after it, before "f".
+  int char_width = std::stoi(interp->call({"font", "measure", "TkFixedFont", "0"}));
+  int border = std::stoi(entry.cget("-borderwidth")) + std::stoi(entry.cget("-highlightthickness"));
+  int ex = entry.winfo_int("rootx") + border + 4 * char_width + char_width * 3 / 4 + 1;
+  int ey = entry.winfo_int("rooty") + entry.winfo_int("height") / 2;
+  ASSERT_TRUE(agent.click_left(Json{{"cmd", "click_left"}, {"x", ex}, {"y", ey}}));
+  EXPECT_EQ(entry.call({"index", "insert"}), "5");
 }
 
 TEST_F(AgentTest, SetTextTypesEachCharacterAsItsKey) {
@@ -380,8 +413,9 @@ TEST_F(AgentTest, ComboboxSetTakesAnyTextAndRaisesTheEvent) {
   EXPECT_EQ(seen, "blue [x]");
 }
 
-// Every action that cannot be carried out gives no answer and leaves the agent usable.
-TEST_F(AgentTest, FailedActionsGiveNoAnswer) {
+// Every action that cannot be carried out answers "nak" at once with its reason (also
+// written to the log) and leaves the agent usable.
+TEST_F(AgentTest, FailedActionsAnswerNakWithTheirReason) {
   auto* log = new vorlec::VorlecLogger(std::nullopt, 10, 0.25, "ut");  // never deleted
   gantrel::svc::logger = log;
   Widget label = Widget::create("label", Widget::root(), {"-text", "L"});
@@ -394,29 +428,49 @@ TEST_F(AgentTest, FailedActionsGiveNoAnswer) {
     const char* what;
     std::optional<Json> (GantrelTk::*action)(const Json&);
     Json cmd;
+    std::string reason;
   };
   std::vector<Case> cases{
       {"click outside", &GantrelTk::click_left,
-       Json{{"cmd", "click_left"}, {"x", 5000}, {"y", 5000}}},
-      {"missing y", &GantrelTk::click_left, Json{{"cmd", "click_left"}, {"x", 1}}},
-      {"fractional x", &GantrelTk::click_left, Json{{"cmd", "click_left"}, {"x", 1.5}, {"y", 1}}},
-      {"type into label", &GantrelTk::set_text, command("set_text", on_label, {{"msg", "a"}})},
-      {"missing msg", &GantrelTk::set_text, command("set_text", on_entry)},
+       Json{{"cmd", "click_left"}, {"x", 5000}, {"y", 5000}}, "no widget at 5000,5000"},
+      {"missing y", &GantrelTk::click_left, Json{{"cmd", "click_left"}, {"x", 1}},
+       "member y is missing"},
+      {"fractional x", &GantrelTk::click_left, Json{{"cmd", "click_left"}, {"x", 1.5}, {"y", 1}},
+       "member x is not an integer"},
+      {"type into label", &GantrelTk::set_text, command("set_text", on_label, {{"msg", "a"}}),
+       "a widget of class Label takes no text"},
+      {"missing msg", &GantrelTk::set_text, command("set_text", on_entry), "member msg is missing"},
       {"select on label", &GantrelTk::lbox_select,
-       command("lbox_select", on_label, {{"opt_id", {0}}})},
+       command("lbox_select", on_label, {{"opt_id", {0}}}), "bad option \"selection\""},
       {"combobox on entry", &GantrelTk::combobox_set,
-       command("combobox_set", on_entry, {{"opt_id", "x"}})},
-      {"unknown handle", &GantrelTk::menu_invoke, Json{{"cmd", "menu_click"}, {"wgt_hash", 99}}},
-      {"missing handle", &GantrelTk::menu_invoke, Json{{"cmd", "menu_click"}}},
+       command("combobox_set", on_entry, {{"opt_id", "x"}}), "bad option \"set\""},
+      {"unknown handle", &GantrelTk::menu_invoke, Json{{"cmd", "menu_click"}, {"wgt_hash", 99}},
+       "unknown wgt_hash 99"},
+      {"missing handle", &GantrelTk::menu_invoke, Json{{"cmd", "menu_click"}},
+       "member wgt_hash is missing"},
+      {"misspelt keysym", &GantrelTk::key, Json{{"cmd", "key"}, {"keysym", "Retrun"}},
+       "keysym Retrun names no key"},
+      {"unknown modifier", &GantrelTk::key,
+       Json{{"cmd", "key"}, {"keysym", "z"}, {"modifiers", {"Ctrl"}}},
+       "modifier \"Ctrl\" is none of Control, Shift, Alt"},
   };
   for (const auto& c : cases) {
     log->ut_clear();
-    EXPECT_FALSE((agent.*c.action)(c.cmd)) << c.what;
+    auto answer = (agent.*c.action)(c.cmd);
+    ASSERT_TRUE(answer) << c.what;
+    EXPECT_EQ((*answer)["rsp"], c.cmd["cmd"]) << c.what;
+    EXPECT_EQ((*answer)["value"], "nak") << c.what;
+    EXPECT_NE((*answer).value("reason", "").find(c.reason), std::string::npos)
+        << c.what << ": " << answer->dump();
     auto lines = log->ut_lines();
     ASSERT_EQ(lines.size(), 1u) << c.what;
-    EXPECT_NE(lines[0].find(c.cmd["cmd"].get<std::string>() + " failed: "), std::string::npos)
+    EXPECT_NE(lines[0].find(c.cmd["cmd"].get<std::string>() + " failed: " + c.reason),
+              std::string::npos)
         << lines[0];
   }
+  // Still serving.
+  EXPECT_EQ(agent.set_text(command("set_text", on_entry, {{"msg", "ok"}}))->value("value", ""),
+            "ack");
   gantrel::svc::logger = nullptr;
 }
 
@@ -452,33 +506,36 @@ TEST_F(AgentTest, SetTextTypesEveryPrintableAsciiCharacter) {
   }
 }
 
-// Tab and carriage return are keys (Tab moves the focus on); any other character is sent
-// as Tk's Unicode keysym; control characters without a key in the table stop the typing.
-TEST_F(AgentTest, SetTextKeysBeyondPrintableAscii) {
+// Characters the keyboard map has no key for are typed through a spare keycode, which is
+// given back afterwards; a Tab moves the focus on as a person's Tab does, and the answer
+// then says what the field holds; control characters without a key stop the typing.
+TEST_F(AgentTest, SetTextTypesAnyCharacterAndSaysWhatTheFieldHolds) {
   Widget entry = Widget::create("entry", Widget::root());
   Widget text = Widget::create("text", Widget::root(), {"-height", "3"});
   entry.pack();
   text.pack();
-  std::vector<std::string> keysyms;
-  for (const Widget& w : {entry, text})
-    w.bind("<KeyPress>",
-           [&](const tk::Args& a) {
-             keysyms.push_back(a.at(0));
-             return std::string();
-           },
-           {"%N"});
   show();
-  ASSERT_TRUE(agent.set_text(command("set_text", at(text), {{"msg", "a\rb"}})));
-  EXPECT_EQ(text.call({"get", "1.0", "end"}), "a\nb\n");
-  keysyms.clear();
-  ASSERT_TRUE(agent.set_text(command("set_text", at(entry), {{"msg", "a\t\xc3\xa9\xe2\x82\xac"}})));
-  // Tab's keysym (0xff09), then U+00E9 and U+20AC as keys of Tk's Unicode keysym form, which
-  // Tk accepts; whether they type depends on the display's keyboard map (this test's has
-  // neither, so Tk reports them with keysym 0, and the focus has moved on to the text).
-  ASSERT_EQ(keysyms.size(), 4u);
-  EXPECT_EQ(keysyms[0], "97");
-  EXPECT_EQ(keysyms[1], "65289");
+  const unsigned long e_acute = gantrel::SpareKey::keysym_of("U00E9");
+  ASSERT_FALSE(gantrel::SpareKey::has_key(e_acute)) << "this display's keyboard map types \"é\"";
+  for (const char* msg : {"Caf\xc3\xa9 filter", "\xe6\x9d\xb1\xe4\xba\xac", "\xe2\x82\xac 5"}) {
+    auto answer = agent.set_text(command("set_text", at(entry), {{"msg", msg}}));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, (Json{{"rsp", "set_text"}, {"value", "ack"}})) << answer->dump();
+    EXPECT_EQ(entry.call({"get"}), msg);
+  }
+  // The spare keycode was given back: still no key yields "é".
+  EXPECT_FALSE(gantrel::SpareKey::has_key(e_acute));
+
+  auto tabbed = agent.set_text(command("set_text", at(entry), {{"msg", "a\tb"}}));
+  ASSERT_TRUE(tabbed);
+  EXPECT_EQ((*tabbed)["value"], "nak");
+  EXPECT_EQ((*tabbed)["reason"], "the field holds \"a\", not \"a\\tb\"");
   EXPECT_EQ(entry.call({"get"}), "a");
+  EXPECT_EQ(interp->call({"focus"}), text.path()) << "Tab moves the focus on";
+
+  ASSERT_EQ(agent.set_text(command("set_text", at(text), {{"msg", "a\rb\tc"}}))->value("value", ""),
+            "ack");
+  EXPECT_EQ(text.call({"get", "1.0", "end"}), "a\nb\tc\n");
   for (const char* msg : {"ab\x03"
                           "cd",
                           "ab\x7f"
@@ -487,7 +544,7 @@ TEST_F(AgentTest, SetTextKeysBeyondPrintableAscii) {
                           "cd"}) {
     Json cmd = command("set_text", at(entry));
     cmd["msg"] = msg;
-    EXPECT_FALSE(agent.set_text(cmd)) << msg;
+    EXPECT_EQ(agent.set_text(cmd)->value("value", ""), "nak") << msg;
     EXPECT_EQ(entry.call({"get"}), "ab") << msg;  // what was typed before stays
   }
 }

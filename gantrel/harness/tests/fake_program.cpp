@@ -86,10 +86,19 @@ void FakeProgram::_serve_client(int fd) {
       line += byte;
       continue;
     }
-    if (line == "disconnect" || line == "shutdown") return;
+    if (line == "disconnect" || line == "shutdown") {
+      std::lock_guard<std::mutex> lock(_mutex);
+      _goodbye = line;
+      return;
+    }
     _handle_line(fd, line);
     line.clear();
   }
+}
+
+std::string FakeProgram::goodbye() const {
+  std::lock_guard<std::mutex> lock(_mutex);
+  return _goodbye;
 }
 
 void FakeProgram::_handle_line(int fd, const std::string& line) {

@@ -35,6 +35,8 @@ class FakeProgram {
   // The received command lines, parsed (lines that are not JSON are left out).
   std::vector<Json> commands() const;
   int pings() const { return _pings; }
+  // The line ("disconnect" or "shutdown") with which the last client took its leave, or "".
+  std::string goodbye() const;
   int connections() const { return _connections; }
 
  private:
@@ -50,6 +52,7 @@ class FakeProgram {
   mutable std::mutex _mutex;
   Handler _handler;
   std::vector<std::string> _lines;
+  std::string _goodbye;
   std::thread _thread;
 };
 

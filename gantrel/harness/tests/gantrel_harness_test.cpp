@@ -27,6 +27,8 @@ class HarnessTest : public ::testing::Test {
     fake.set_handler(canned_answers);
     harness.init(log.logger());
     harness.cfg->ip_port = fake.port();
+    // Checked once; the tests of waiting set their own time-out.
+    harness.set_action_timeout(std::chrono::milliseconds(0));
   }
   void TearDown() override { harness.term(); }
 
@@ -42,6 +44,14 @@ class HarnessTest : public ::testing::Test {
     if (!all.empty() && all.front()["cmd"] == "get_screen") all.erase(all.begin());
     return all;
   }
+  // The commands that drive the program, without the reports and the screen size that
+  // the harness fetches by itself.
+  std::vector<Json> driving_commands() const {
+    std::vector<Json> out;
+    for (const Json& cmd : fake.commands())
+      if (cmd["cmd"] != "get_screen" && cmd["cmd"] != "screen_size") out.push_back(cmd);
+    return out;
+  }
 
   FakeProgram fake;
   testing::LogCapture log;
@@ -56,10 +66,12 @@ TEST_F(HarnessTest, BeforeTheFirstGetScreenNothingIsFoundAndNothingSent) {
   EXPECT_EQ(harness.menu_item({"File", "Save"}).failure().reason, "content is None");
   EXPECT_FALSE(harness.menu_report().has_value());
   EXPECT_TRUE(log.has_line("menu_report: content is empty"));
-  EXPECT_EQ(harness.menu_click({"File", "Save As..."}).reason, "menu path is not found");
+  EXPECT_EQ(harness.menu_click({"File", "Save As..."}).reason,
+            "menu path is not found: no screen report has been fetched yet");
   AckNak click = harness.click_left({"root", "main"});
-  EXPECT_EQ(click.to_json(),
-            Json({{"rsp", "click_left"}, {"value", "nak"}, {"reason", "content is None"}}));
+  EXPECT_EQ(click.to_json(), Json({{"rsp", "click_left"},
+                                   {"value", "nak"},
+                                   {"reason", "no screen report could be fetched"}}));
   EXPECT_TRUE(fake.lines().empty());
 }
 
@@ -105,10 +117,21 @@ TEST_F(HarnessTest, MenuEntriesAreFoundAndClickedByTheirLabels) {
             R"({"cmd": "menu_click", "menu_path": ["File", "Save As..."], "wgt_hash": 7})");
 
   EXPECT_EQ(harness.menu_click({}).reason, "menu path is empty");
-  EXPECT_EQ(harness.menu_click({"File"}).reason, "menu path is not found");
   EXPECT_EQ(harness.menu_item({"Edit", "Undo"}).failure().to_json(),
             Json({{"rsp", "menu_item"}, {"value", "nak"}, {"reason", "menu path is not found"}}));
   EXPECT_EQ(fake.lines().size(), 2u);
+  // Menu errors name the entries at the level where the path fails.
+  EXPECT_EQ(harness.menu_click({"File"}).reason,
+            "menu path is not found: File opens a menu; entries in it: New, Recent..., Open..., "
+            "Save, Save As..., Exit");
+  EXPECT_EQ(harness.menu_click({"File", "Sav"}).reason,
+            "menu path is not found: no entry \"Sav\" in File; entries there: New, Recent..., "
+            "Open..., Save, Save As..., Exit");
+  EXPECT_EQ(
+      harness.menu_click({"Edit", "Undo"}).reason,
+      "menu path is not found: no entry \"Edit\" in the menu bar; entries there: File, Other");
+  EXPECT_EQ(harness.menu_click({"File", "Save"}).reason, "menu entry File/Save is disabled");
+  EXPECT_EQ(driving_commands().size(), 1u);  // only the first click reached the program
 
   std::optional<std::vector<NamePath>> report = harness.menu_report();
   ASSERT_TRUE(report.has_value());
@@ -127,7 +150,8 @@ TEST_F(HarnessTest, RefusedArgumentsSendNothing) {
       {harness.click_left_at(15.5, 3), "click_left_at", "click x-coordinate is not an integer"},
       {harness.click_left_at(15, "3"), "click_left_at", "click y-coordinate is not an integer"},
       {harness.click_left({}), "click_left", "click path is empty"},
-      {harness.click_left({"root", "nope"}), "click_left", "search path is not found"},
+      {harness.click_left({"root", "nope"}), "click_left",
+       "search path is not found: nope not found under root; names there: <unknown>, main"},
       {harness.click_left_on(Json()), "click_left_on", "click item is None"},
       {harness.click_left_on(unplaced), "click_left_on", "click item missing coordinates values"},
       {harness.set_text_at(1, 2, std::nullopt), "set_text_at", "set text msg is None"},
@@ -142,7 +166,8 @@ TEST_F(HarnessTest, RefusedArgumentsSendNothing) {
       {harness.combobox_set_at(1, 2, ""), "combobox_set_at", "combobox set opt_id is empty"},
       {harness.combobox_set_at(1, 2, std::nullopt), "combobox_set_at",
        "combobox set opt_id is None"},
-      {harness.combobox_set({"root", "x"}, "a"), "combobox_set", "search path is not found"},
+      {harness.combobox_set({"root", "x"}, "a"), "combobox_set",
+       "search path is not found: x not found under root; names there: <unknown>, main"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.result.rsp, c.rsp) << c.reason;
@@ -150,8 +175,8 @@ TEST_F(HarnessTest, RefusedArgumentsSendNothing) {
     EXPECT_EQ(c.result.reason, c.reason);
   }
   // A name path that is not in the report first asks the program to bring it into view;
-  // nothing else is sent.
-  std::vector<Json> sent = commands_after_screen();
+  // nothing else drives the program.
+  std::vector<Json> sent = driving_commands();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0], Json({{"cmd", "see"}, {"path", {"root", "nope"}}}));
   EXPECT_EQ(sent[1], Json({{"cmd", "see"}, {"path", {"root", "x"}}}));
@@ -177,10 +202,11 @@ TEST_F(HarnessTest, FindAsksTheProgramToShowAWidgetOutOfViewAndFetchesTheScreenA
   EXPECT_EQ(harness.click_left({"root", "<unknown>", "target"}).to_json(),
             Json({{"rsp", "click_left"}, {"value", "ack"}}));
   std::vector<Json> sent = commands_after_screen();
-  ASSERT_EQ(sent.size(), 3u);
+  ASSERT_EQ(sent.size(), 4u);
   EXPECT_EQ(sent[0], Json({{"cmd", "see"}, {"path", {"root", "<unknown>", "target"}}}));
   EXPECT_EQ(sent[1]["cmd"], "get_screen");
-  EXPECT_EQ(sent[2], Json({{"cmd", "click_left"}, {"x", 20}, {"y", 220}}));
+  EXPECT_EQ(sent[2]["cmd"], "screen_size");
+  EXPECT_EQ(sent[3], Json({{"cmd", "click_left"}, {"x", 20}, {"y", 220}}));
 }
 
 TEST_F(HarnessTest, FindLeavesTheContentAloneWhenTheProgramShowsNothing) {
@@ -232,7 +258,7 @@ TEST_F(HarnessTest, WidgetOperationsAimAtTheCentreAndSendTheirCommand) {
        "combobox_set_on",
        {{"cmd", "combobox_set"}, {"x", 15}, {"y", 2}, {"opt_id", "c"}}},
   };
-  std::vector<Json> sent = commands_after_screen();
+  std::vector<Json> sent = driving_commands();
   ASSERT_EQ(sent.size(), std::size(cases));
   for (std::size_t i = 0; i < sent.size(); ++i) {
     EXPECT_EQ(cases[i].result.to_json(), Json({{"rsp", cases[i].rsp}, {"value", "ack"}}));
@@ -277,7 +303,8 @@ TEST_F(HarnessTest, AnAnswerThatIsNotAScreenReportDropsTheContent) {
             Json({{"rsp", "get_screen"}, {"value", "nak"}, {"reason", "unknown command"}}));
   EXPECT_FALSE(harness.content().has_value());
   EXPECT_TRUE(harness.menu_paths().empty());
-  EXPECT_EQ(harness.menu_click({"File", "Save As..."}).reason, "menu path is not found");
+  EXPECT_EQ(harness.menu_click({"File", "Save As..."}).reason,
+            "menu path is not found: no screen report has been fetched yet");
 
   fake.set_handler([](const Json&) -> std::optional<Json> { return Json("not json {"); });
   EXPECT_EQ(harness.get_screen().failure().reason, "response is not a JSON object");

@@ -11,6 +11,7 @@
 #include "fake_program.h"
 #include "gantrel/common/cfg.h"
 #include "gantrel/harness/gantrel_harness.h"
+#include "gantrel/harness/report_search.h"
 #include "log_capture.h"
 
 namespace gantrel {
@@ -147,6 +148,74 @@ TEST_F(WaitForTest, TimeOutNamesPathConditionAndLastValueSeen) {
   NodeResult result = harness.wait_for(curr_file, WaitCondition::value_holds("done"), 120ms);
   EXPECT_EQ(result.failure().reason.value_or(""),
             cases[0].reason + std::to_string(screens->load()) + "\"");
+}
+
+// Each further condition is met once the report shows it (from report 4 on) and times out,
+// naming what was last seen, when it never does; exists() keeps its meaning and is met by a
+// widget of a screen that is not shown.
+TEST_F(WaitForTest, VisibleEnabledValueEqualsMatchesAndPredicate) {
+  const NamePath target = {"root", "<unknown>", "target"};
+  auto hide_target = [](Json& r) { r["children"][3]["coordinates"] = testing::coords(0, 0, 0, 0); };
+  auto two_lines = WaitCondition::satisfies(
+      [](const Json& node) { return node["value"].is_array() && node["value"].size() == 2; },
+      "holds two lines");
+  struct Case {
+    const char* what;
+    NamePath path;
+    WaitCondition condition;
+    std::function<void(int n, Json& report)> change;  // meets the condition from report 4
+    std::function<void(int n, Json& report)> never;   // never meets it
+    std::string last_seen;
+  };
+  const Case cases[] = {
+      {"visible", target, WaitCondition::visible(),
+       [&](int n, Json& r) {
+         if (n < 4) hide_target(r);
+       },
+       [&](int, Json& r) { hide_target(r); },
+       "root/<unknown>/target lies outside root/<unknown>, which is not mapped"},
+      {"enabled", curr_file, WaitCondition::enabled(),
+       [](int n, Json& r) { curr_file_node(r)["state"] = n < 4 ? "disabled" : "normal"; },
+       [](int, Json& r) { curr_file_node(r)["state"] = "disabled"; }, "state \"disabled\""},
+      {"value equals", curr_file, WaitCondition::value_equals("done"),
+       [](int n, Json& r) { curr_file_node(r)["value"] = n < 4 ? "done 50%" : "done"; },
+       [](int, Json& r) { curr_file_node(r)["value"] = "done 50%"; }, "value \"done 50%\""},
+      {"value matches", curr_file, WaitCondition::value_matches("done [0-9]+%"),
+       [](int n, Json& r) { curr_file_node(r)["value"] = n < 4 ? "working" : "done 100%"; },
+       [](int, Json& r) { curr_file_node(r)["value"] = "done: 100%"; }, "value \"done: 100%\""},
+      {"predicate", curr_file, two_lines,
+       [](int n, Json& r) {
+         curr_file_node(r)["value"] = n < 4 ? Json::array({"a"}) : Json::array({"a", "b"});
+       },
+       [](int, Json& r) { curr_file_node(r)["value"] = Json::array({"a"}); },
+       "the widget with value [\"a\"]"},
+  };
+  connect();
+  for (const Case& c : cases) {
+    *screens = 0;
+    serve_reports(c.change);
+    NodeResult found = harness.wait_for(c.path, c.condition);
+    ASSERT_TRUE(found.ok()) << c.what << ": " << found.failure().to_json().dump();
+    EXPECT_EQ(*screens, 4) << c.what;
+
+    serve_reports(c.never);
+    NodeResult timed_out = harness.wait_for(c.path, c.condition, 120ms);
+    ASSERT_FALSE(timed_out.ok()) << c.what;
+    EXPECT_EQ(timed_out.failure().reason, joined(c.path) + ": " + c.condition.describe() +
+                                              " not met within 120 ms; last seen: " + c.last_seen)
+        << c.what;
+  }
+  serve_reports([&](int, Json& r) { hide_target(r); });
+  EXPECT_TRUE(harness.wait_for(target, WaitCondition::exists(), 0ms).ok());
+
+  *screens = 0;
+  NodeResult invalid = harness.wait_for(curr_file, WaitCondition::value_matches("(done"));
+  ASSERT_FALSE(invalid.ok());
+  EXPECT_EQ(invalid.failure().reason.value_or("").rfind(
+                "root/main/curr_file: invalid pattern \"(done\"", 0),
+            0u)
+      << invalid.failure().reason.value_or("");
+  EXPECT_EQ(*screens, 0) << "an invalid pattern fails at once";
 }
 
 TEST_F(WaitForTest, RefusesAnEmptyPathAndAHarnessWithoutClient) {

@@ -1,0 +1,92 @@
+#include "launched_program.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "gantrel_harness.h"
+
+namespace gantrel {
+
+namespace {
+
+// Runs in the child between fork and exec: only async-signal-safe calls.
+[[noreturn]] void exec_child(const char* working_dir, const char* output, char* const argv[]) {
+  if (::chdir(working_dir) != 0) ::_exit(126);
+  int out = ::open(output, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) ::_exit(126);
+  ::dup2(out, STDOUT_FILENO);
+  ::dup2(out, STDERR_FILENO);
+  ::execv(argv[0], argv);
+  ::_exit(127);
+}
+
+}  // namespace
+
+LaunchedProgram::~LaunchedProgram() { stop(); }
+
+AckNak LaunchedProgram::launch(GantrelHarness& harness, const std::filesystem::path& program,
+                               const std::filesystem::path& working_dir,
+                               const std::vector<std::string>& args,
+                               std::chrono::milliseconds timeout,
+                               const std::filesystem::path& output_file) {
+  auto fail = [](std::string reason) { return AckNak{"launch", "nak", std::move(reason)}; };
+  if (running()) return fail("the program is already running (pid " + std::to_string(_pid) + ")");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(working_dir, ec))
+    return fail("working directory " + working_dir.string() + " does not exist");
+  // Absolute, since the child changes to the working directory before it starts the program.
+  std::vector<std::string> words = {std::filesystem::absolute(program).string(), "--ver-mode"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  _output = output_file.is_absolute() ? output_file
+                                      : std::filesystem::absolute(working_dir / output_file);
+  const std::string dir = working_dir.string(), out = _output.string();
+  _exit_status.reset();
+  _pid = ::fork();
+  if (_pid == 0) exec_child(dir.c_str(), out.c_str(), argv.data());
+  if (_pid < 0) return fail("fork failed");
+
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!harness.is_connected()) {
+    if (auto status = wait_exit(std::chrono::milliseconds(0)))
+      return fail("the program ended at start-up with status " + std::to_string(*status) +
+                  "; its output is in " + out);
+    if (std::chrono::steady_clock::now() >= deadline)
+      return fail("the program did not answer within " + std::to_string(timeout.count()) + " ms");
+    harness.connect();
+  }
+  return AckNak{"launch", "ack", std::nullopt};
+}
+
+bool LaunchedProgram::running() { return _pid > 0 && !wait_exit(std::chrono::milliseconds(0)); }
+
+std::optional<int> LaunchedProgram::wait_exit(std::chrono::milliseconds wait) {
+  if (_exit_status || _pid <= 0) return _exit_status;
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    int status = 0;
+    pid_t done = ::waitpid(_pid, &status, WNOHANG);
+    if (done == _pid) {
+      _exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return _exit_status;
+    }
+    if (done < 0 || std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+std::optional<int> LaunchedProgram::stop(std::chrono::milliseconds grace) {
+  if (!running()) return _exit_status;
+  ::kill(_pid, SIGTERM);
+  if (auto status = wait_exit(grace)) return status;
+  ::kill(_pid, SIGKILL);
+  return wait_exit(std::chrono::seconds(5));
+}
+
+}  // namespace gantrel

@@ -1,0 +1,54 @@
+// A program started in verification mode for a test: launch() starts it in a working
+// directory, with its output in a file there, and connects the harness as soon as the
+// program answers "pong"; stop() ends it and gives its exit status. The destructor stops a
+// program that still runs. Not copyable; one test thread uses it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ack_nak.h"
+
+namespace gantrel {
+
+class GantrelHarness;
+
+class LaunchedProgram {
+ public:
+  LaunchedProgram() = default;
+  ~LaunchedProgram();
+  LaunchedProgram(const LaunchedProgram&) = delete;
+  LaunchedProgram& operator=(const LaunchedProgram&) = delete;
+
+  // Starts `program` with "--ver-mode" and `args` in `working_dir` (standard output and
+  // error go to `output_file`, relative to working_dir unless absolute), then connects
+  // `harness` (which must be initialised) and waits until the program answers, up to
+  // `timeout`. Fails, with the reason, when the program cannot start, ends during
+  // start-up (its exit status and output file named) or never answers.
+  AckNak launch(GantrelHarness& harness, const std::filesystem::path& program,
+                const std::filesystem::path& working_dir, const std::vector<std::string>& args = {},
+                std::chrono::milliseconds timeout = std::chrono::seconds(30),
+                const std::filesystem::path& output_file = "program-output.txt");
+
+  bool running();
+  // Waits up to `wait` for the program to end by itself; its exit status, or none.
+  std::optional<int> wait_exit(std::chrono::milliseconds wait);
+  // Ends the program (SIGTERM, then SIGKILL after `grace`) unless it has ended already,
+  // and returns its exit status (128 + signal number when a signal ended it).
+  std::optional<int> stop(std::chrono::milliseconds grace = std::chrono::seconds(5));
+
+  pid_t pid() const { return _pid; }
+  const std::filesystem::path& output_file() const { return _output; }
+
+ private:
+  pid_t _pid = -1;
+  std::optional<int> _exit_status;
+  std::filesystem::path _output;
+};
+
+}  // namespace gantrel
