@@ -76,7 +76,15 @@ AnswerReport ComparisonEditor::answer_and_fill(const std::string& critid, const 
                                                std::optional<int> result,
                                                const std::vector<std::string>& forget) {
   _check_shape();
-  CriterionAnswers given = answers(critid);
+  return answer_and_fill(critid, answers(critid), leftid, rightid, result, forget);
+}
+
+AnswerReport ComparisonEditor::answer_and_fill(const std::string& critid, CriterionAnswers given,
+                                               const std::string& leftid,
+                                               const std::string& rightid,
+                                               std::optional<int> result,
+                                               const std::vector<std::string>& forget) {
+  _check_shape();
   std::unordered_map<std::string, std::size_t> index;
   for (std::size_t i = 0; i < given.size(); ++i) index.emplace(given.taskid(i), i);
   AnswerReport report;
@@ -107,7 +115,10 @@ AnswerReport ComparisonEditor::answer_and_fill(const std::string& critid, const 
     given.set_undecided(x->second, y->second);
   }
   std::vector<std::string> filled;
-  for (const ImpliedAnswer& implied : TransitiveInference::implied(given)) {
+  // A pair made undecided stays so: filling would at once decide it again.
+  const std::vector<ImpliedAnswer> implied_answers =
+      result ? TransitiveInference::implied(given) : std::vector<ImpliedAnswer>{};
+  for (const ImpliedAnswer& implied : implied_answers) {
     filled.push_back(given.compid(implied.better, implied.worse));
     step.change(filled.back(), std::nullopt, given.result_for_win(implied.better, implied.worse));
   }

@@ -68,11 +68,16 @@ class ComparisonEditor {
   bool answer(const std::string& critid, const std::string& leftid, const std::string& rightid,
               std::optional<int> result);
   // Sets the pair's result as answer() does, first sets the pairs of `forget` undecided,
-  // then fills every undecided pair that the answers now imply: all in one undo step.
+  // then, unless the answer makes the pair undecided, fills every undecided pair that the
+  // answers now imply: all in one undo step.
   // Nothing is recorded when nothing changed.
   AnswerReport answer_and_fill(const std::string& critid, const std::string& leftid,
                                const std::string& rightid, std::optional<int> result,
                                const std::vector<std::string>& forget = {});
+  // The same, given the criterion's answers as they are now (saves reading them again).
+  AnswerReport answer_and_fill(const std::string& critid, CriterionAnswers given,
+                               const std::string& leftid, const std::string& rightid,
+                               std::optional<int> result, const std::vector<std::string>& forget);
   // Answers every undecided pair whose result follows by transitivity (see
   // TransitiveInference), as one undo step; answers how many pairs it filled (0: nothing
   // changed or reported).

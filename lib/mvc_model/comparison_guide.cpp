@@ -173,17 +173,41 @@ std::optional<GuideQuestion> ComparisonGuide::sweep(const CriterionAnswers& answ
   return std::nullopt;
 }
 
-// Undecided pairs that may still be asked, between tasks that are not waiting to be placed.
-int64_t ComparisonGuide::open_pairs(const CriterionAnswers& answers,
-                                    const std::vector<bool>& pending) const {
-  int64_t count = 0;
-  for (std::size_t a = 0; a < answers.size(); ++a) {
-    if (pending[a]) continue;
-    for (std::size_t b = a + 1; b < answers.size(); ++b) {
-      if (!pending[b] && askable(answers, 2, a, b)) ++count;
+// Undecided pairs that may still be asked: all of them, and those between tasks that are
+// not waiting to be placed. One pass over the rows, a word at a time.
+ComparisonGuide::OpenPairs ComparisonGuide::open_pairs(const CriterionAnswers& answers,
+                                                       const std::vector<bool>& pending) const {
+  constexpr std::size_t bits = BitMatrix::kWordBits;
+  const std::size_t n = answers.size();
+  const BitMatrix& wins = answers.wins();
+  const BitMatrix losses = wins.transposed();
+  std::vector<BitMatrix::Word> settled_mask(wins.words(), 0);
+  for (std::size_t t = 0; t < n; ++t)
+    if (!pending[t]) settled_mask[t / bits] |= BitMatrix::Word{1} << (t % bits);
+  OpenPairs open;
+  for (std::size_t a = 0; a < n; ++a) {
+    const BitMatrix::Word* won = wins.row(a);
+    const BitMatrix::Word* lost = losses.row(a);
+    for (std::size_t w = a / bits; w < wins.words(); ++w) {
+      BitMatrix::Word undecided = ~(won[w] | lost[w]);
+      if (w == a / bits) {  // only the tasks after a
+        const std::size_t shift = a % bits + 1;
+        undecided &= shift == bits ? 0 : ~BitMatrix::Word{0} << shift;
+      }
+      if ((w + 1) * bits > n) undecided &= (BitMatrix::Word{1} << (n % bits)) - 1;
+      if (undecided == 0) continue;
+      if (!_set_aside.empty()) {
+        // Pairs set aside twice are asked no more.
+        for (BitMatrix::Word left = undecided; left != 0; left &= left - 1) {
+          const std::size_t b = w * bits + static_cast<std::size_t>(std::countr_zero(left));
+          if (set_aside_count(a, b) >= 2) undecided &= ~(BitMatrix::Word{1} << (b % bits));
+        }
+      }
+      open.all += std::popcount(undecided);
+      if (!pending[a]) open.settled += std::popcount(undecided & settled_mask[w]);
     }
   }
-  return count;
+  return open;
 }
 
 ComparisonGuide::Replay ComparisonGuide::replay(const CriterionAnswers& answers, int phase) const {
@@ -217,18 +241,17 @@ ComparisonGuide::Replay ComparisonGuide::replay(const CriterionAnswers& answers,
       ++length;
     }
     const auto waiting = static_cast<int64_t>(std::count(pending.begin(), pending.end(), true));
-    const int64_t open = open_pairs(answers, pending);
+    const OpenPairs open = open_pairs(answers, pending);
     // Every question decides an undecided pair or is one of a task's two checks.
     state.current_bound =
-        std::min(state.current_bound + future + open,
-                 open_pairs(answers, std::vector<bool>(answers.size(), false)) + 2 * waiting);
+        std::min(state.current_bound + future + open.settled, open.all + 2 * waiting);
     return state;
   }
   std::vector<std::size_t> line = state.chain;
   line.insert(line.end(), stuck.begin(), stuck.end());
   state.question = sweep(answers, phase, line);
   if (state.question)
-    state.current_bound = open_pairs(answers, std::vector<bool>(answers.size(), false));
+    state.current_bound = open_pairs(answers, std::vector<bool>(answers.size(), false)).all;
   return state;
 }
 
@@ -254,7 +277,8 @@ std::vector<std::pair<std::size_t, std::size_t>> ComparisonGuide::record_answer(
   std::vector<std::pair<std::size_t, std::size_t>> forget;
   if (before.size() != _order.size() || better >= before.size() || worse >= before.size())
     return forget;
-  const GuideStatus asked = status(before);
+  // Checks ask pairs already decided; an undecided pair is never one.
+  const GuideStatus asked = before.decided(better, worse) ? status(before) : GuideStatus{};
   if (asked.question && asked.question->check &&
       key(asked.question->task, asked.question->other) == key(better, worse)) {
     const GuideQuestion& check = *asked.question;

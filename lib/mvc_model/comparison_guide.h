@@ -103,7 +103,11 @@ class ComparisonGuide {
   int64_t future_bound(const CriterionAnswers& answers, std::size_t task, int64_t length) const;
   std::optional<GuideQuestion> sweep(const CriterionAnswers& answers, int phase,
                                      const std::vector<std::size_t>& line) const;
-  int64_t open_pairs(const CriterionAnswers& answers, const std::vector<bool>& pending) const;
+  struct OpenPairs {
+    int64_t all = 0;
+    int64_t settled = 0;
+  };
+  OpenPairs open_pairs(const CriterionAnswers& answers, const std::vector<bool>& pending) const;
   static uint64_t key(std::size_t a, std::size_t b);
 
   std::vector<std::size_t> _order;  // insertion order, fixed for the sitting

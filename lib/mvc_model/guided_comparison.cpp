@@ -1,5 +1,7 @@
 #include "mvc_model/guided_comparison.h"
 
+#include <utility>
+
 #include "model.h"
 
 namespace ordinex {
@@ -46,8 +48,8 @@ AnswerReport GuidedComparison::answer(const std::string& leftid, const std::stri
                                       std::optional<int> result) {
   _follow_shape();
   std::vector<std::string> forget;
+  CriterionAnswers before = _editor.answers(_critid);
   if (result) {
-    const CriterionAnswers before = _editor.answers(_critid);
     const auto left = _index_of(before, leftid);
     const auto right = _index_of(before, rightid);
     if (left && right) {
@@ -57,7 +59,7 @@ AnswerReport GuidedComparison::answer(const std::string& leftid, const std::stri
         forget.push_back(before.compid(a, b));
     }
   }
-  return _editor.answer_and_fill(_critid, leftid, rightid, result, forget);
+  return _editor.answer_and_fill(_critid, std::move(before), leftid, rightid, result, forget);
 }
 
 void GuidedComparison::not_sure(const std::string& leftid, const std::string& rightid) {
