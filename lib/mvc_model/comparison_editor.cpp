@@ -229,7 +229,15 @@ std::optional<TriadPair> ComparisonEditor::triad_pair(const std::string& critid,
 }
 
 CriterionAnswers ComparisonEditor::answers(const std::string& critid) const {
-  return CriterionAnswers::from_map(_model.tasks.ids(), _model.comps.comps_for_crit(critid));
+  AnswersCache& cache = _answers_cache;
+  const uint64_t version = _model.comps.results_version();
+  if (!cache.answers || cache.critid != critid || cache.results_version != version) {
+    cache.answers =
+        CriterionAnswers::from_map(_model.tasks.ids(), _model.comps.comps_for_crit(critid));
+    cache.critid = critid;
+    cache.results_version = version;
+  }
+  return *cache.answers;
 }
 
 }  // namespace ordinex

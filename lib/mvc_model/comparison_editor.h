@@ -111,6 +111,14 @@ class ComparisonEditor {
 
   Model& _model;
   mutable ComparisonHistory _history;
+  // The last criterion's answers read from the model, while its results stay unchanged:
+  // at 300 tasks reading them takes longer than everything one answer computes.
+  struct AnswersCache {
+    std::string critid;
+    uint64_t results_version = 0;
+    std::optional<CriterionAnswers> answers;
+  };
+  mutable AnswersCache _answers_cache;
   mutable uint64_t _shape_version = 0;
 };
 

@@ -277,8 +277,7 @@ std::vector<std::pair<std::size_t, std::size_t>> ComparisonGuide::record_answer(
   std::vector<std::pair<std::size_t, std::size_t>> forget;
   if (before.size() != _order.size() || better >= before.size() || worse >= before.size())
     return forget;
-  // Checks ask pairs already decided; an undecided pair is never one.
-  const GuideStatus asked = before.decided(better, worse) ? status(before) : GuideStatus{};
+  const GuideStatus asked = status(before);
   if (asked.question && asked.question->check &&
       key(asked.question->task, asked.question->other) == key(better, worse)) {
     const GuideQuestion& check = *asked.question;
