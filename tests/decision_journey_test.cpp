@@ -60,7 +60,8 @@ TEST_F(DecisionJourney, NewDocumentToRankedTable) {
   EXPECT_EQ(text(compare_path("compare-crit")), "Compare using criteria: Quality");
   click(compare_row_path(0), 2);  // Bravo over Alpha
   click(compare_row_path(1));     // Alpha over Charlie
-  click(compare_row_path(2));     // Bravo over Charlie
+  // Bravo over Charlie follows from Bravo > Alpha > Charlie and is filled with that answer.
+  EXPECT_EQ(text(compare_row_path(2)), "<--");
   click(compare_path("compare-done"));
 
   // Weights 0.33 and 0.67 over three tasks: wins (2, 1) give 22, 22 and 44 overall;

@@ -36,8 +36,11 @@ class ExportJourney : public E2eTest {
     EXPECT_FALSE(menu({"File", "Open..."}).failed());
     ASSERT_EQ(text(main_path("curr_file")), "doc.json");
     click(task_table_path("task-crit-0"));
-    click(compare_row_path(0));     // Alpha over Bravo becomes Bravo over Alpha
-    click(compare_row_path(2), 2);  // Zürich over Bravo becomes undecided, then Bravo over Zürich
+    // In this order no step implies another pair (Bravo over Alpha while Zürich is over
+    // Bravo, or Bravo over Zürich while Alpha is over Bravo, would fill Alpha against Zürich).
+    click(compare_row_path(2));  // Zürich over Bravo becomes undecided
+    click(compare_row_path(0));  // Alpha over Bravo becomes Bravo over Alpha
+    click(compare_row_path(2));  // then Bravo over Zürich
     click(compare_path("compare-done"));
   }
 };

@@ -1,7 +1,9 @@
-// Comparing by keyboard only: a criterion answered with the keys, the progress and the
-// circular triads following every answer, a triad shown for reconsideration, implied
-// pairs filled, undo and redo with Control-Z / Control-Y / Control-Shift-Z, Escape back to
-// the main screen, and the saved document holding exactly the answers given.
+// Comparing by keyboard only: a criterion answered with the keys on the pairs the guide
+// asks, the question panel following the current pair, the progress and the circular
+// triads following every answer, implied pairs filled within the answer's undo step, a
+// re-checked pair answered against the others, a triad shown, undo and redo with
+// Control-Z / Control-Y / Control-Shift-Z, Escape back to the main screen, and the saved
+// document holding exactly the answers given.
 #include <fstream>
 
 #include "support/e2e_test.h"
@@ -17,6 +19,11 @@ class KeyboardJourney : public E2eTest {
   void key(const std::string& keysym, const std::vector<std::string>& modifiers = {}) {
     gantrel::AckNak answer = harness.key(keysym, modifiers);
     ASSERT_FALSE(answer.failed()) << answer.to_json().dump();
+  }
+  NamePath ask(const std::string& name) { return {"root", "compare", "compare-ask", name}; }
+  // The two names the question panel shows.
+  std::string panel() {
+    return text(ask("compare-ask-left")) + " / " + text(ask("compare-ask-right"));
   }
   // Progress and triad lines together, as one text to compare.
   std::string lines() {
@@ -43,54 +50,54 @@ TEST_F(KeyboardJourney, CriterionAnsweredFilledUndoneAndSavedByKeys) {
   click(task_table_path("task-crit-0"));
   EXPECT_EQ(lines(), "0 of 6 pairs decided / 0 circular triads");
   EXPECT_EQ(text(control("compare-zeta")), "Kendall's zeta: 1.000");
+  EXPECT_EQ(panel(), "A / B");  // the guide places B against A first
 
-  key("Left");  // C over D; on to B-D
-  key("2");     // D over B; on to B-C
-  key("Down");  // B-C skipped: A-D
-  key("1");     // A over D; on to A-C
+  key("Left");  // A over B; the guide asks B-C
+  EXPECT_EQ(panel(), "B / C");
+  key("2");  // C over B; then A-C
+  EXPECT_EQ(panel(), "A / C");
+  key("Down");  // A-B, decided: the panel follows the keys
+  EXPECT_EQ(panel(), "A / B");
+  key("Up");
+  key("Right");  // C over A: C > A > B; then A-D
   EXPECT_EQ(lines(), "3 of 6 pairs decided / 0 circular triads");
+  EXPECT_EQ(panel(), "A / D");
 
-  // C>D>B implies C over B, A>D>B implies A over B; A against C follows from nothing.
-  click(control("compare-fill"));
-  EXPECT_EQ(text(control("compare-fill-result")), "2 implied pairs filled");
+  key("1");  // A over D, which fills C over D in the same step; then B-D
   EXPECT_EQ(lines(), "5 of 6 pairs decided / 0 circular triads");
-  key("z", {"Control"});  // the whole fill in one step
+  EXPECT_EQ(panel(), "B / D");
+  key("z", {"Control"});  // the answer and its fill in one step; A-D is current again
   EXPECT_EQ(lines(), "3 of 6 pairs decided / 0 circular triads");
+  EXPECT_EQ(panel(), "A / D");
   key("y", {"Control"});
   EXPECT_EQ(lines(), "5 of 6 pairs decided / 0 circular triads");
-  key("z", {"Control"});
-  EXPECT_EQ(lines(), "3 of 6 pairs decided / 0 circular triads");
+  key("1");  // the same answer again changes nothing; on to the question, B-D
+  EXPECT_EQ(panel(), "B / D");
 
-  key("Up");
-  key("Up");     // from A-C back to B-C
-  key("Right");  // C over B; on to A-C
-  key("Left");   // A over C; on to A-B
-  key("Right");  // B over A: A>D>B>A and A>C>B>A are circular
-  EXPECT_EQ(lines(), "6 of 6 pairs decided / 2 circular triads");
-  EXPECT_EQ(text(control("compare-zeta")), "Kendall's zeta: 0.000");  // 2 of at most 2
-
-  // The pair shown belongs to a triad: making it undecided breaks at least that triad.
-  click(control("compare-show-triad"));
-  key("space");
-  EXPECT_EQ(text(control("compare-progress")), "5 of 6 pairs decided");
-  EXPECT_NE(text(control("compare-triads")), "2 circular triads");
-  key("z", {"Control"});
-  EXPECT_EQ(lines(), "6 of 6 pairs decided / 2 circular triads");
-
-  key("z", {"Control"});  // B over A taken back: no triad left
-  EXPECT_EQ(lines(), "5 of 6 pairs decided / 0 circular triads");
-  click(control("compare-fill"));  // A>C>D>B gives A over B
-  EXPECT_EQ(text(control("compare-fill-result")), "1 implied pairs filled");
-  key("z", {"Control"});
-  EXPECT_EQ(lines(), "5 of 6 pairs decided / 0 circular triads");
-  key("Z", {"Control", "Shift"});
+  key("Right");  // D over B; C over D, only implied, is checked
   EXPECT_EQ(lines(), "6 of 6 pairs decided / 0 circular triads");
+  EXPECT_EQ(panel(), "C / D");
+  EXPECT_EQ(text(ask("compare-ask-count")), "At most 1 question to go");
+  key("Right");  // D over C goes against C > A > D: the answer stands
+  EXPECT_EQ(text(ask("compare-ask-conflict")), "This goes against C > A > D");
+  EXPECT_EQ(lines(), "6 of 6 pairs decided / 1 circular triad");
+  EXPECT_EQ(text(ask("compare-ask-count")), "Every pair is decided");
+
+  click(control("compare-show-triad"));
+  EXPECT_EQ(text(ask("compare-ask-conflict")), "A > D > C > A");
+  key("z", {"Control"});  // D over C taken back
+  EXPECT_EQ(lines(), "6 of 6 pairs decided / 0 circular triads");
+  EXPECT_EQ(text(ask("compare-ask-conflict")), "");
+  EXPECT_EQ(panel(), "C / D");
+  key("Z", {"Control", "Shift"});
+  EXPECT_EQ(lines(), "6 of 6 pairs decided / 1 circular triad");
+  key("z", {"Control"});
 
   key("Escape");
   EXPECT_EQ(text(main_path("curr_file")), "*doc.json");
   ASSERT_FALSE(menu({"File", "Save"}).failed());
   EXPECT_EQ(text(main_path("curr_file")), "doc.json");
-  EXPECT_EQ(saved()["comps"]["c1"], Json::parse(R"({"t1-t2": 1, "t1-t3": 1, "t1-t4": 1,
+  EXPECT_EQ(saved()["comps"]["c1"], Json::parse(R"({"t1-t2": 1, "t1-t3": 0, "t1-t4": 1,
       "t2-t3": 0, "t2-t4": 0, "t3-t4": 1})"));
 }
 

@@ -54,6 +54,8 @@ class ScreensJourney : public E2eTest {
                                      {"button", button}});
     ASSERT_EQ(answer.value("value", ""), "ack") << answer.dump();
   }
+  // The compare screen shows its first question in view; Home goes to the top of the list.
+  void home() { ASSERT_FALSE(harness.key("Home", {}).failed()); }
   bool in_report(const NamePath& path) {
     screen();
     return harness.exists(path);
@@ -66,6 +68,7 @@ constexpr int kPairs = kTasks * (kTasks - 1) / 2;
 TEST_F(ScreensJourney, TheLastPairOfSixtyTasksIsAnsweredAndSaved) {
   open_document("sixty.json", many_tasks_document(kTasks));
   click(task_table_path("task-crit-0"));
+  home();
   // Rows go by names from highest to lowest: "task 8" - "task 9" (the model's last pair,
   // compare-1769) at the top, "task 1" - "task 10" (its first, compare-0) at the bottom.
   EXPECT_TRUE(in_report(compare_row_path(kPairs - 1)));
@@ -97,6 +100,7 @@ TEST_F(ScreensJourney, TheWheelScrollsTheCompareAndMainScreens) {
   // Compare screen: the pair at the top of the view changes with a notch down and comes
   // back with a notch up.
   click(task_table_path("task-crit-0"));
+  home();
   const NamePath sheet{"root",   "compare",       "compare-subframe",
                        "scroll", "scroll-canvas", "scroll-frame"};
   auto top_pair = [&] {

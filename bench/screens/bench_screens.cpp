@@ -5,11 +5,13 @@
 // - the compare screen's first view of one criterion at 100 tasks (4,950 pairs) and at
 //   300 tasks (44,850 pairs): the pairs read, sorted, and the rows in view made and shown;
 // - scrolling through all 44,850 pairs a page at a time: the worst frame (one page moved
-//   and drawn).
+//   and drawn);
+// - answering the guide's questions at 300 tasks: the worst time from an answer to the next
+//   question shown, against one frame (16 ms).
 // Prints one BENCH_ROW line per comparison.
 //
 //   bench_screens [--reps N]      needs DISPLAY (an Xvfb) and wish on the PATH
-//   bench_screens --one main|compare|scroll TASKS   one measurement, in microseconds
+//   bench_screens --one main|compare|scroll|answer TASKS   one measurement, in microseconds
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +29,7 @@
 #include "controller.h"
 #include "gantrel_tk.h"
 #include "model.h"
+#include "mvc_view/compare_controls.h"
 #include "mvc_view/frame_compare.h"
 #include "mvc_view/frame_results.h"
 #include "svc.h"
@@ -124,6 +127,19 @@ int measure_once(const std::string& what, const char* argv0) {
     compare.show("c1");
     interp.update();
     elapsed = micros_since(t0);
+    if (what == "answer") {
+      // Answers the screen's questions as a person whose order is that of the task
+      // identifiers (the left one of a pair always better); the worst time from an answer
+      // to the next question shown, after a first stretch of answers.
+      auto& controls = compare.controls();
+      elapsed = 0;
+      for (int k = 0; k < 3 * num_tasks + 60; ++k) {
+        auto step = std::chrono::steady_clock::now();
+        controls.answer_current(1);
+        interp.update();
+        if (k >= 3 * num_tasks) elapsed = std::max(elapsed, micros_since(step));
+      }
+    }
     if (what == "scroll") {
       auto& rows = compare.scrollable().rows();
       elapsed = 0;
@@ -197,6 +213,11 @@ int main(int argc, char** argv) {
       {"compare screen first view", "compare", 300, "ref_compare.tcl"},
       {"compare scroll all pairs, worst frame", "scroll", 300, "ref_compare.tcl"},
   };
+  // From an answer to the next question, against the one-frame budget (no script does it).
+  std::vector<long long> answers;
+  for (int i = 0; i < reps; ++i) answers.push_back(run_child({argv[0], "--one", "answer", "300"}));
+  ordinex_bench::bench_row("screens: compare answer to next question, worst (vs one frame)",
+                           "300 tasks", median(answers) / 1000, 16.0, "ms");
   for (const Case& c : cases) {
     const std::string tasks = std::to_string(c.tasks);
     std::vector<long long> ours, ref;

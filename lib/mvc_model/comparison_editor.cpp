@@ -1,10 +1,12 @@
 #include "mvc_model/comparison_editor.h"
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "model.h"
 #include "mvc_model/circular_triads.h"
+#include "mvc_model/comparison_guide.h"
 #include "mvc_model/model_support.h"
 #include "mvc_model/transitive_inference.h"
 
@@ -34,6 +36,106 @@ bool ComparisonEditor::answer(const std::string& critid, const std::string& left
   _model.comps.set_results(critid, {{compid, stored}});
   _history.record(critid, {{compid, before, stored}});
   return true;
+}
+
+namespace {
+
+// The changes of one step, each pair once, in the order first touched.
+class StepBuilder {
+ public:
+  void change(const std::string& compid, std::optional<int> before, std::optional<int> after) {
+    const auto [found, added] = _index.emplace(compid, _step.size());
+    if (added) {
+      _step.push_back({compid, before, after});
+    } else {
+      _step[found->second].after = after;
+    }
+  }
+  // The changes that leave a pair different from before.
+  ComparisonStep take() {
+    ComparisonStep out;
+    for (ComparisonChange& change : _step)
+      if (change.before != change.after) out.push_back(std::move(change));
+    return out;
+  }
+
+ private:
+  ComparisonStep _step;
+  std::unordered_map<std::string, std::size_t> _index;
+};
+
+std::optional<int> result_in(const CriterionAnswers& answers, std::size_t a, std::size_t b) {
+  if (!answers.decided(a, b)) return std::nullopt;
+  return answers.result_for_win(answers.better(a, b) ? a : b, answers.better(a, b) ? b : a);
+}
+
+}  // namespace
+
+AnswerReport ComparisonEditor::answer_and_fill(const std::string& critid, const std::string& leftid,
+                                               const std::string& rightid,
+                                               std::optional<int> result,
+                                               const std::vector<std::string>& forget) {
+  _check_shape();
+  return answer_and_fill(critid, answers(critid), leftid, rightid, result, forget);
+}
+
+AnswerReport ComparisonEditor::answer_and_fill(const std::string& critid, CriterionAnswers given,
+                                               const std::string& leftid,
+                                               const std::string& rightid,
+                                               std::optional<int> result,
+                                               const std::vector<std::string>& forget) {
+  _check_shape();
+  std::unordered_map<std::string, std::size_t> index;
+  for (std::size_t i = 0; i < given.size(); ++i) index.emplace(given.taskid(i), i);
+  AnswerReport report;
+  const auto left = index.find(leftid);
+  const auto right = index.find(rightid);
+  if (left == index.end() || right == index.end() || left->second == right->second) return report;
+  const std::size_t a = left->second, b = right->second;
+  StepBuilder step;
+  const std::optional<int> before = result_in(given, a, b);
+  if (result) {
+    const std::size_t better = *result == 1 ? a : b;
+    const std::size_t worse = *result == 1 ? b : a;
+    step.change(given.compid(a, b), before, given.result_for_win(better, worse));
+    given.set_better(better, worse);
+    for (std::size_t task : ComparisonGuide::chain_between(given, worse, better))
+      report.conflict.push_back(given.taskid(task));
+  } else {
+    step.change(given.compid(a, b), before, std::nullopt);
+    given.set_undecided(a, b);
+  }
+  for (const std::string& compid : forget) {
+    std::size_t left_len = 0;
+    if (!model_support::split_compid(compid, left_len)) continue;
+    const auto x = index.find(compid.substr(0, left_len));
+    const auto y = index.find(compid.substr(left_len + 1));
+    if (x == index.end() || y == index.end() || x->second == y->second) continue;
+    step.change(compid, result_in(given, x->second, y->second), std::nullopt);
+    given.set_undecided(x->second, y->second);
+  }
+  std::vector<std::string> filled;
+  // A pair made undecided stays so: filling would at once decide it again.
+  const std::vector<ImpliedAnswer> implied_answers =
+      result ? TransitiveInference::implied(given) : std::vector<ImpliedAnswer>{};
+  for (const ImpliedAnswer& implied : implied_answers) {
+    filled.push_back(given.compid(implied.better, implied.worse));
+    step.change(filled.back(), std::nullopt, given.result_for_win(implied.better, implied.worse));
+  }
+  ComparisonStep changes = step.take();
+  if (changes.empty()) return report;
+  Results results;
+  results.reserve(changes.size());
+  std::unordered_map<std::string, bool> in_step;
+  for (const ComparisonChange& change : changes) {
+    results.emplace_back(change.compid, change.after);
+    in_step.emplace(change.compid, true);
+  }
+  report.changed = true;
+  for (const std::string& compid : filled) report.filled += in_step.count(compid) ? 1 : 0;
+  _model.comps.set_results(critid, results);
+  _history.record(critid, std::move(changes));
+  return report;
 }
 
 int ComparisonEditor::fill_implied(const std::string& critid) {
@@ -75,6 +177,20 @@ bool ComparisonEditor::_replay(const std::string& critid, const std::optional<Co
   return true;
 }
 
+std::optional<std::string> ComparisonEditor::undo_step(const std::string& critid) {
+  _check_shape();
+  const std::optional<ComparisonStep> step = _history.take_undo(critid);
+  if (!_replay(critid, step, false) || step->empty()) return std::nullopt;
+  return step->front().compid;
+}
+
+std::optional<std::string> ComparisonEditor::redo_step(const std::string& critid) {
+  _check_shape();
+  const std::optional<ComparisonStep> step = _history.take_redo(critid);
+  if (!_replay(critid, step, true) || step->empty()) return std::nullopt;
+  return step->front().compid;
+}
+
 bool ComparisonEditor::can_undo(const std::string& critid) const {
   _check_shape();
   return _history.can_undo(critid);
@@ -113,7 +229,15 @@ std::optional<TriadPair> ComparisonEditor::triad_pair(const std::string& critid,
 }
 
 CriterionAnswers ComparisonEditor::answers(const std::string& critid) const {
-  return CriterionAnswers::from_map(_model.tasks.ids(), _model.comps.comps_for_crit(critid));
+  AnswersCache& cache = _answers_cache;
+  const uint64_t version = _model.comps.results_version();
+  if (!cache.answers || cache.critid != critid || cache.results_version != version) {
+    cache.answers =
+        CriterionAnswers::from_map(_model.tasks.ids(), _model.comps.comps_for_crit(critid));
+    cache.critid = critid;
+    cache.results_version = version;
+  }
+  return *cache.answers;
 }
 
 }  // namespace ordinex

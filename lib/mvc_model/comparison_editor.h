@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "mvc_model/comparison_history.h"
 #include "mvc_model/criterion_answers.h"
@@ -46,6 +47,15 @@ struct TriadPair {
   std::size_t next = 0;
 };
 
+// What one answer with its fill did: whether the pair changed, how many implied pairs
+// were filled, and, when the answer goes against the other answers, the chain of tasks
+// (identifiers, better first) that it contradicts.
+struct AnswerReport {
+  bool changed = false;
+  int filled = 0;
+  std::vector<std::string> conflict;
+};
+
 class ComparisonEditor {
  public:
   explicit ComparisonEditor(Model& model);
@@ -57,6 +67,17 @@ class ComparisonEditor {
   // nothing, when the pair already holds that result.
   bool answer(const std::string& critid, const std::string& leftid, const std::string& rightid,
               std::optional<int> result);
+  // Sets the pair's result as answer() does, first sets the pairs of `forget` undecided,
+  // then, unless the answer makes the pair undecided, fills every undecided pair that the
+  // answers now imply: all in one undo step.
+  // Nothing is recorded when nothing changed.
+  AnswerReport answer_and_fill(const std::string& critid, const std::string& leftid,
+                               const std::string& rightid, std::optional<int> result,
+                               const std::vector<std::string>& forget = {});
+  // The same, given the criterion's answers as they are now (saves reading them again).
+  AnswerReport answer_and_fill(const std::string& critid, CriterionAnswers given,
+                               const std::string& leftid, const std::string& rightid,
+                               std::optional<int> result, const std::vector<std::string>& forget);
   // Answers every undecided pair whose result follows by transitivity (see
   // TransitiveInference), as one undo step; answers how many pairs it filled (0: nothing
   // changed or reported).
@@ -66,6 +87,10 @@ class ComparisonEditor {
   // none (nothing changes then).
   bool undo(const std::string& critid);
   bool redo(const std::string& critid);
+  // As undo() and redo(), answering the comparison identifier that the step changed first
+  // (the answered pair of an answer step); none when there was no step.
+  std::optional<std::string> undo_step(const std::string& critid);
+  std::optional<std::string> redo_step(const std::string& critid);
   bool can_undo(const std::string& critid) const;
   bool can_redo(const std::string& critid) const;
 
@@ -86,6 +111,14 @@ class ComparisonEditor {
 
   Model& _model;
   mutable ComparisonHistory _history;
+  // The last criterion's answers read from the model, while its results stay unchanged:
+  // at 300 tasks reading them takes longer than everything one answer computes.
+  struct AnswersCache {
+    std::string critid;
+    uint64_t results_version = 0;
+    std::optional<CriterionAnswers> answers;
+  };
+  mutable AnswersCache _answers_cache;
   mutable uint64_t _shape_version = 0;
 };
 

@@ -207,6 +207,7 @@ void ModelComparisons::compare(const std::string& critid, const std::string& lef
   Json& value = (members.begin() + static_cast<std::ptrdiff_t>(*position))->second;
   value = stored ? Json(*stored) : Json(nullptr);
   _cache_for(critid).wins.reset();
+  ++_results_version;
 }
 
 std::optional<int> ModelComparisons::result_of(const std::string& critid,
@@ -251,6 +252,7 @@ void ModelComparisons::set_results(
     value = result ? Json(*result) : Json(nullptr);
   }
   _cache_for(critid).wins.reset();
+  ++_results_version;
 }
 
 std::optional<std::size_t> ModelComparisons::_position_of(const std::string& critid,
@@ -270,6 +272,7 @@ std::optional<std::size_t> ModelComparisons::_position_of(const std::string& cri
 void ModelComparisons::_shape_changed() {
   _cache.clear();
   ++_shape_version;
+  ++_results_version;
 }
 
 void ModelComparisons::check_and_fix() {

@@ -66,6 +66,9 @@ class ModelComparisons {
   // document, pairs or criteria added or removed); results alone leave it alone. Lets a
   // holder of comparison identifiers know that they may no longer name the same pairs.
   uint64_t shape_version() const { return _shape_version; }
+  // Grows with every change of any result, and with every change of shape: a reader that
+  // keeps something computed from the results knows when to compute it again.
+  uint64_t results_version() const { return _results_version; }
 
   // Repairs after a load: a map for every criterion and none for others, then exactly
   // the expected pairs in every map. One warning per repair step. A missing pair whose
@@ -102,6 +105,7 @@ class ModelComparisons {
   mutable std::unordered_map<std::string, CritCache> _cache;
   uint64_t _shape_version = 0;
   int _carried_over = 0;
+  uint64_t _results_version = 0;
 };
 
 }  // namespace ordinex

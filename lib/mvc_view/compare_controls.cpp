@@ -46,7 +46,11 @@ std::string zeta_text(double zeta) {
 
 CompareControls::CompareControls(FrameCompare& screen, const tk::Widget& done,
                                  const tk::Widget& sort)
-    : _screen(screen), _editor(*svc::model) {
+    : _screen(screen), _editor(*svc::model), _guided(*svc::model, _editor) {
+  _panel = std::make_unique<CompareQuestionPanel>(
+      screen, FrameCompare::panel_row,
+      CompareQuestionPanel::Actions{[this] { answer_current(1); }, [this] { answer_current(0); },
+                                    [this] { not_sure(); }});
   build_line(screen.subframe());
   bind_keys(done, sort);
 }
@@ -140,7 +144,8 @@ void CompareControls::bind_keys(const tk::Widget& done, const tk::Widget& sort) 
   for (const auto& key : pair_keys)
     interp.call({"bind", _pair_tag, key.sequence, tk::script({_command, key.what}) + "; break"});
   add_tags(_holder, true);
-  for (const auto& button : {done, sort, _show_triad, _fill, _undo, _redo}) {
+  for (const auto& button : {done, sort, _show_triad, _fill, _undo, _redo, _panel->left(),
+                             _panel->right(), _panel->not_sure()}) {
     add_tags(button, false);
     for (const char* enter : {"<Return>", "<KP_Enter>"})
       interp.call(
@@ -167,7 +172,7 @@ std::string CompareControls::on_key(const std::string& what) {
   else if (what == "right")
     answer_current(0);
   else if (what == "undecided")
-    answer_current(std::nullopt);
+    not_sure();
   else if (what == "up")
     move(-1);
   else if (what == "down")
@@ -183,11 +188,14 @@ std::string CompareControls::on_key(const std::string& what) {
 
 void CompareControls::on_show() {
   _triad_from = 0;
-  _fill_result.configure({"-text", ""});
+  clear_step_lines();
   _current = -1;
+  _guided.begin(_screen.critid());
+  _panel->set_question(_screen.crit());
   int index = next_undecided(0);
   if (index < 0 && !_screen.table().empty()) index = 0;
   if (index >= 0) make_current(_screen.table()[index]->row());
+  follow_guide();
   _screen.repaint();
   update_lines();
   tk::Interp::get().call({"focus", _holder.path()});
@@ -213,22 +221,58 @@ void CompareControls::press(std::size_t index) {
   const auto& table = _screen.table();
   if (index >= table.size()) return;
   CompRow& row = *table[index];
-  auto next = CompRow::next_result(row.result());
-  _editor.answer(row.critid(), row.leftid(), row.rightid(), next);
-  row.set_result(next);
   _current = row.row();
-  after_change();
+  answer_row(row, CompRow::next_result(row.result()));
 }
 
 void CompareControls::answer_current(std::optional<int> result) {
+  if (!result) {
+    not_sure();
+    return;
+  }
   int index = index_of(_current);
   if (index < 0) return;
-  CompRow& row = *_screen.table()[index];
-  _editor.answer(row.critid(), row.leftid(), row.rightid(), result);
-  row.set_result(result);
-  int next = next_undecided(static_cast<std::size_t>(index) + 1);
-  if (next >= 0) make_current(_screen.table()[next]->row());
+  answer_row(*_screen.table()[index], result);
+}
+
+void CompareControls::answer_row(CompRow& row, std::optional<int> result) {
+  clear_step_lines();
+  const AnswerReport report = _guided.answer(row.leftid(), row.rightid(), result);
+  if (!report.conflict.empty())
+    _panel->set_conflict("This goes against " + names_of(report.conflict, " > "));
+  reload_results();
+  follow_guide();
   after_change();
+}
+
+void CompareControls::not_sure() {
+  if (!_status.question) return;
+  clear_step_lines();
+  _guided.not_sure(_status.question->leftid, _status.question->rightid);
+  follow_guide();
+  after_change();
+}
+
+void CompareControls::follow_guide() {
+  _status = _guided.status();
+  if (!_status.question) return;
+  int index = index_of_compid(_status.question->compid);
+  if (index >= 0) make_current(_screen.table()[index]->row());
+}
+
+void CompareControls::clear_step_lines() {
+  _fill_result.configure({"-text", ""});
+  _panel->set_conflict("");
+}
+
+std::string CompareControls::names_of(const std::vector<std::string>& taskids,
+                                      const char* joint) const {
+  std::string text;
+  for (const std::string& taskid : taskids) {
+    if (!text.empty()) text += joint;
+    text += svc::model->tasks.name_for(taskid);
+  }
+  return text;
 }
 
 void CompareControls::move(int step) {
@@ -237,23 +281,36 @@ void CompareControls::move(int step) {
   int target = std::clamp(index + step, 0, static_cast<int>(_screen.table().size()) - 1);
   make_current(_screen.table()[target]->row());
   _screen.repaint();
+  update_panel();
 }
 
 void CompareControls::undo() {
-  if (!_editor.undo(_screen.critid())) return;
+  const std::optional<std::string> changed = _guided.undo();
+  if (!changed) return;
+  clear_step_lines();
   reload_results();
+  _status = _guided.status();
+  int index = index_of_compid(*changed);
+  if (index >= 0) make_current(_screen.table()[index]->row());
   after_change();
 }
 
 void CompareControls::redo() {
-  if (!_editor.redo(_screen.critid())) return;
+  const std::optional<std::string> changed = _guided.redo();
+  if (!changed) return;
+  clear_step_lines();
   reload_results();
+  _status = _guided.status();
+  int index = index_of_compid(*changed);
+  if (index >= 0) make_current(_screen.table()[index]->row());
   after_change();
 }
 
 int CompareControls::fill() {
+  clear_step_lines();
   int filled = _editor.fill_implied(_screen.critid());
   if (filled > 0) reload_results();
+  follow_guide();
   after_change();
   _fill_result.configure({"-text", std::to_string(filled) + " implied pairs filled"});
   return filled;
@@ -265,7 +322,10 @@ void CompareControls::show_triad() {
   _triad_from = pair->next;
   int index = index_of_compid(pair->compid);
   if (index >= 0) make_current(_screen.table()[index]->row());
+  const auto& ids = pair->taskids;
+  _panel->set_conflict(names_of({ids[0], ids[1], ids[2], ids[0]}, " > "));
   _screen.repaint();
+  update_panel();
   tk::Interp::get().call({"focus", _holder.path()});
 }
 
@@ -321,11 +381,26 @@ void CompareControls::update_lines() {
   _progress.configure({"-text", std::to_string(progress.decided) + " of " +
                                     std::to_string(progress.total) + " pairs decided"});
   auto consistency = _editor.consistency(critid);
-  _triads.configure({"-text", std::to_string(consistency.triads) + " circular triads"});
+  _triads.configure(
+      {"-text", std::to_string(consistency.triads) +
+                    (consistency.triads == 1 ? " circular triad" : " circular triads")});
   _zeta.configure({"-text", zeta_text(consistency.zeta)});
   _show_triad.configure({"-state", consistency.triads > 0 ? "normal" : "disabled"});
   _undo.configure({"-state", _editor.can_undo(critid) ? "normal" : "disabled"});
   _redo.configure({"-state", _editor.can_redo(critid) ? "normal" : "disabled"});
+  update_panel();
+}
+
+void CompareControls::update_panel() {
+  const bool open = _status.question.has_value();
+  _panel->set_count(CompareQuestionPanel::count_text(open, _status.bound, _status.undecided));
+  int index = index_of(_current);
+  if (index < 0) {
+    _panel->set_pair("", "", false);
+    return;
+  }
+  const CompRow& row = *_screen.table()[index];
+  _panel->set_pair(row.leftname(), row.rightname(), open);
 }
 
 }  // namespace ordinex

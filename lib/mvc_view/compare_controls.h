@@ -2,9 +2,11 @@
 //
 // Keyboard: the screen's list of pairs holds the focus while the screen is in view, and
 // one pair is the current pair, marked in the list (gold result button, solid border).
-// Left or 1: the left task is better; Right or 2: the right one; Space or 0: undecided;
-// after an answer the next undecided pair (in the screen's order, wrapping around)
-// becomes current and is brought into view. Up/Down move the current pair. Escape
+// Left or 1: the left task is better; Right or 2: the right one; Space or 0: "Not sure"
+// for the question asked. After every answer (keys, question panel or a press in the
+// list) the pair that the ComparisonGuide asks next becomes current and is brought into
+// view; after an undo or redo, the pair that step changed. Up/Down move the current pair.
+// The question panel above the list shows the current pair. Escape
 // returns as Done does, Enter presses the focused button. Control-Z undoes the last answer
 // or fill of the criterion, Control-Shift-Z and Control-Y redo it. The keys are bound to
 // bind tags of this screen's own, so nothing is bound application-wide.
@@ -13,21 +15,26 @@
 // "{k} circular triads" with Kendall's zeta, a button that makes a pair of a circular
 // triad current (the next triad at each press), "Fill implied pairs" with how many it
 // filled, and Undo / Redo buttons. Every answer, mouse press included, goes through one
-// ComparisonEditor, so every change is one undo step and marks the document modified.
+// ComparisonEditor, so every change is one undo step and marks the document modified;
+// an answer's implied pairs are filled inside its own step.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "mvc_model/comparison_editor.h"
+#include "mvc_model/guided_comparison.h"
+#include "mvc_view/compare_question_panel.h"
 #include "tk_layer.h"
 
 namespace ordinex {
 
 class FrameCompare;
+class CompRow;
 
 class CompareControls {
  public:
@@ -49,7 +56,10 @@ class CompareControls {
   void press(std::size_t index);
 
   // The key actions, public so that tests can run them directly.
+  // Left (1) or right (0) better for the current pair; none: "Not sure".
   void answer_current(std::optional<int> result);
+  // "Not sure" for the question asked: set aside, asked again after the rest.
+  void not_sure();
   void move(int step);
   void undo();
   void redo();
@@ -61,6 +71,8 @@ class CompareControls {
   // The widget that holds the focus for the pair keys.
   const tk::Widget& focus_holder() const { return _holder; }
   ComparisonEditor& editor() { return _editor; }
+  GuidedComparison& guided() { return _guided; }
+  CompareQuestionPanel& panel() { return *_panel; }
 
  private:
   void build_line(const tk::Widget& parent);
@@ -79,9 +91,19 @@ class CompareControls {
   void reload_results();
   void after_change();
   void update_lines();
+  // Stores an answer on a row through the guide: its fill, the conflict line.
+  void answer_row(CompRow& row, std::optional<int> result);
+  // The guide's next question becomes current (or, with none, the current pair stays).
+  void follow_guide();
+  void update_panel();
+  void clear_step_lines();
+  std::string names_of(const std::vector<std::string>& taskids, const char* joint) const;
 
   FrameCompare& _screen;
   ComparisonEditor _editor;
+  GuidedComparison _guided;
+  GuidedStatus _status;
+  std::unique_ptr<CompareQuestionPanel> _panel;
   tk::Widget _line, _progress, _triads, _zeta, _show_triad, _fill, _fill_result, _undo, _redo;
   tk::Widget _holder;
   std::array<tk::Widget, 7> _flow_rows;  // at most one control per line

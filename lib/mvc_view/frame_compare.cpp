@@ -165,10 +165,11 @@ void FrameCompare::init(View* parent, const std::string& critid) {
 void FrameCompare::build_header() {
   _sub = tk::Widget::create("frame", *this,
                             {"-borderwidth", std::to_string(Constants::frame_borderwidth)}, "sub");
-  _sub.grid({"-row", "0", "-column", "0", "-columnspan", "3", "-sticky", "nsew", "-pady", "10"});
+  _sub.grid({"-row", std::to_string(subframe_row), "-column", "0", "-columnspan", "3", "-sticky",
+             "nsew", "-pady", "10"});
   set_auto_name(_sub, "compare-subframe");
   auto& interp = tk::Interp::get();
-  interp.call({"grid", "rowconfigure", path(), "0", "-weight", "1"});
+  interp.call({"grid", "rowconfigure", path(), std::to_string(subframe_row), "-weight", "1"});
   interp.call({"grid", "anchor", path(), "nw"});
   bind("<Configure>",
        [this](const tk::Args& a) {

@@ -83,6 +83,9 @@ class PairSlot : public TableRow {
 
 class FrameCompare : public tk::Widget {
  public:
+  // Grid rows of the screen: the question panel, then the subframe.
+  static constexpr int panel_row = 0;
+  static constexpr int subframe_row = 1;
   // Grid rows of the subframe: header rows, a free line for controls, then the pairs.
   static constexpr int controls_row = 2;
   static constexpr int pairs_row = 3;

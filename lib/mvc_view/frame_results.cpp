@@ -36,6 +36,8 @@ void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row
                        [this] { ResultsExport::run(_frame, task_order()); }, csv.path())});
   csv.grid({"-row", "0", "-column", "3"});
   set_auto_name(csv, "task-export");
+  // Made before the table so that Tab reaches it in the order seen: Add, Export, Chart.
+  make_chart_button();
 
   _task_table = std::make_unique<FrameTaskTable>(_parent ? _parent->parent() : nullptr, _frame,
                                                  tk::Args{"-borderwidth", "3"});
@@ -52,7 +54,6 @@ void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row
   tk::Interp::get().call({"grid", "rowconfigure", _frame.path(), "1", "-weight", "1"});
   tk::Interp::get().call({"grid", "columnconfigure", _frame.path(), "5", "-weight", "1"});
 
-  make_chart_button();
   // Rows 3 and 4, under the table's sideways scroll bar.
   _lines.init(_frame, 3);
   _task_table->set_on_change([this] { on_table_change(); });

@@ -115,12 +115,12 @@ TEST_F(KeyboardFocusTest, TabReachesEveryControlOfTheMainScreenInTheOrderSeen) {
     return path_of({"main", "results", "tasktable", name});
   };
   // B won its pair, so its row (made second) is shown first.
-  expect_tab_order({path_of({"main", "results", "results-add"}),
-                    path_of({"main", "results", "task-export"}), in_table("task-crit-0"),
-                    in_table("task-crit-1"), in_table("task-del-1"), in_table("task-name-1"),
-                    in_table("task-del-0"), in_table("task-name-0"), in_table("task-del-2"),
-                    in_table("task-name-2"),
-                    scrollbar_in(parent_of({"main", "results", "results-add"}))});
+  expect_tab_order(
+      {path_of({"main", "results", "results-add"}), path_of({"main", "results", "task-export"}),
+       path_of({"main", "results", "task-chart"}), in_table("task-crit-0"), in_table("task-crit-1"),
+       in_table("task-del-1"), in_table("task-name-1"), in_table("task-del-0"),
+       in_table("task-name-0"), in_table("task-del-2"), in_table("task-name-2"),
+       scrollbar_in(parent_of({"main", "results", "results-add"}))});
 }
 
 TEST_F(KeyboardFocusTest, TabReachesEveryControlOfTheCriteriaScreenInTheOrderSeen) {
@@ -138,7 +138,7 @@ TEST_F(KeyboardFocusTest, TabReachesEveryControlOfTheCriteriaScreenInTheOrderSee
 
 // The compare screen's Tab goes through the buttons above the list, then into the list
 // (which takes the pair keys), never into the pairs' own buttons.
-TEST_F(KeyboardFocusTest, TabOnTheCompareScreenReachesItsControlsAndTheListOnly) {
+TEST_F(KeyboardFocusTest, TabOnTheCompareScreenReachesThePanelItsControlsAndTheListOnly) {
   // A circular triad (A over B, B over C, C over A) enables "Show a circular triad".
   start_with(
       {{"A", "B", "C", "D"}, {{"cost", 1}}, {{0, "t1-t2", 1}, {0, "t2-t3", 1}, {0, "t1-t3", 0}}});
@@ -152,7 +152,9 @@ TEST_F(KeyboardFocusTest, TabOnTheCompareScreenReachesItsControlsAndTheListOnly)
   auto control = [&](const std::string& name) {
     return path_of({"compare", "compare-subframe", "compare-controls", name});
   };
-  expect_tab_order({path_of({"compare", "compare-subframe", "compare-done"}),
+  auto ask = [&](const std::string& name) { return path_of({"compare", "compare-ask", name}); };
+  expect_tab_order({ask("compare-ask-left"), ask("compare-ask-right"), ask("compare-ask-skip"),
+                    path_of({"compare", "compare-subframe", "compare-done"}),
                     path_of({"compare", "compare-subframe", "compare-sort"}),
                     control("compare-show-triad"), control("compare-fill"), control("compare-undo"),
                     list});

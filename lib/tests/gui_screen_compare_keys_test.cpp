@@ -15,6 +15,7 @@ namespace {
 
 class CompareKeysTest : public ScreenFixture {
  protected:
+  std::vector<std::string> ask(const std::string& name) { return {"compare", "compare-ask", name}; }
   std::vector<std::string> result_button(int r) {
     return {"compare", "scroll-frame", "compare-" + std::to_string(r)};
   }
@@ -44,26 +45,77 @@ class CompareKeysTest : public ScreenFixture {
 // Pairs on screen, top to bottom: B-C (r 2), A-C (r 1), A-B (r 0).
 const TestDoc three_tasks{{"A", "B", "C"}, {{"cost", 1}}, {}};
 
-TEST_F(CompareKeysTest, CurrentPairIsMarkedAndMovesToTheNextUndecidedAfterAnAnswer) {
+TEST_F(CompareKeysTest, CurrentPairIsTheGuidesQuestionAndFollowsTheKeys) {
   start_with(three_tasks);
   open_compare();
-  EXPECT_EQ(marked(), std::vector<int>{2});
-  EXPECT_EQ(option(result_button(2), "-background"), "gold");
-  ASSERT_TRUE(key("Down"));
+  // The guide places B against A first.
+  EXPECT_EQ(marked(), std::vector<int>{0});
+  EXPECT_EQ(option(result_button(0), "-background"), "gold");
+  EXPECT_EQ(value(ask("compare-ask-question")), "Which is better for cost?");
+  EXPECT_EQ(value(ask("compare-ask-left")), "A");
+  EXPECT_EQ(value(ask("compare-ask-right")), "B");
+  EXPECT_EQ(value(ask("compare-ask-count")), "At most 4 questions to go");
+  ASSERT_TRUE(key("Down"));  // A-B is the last row: stays
+  EXPECT_EQ(marked(), std::vector<int>{0});
+  ASSERT_TRUE(key("Up"));
   EXPECT_EQ(marked(), std::vector<int>{1});
-  ASSERT_TRUE(key("Left"));  // A over C, then on to A-B
+  EXPECT_EQ(value(ask("compare-ask-right")), "C");  // the panel shows what the keys answer
+  ASSERT_TRUE(key("Left"));                         // A over C; the guide asks A-B again
   EXPECT_EQ(stored("t1-t3"), 1);
   EXPECT_EQ(value(result_button(1)), "<--");
   EXPECT_EQ(marked(), std::vector<int>{0});
-  ASSERT_TRUE(key("space"));  // A-B stays undecided; the next undecided wraps to B-C
+  ASSERT_TRUE(key("space"));  // Not sure: A-B is set aside, B-C comes first
   EXPECT_TRUE(stored("t1-t2").is_null());
   EXPECT_EQ(marked(), std::vector<int>{2});
-  ASSERT_TRUE(key("2"));  // C over B
+  ASSERT_TRUE(key("2"));  // C over B, which fills A over B
   EXPECT_EQ(stored("t2-t3"), 0);
-  EXPECT_EQ(value({"compare", "compare-controls", "compare-progress"}), "2 of 3 pairs decided");
+  EXPECT_EQ(stored("t1-t2"), 1);
+  EXPECT_EQ(value({"compare", "compare-controls", "compare-progress"}), "3 of 3 pairs decided");
+  EXPECT_EQ(value(ask("compare-ask-count")), "Every pair is decided");
+  for (const char* name : {"compare-ask-left", "compare-ask-right", "compare-ask-skip"})
+    EXPECT_EQ(state(ask(name)), "disabled") << name;
   ASSERT_TRUE(key("Up"));
   ASSERT_TRUE(key("Up"));  // stops at the top
   EXPECT_EQ(marked(), std::vector<int>{2});
+}
+
+TEST_F(CompareKeysTest, PanelButtonsAnswerAndNotSureLeavesAPairUndecided) {
+  start_with(TestDoc{{"A", "B"}, {{"cost", 1}}, {}});
+  open_compare();
+  click(ask("compare-ask-skip"));
+  // The only pair: asked once more at once.
+  EXPECT_EQ(value(ask("compare-ask-count")), "At most 1 question to go");
+  click(ask("compare-ask-skip"));
+  EXPECT_EQ(value(ask("compare-ask-count")), "1 pair left undecided");
+  EXPECT_EQ(state(ask("compare-ask-left")), "disabled");
+  EXPECT_TRUE(stored("t1-t2").is_null());
+  ASSERT_TRUE(key("Left"));  // the keys still answer the current pair
+  EXPECT_EQ(stored("t1-t2"), 1);
+  EXPECT_EQ(value(ask("compare-ask-count")), "Every pair is decided");
+}
+
+TEST_F(CompareKeysTest, ContradictionIsNamedAndTheFillLineClearedByTheNextStep) {
+  start_with(three_tasks);
+  open_compare();
+  click(ask("compare-ask-left"));  // A over B
+  ASSERT_EQ(value(ask("compare-ask-right")), "C");
+  click(ask("compare-ask-left"));  // B over C, fills A over C
+  EXPECT_EQ(stored("t1-t3"), 1);
+  click({"compare", "compare-controls", "compare-fill"});
+  EXPECT_EQ(value({"compare", "compare-controls", "compare-fill-result"}),
+            "0 implied pairs filled");
+  // From the list: C over A (A-C is row 1: "<--" to "-->").
+  click(result_button(1));
+  EXPECT_EQ(stored("t1-t3"), 0);
+  EXPECT_EQ(value({"compare", "compare-controls", "compare-fill-result"}), "");
+  EXPECT_EQ(value(ask("compare-ask-conflict")), "This goes against A > B > C");
+  EXPECT_EQ(value({"compare", "compare-controls", "compare-triads"}), "1 circular triad");
+  click({"compare", "compare-controls", "compare-show-triad"});
+  EXPECT_EQ(value(ask("compare-ask-conflict")), "A > B > C > A");
+  ASSERT_TRUE(key("z", {"Control"}));
+  EXPECT_EQ(stored("t1-t3"), 1);
+  EXPECT_EQ(value(ask("compare-ask-conflict")), "");
+  EXPECT_EQ(marked(), std::vector<int>{1});  // the pair the undo changed
 }
 
 TEST_F(CompareKeysTest, MousePressIsOneUndoStepAndMarksTheDocument) {
@@ -74,9 +126,10 @@ TEST_F(CompareKeysTest, MousePressIsOneUndoStepAndMarksTheDocument) {
   click(result_button(0));
   click(result_button(0));
   EXPECT_EQ(stored("t1-t2"), 0);
-  EXPECT_EQ(marked(), std::vector<int>{0});  // the pressed pair becomes current
+  EXPECT_EQ(marked(), std::vector<int>{1});  // the guide's next question: A against C
   ASSERT_TRUE(key("z", {"Control"}));
   EXPECT_EQ(stored("t1-t2"), 1);
+  EXPECT_EQ(marked(), std::vector<int>{0});  // the pair the undo changed
   EXPECT_EQ(value(result_button(0)), "<--");
   ASSERT_TRUE(key("z", {"Control"}));
   EXPECT_TRUE(stored("t1-t2").is_null());

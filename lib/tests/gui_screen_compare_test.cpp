@@ -195,12 +195,13 @@ TEST_F(CompareTest, ResultButtonCyclesStoresAndKeepsItsPlace) {
 TEST_F(CompareTest, SortPutsUndecidedThenLeftWinsThenRightWins) {
   start_with(three_tasks);
   open_compare(0);
-  click(result_button(0));  // A-B: left wins
-  click(result_button(1));  // A-C: right wins
-  click(result_button(1));
-  EXPECT_EQ(rows_of(rows_frame), (Rows{{"B", " ~ ", "C"}, {"A", "-->", "C"}, {"A", "<--", "B"}}));
+  // B over A and B over C imply nothing about A and C, nor does any step on the way.
+  click(result_button(0));  // A-B: left wins, then right wins
+  click(result_button(0));
+  click(result_button(2));  // B-C: left wins
+  EXPECT_EQ(rows_of(rows_frame), (Rows{{"B", "<--", "C"}, {"A", " ~ ", "C"}, {"A", "-->", "B"}}));
   click({"compare", "compare-sort"});
-  EXPECT_EQ(rows_of(rows_frame), (Rows{{"B", " ~ ", "C"}, {"A", "<--", "B"}, {"A", "-->", "C"}}));
+  EXPECT_EQ(rows_of(rows_frame), (Rows{{"A", " ~ ", "C"}, {"B", "<--", "C"}, {"A", "-->", "B"}}));
 }
 
 TEST_F(CompareTest, FewerThanTwoTasksGiveNoRows) {
@@ -273,6 +274,15 @@ TEST_F(CompareTest, ManyPairsShowOnlyTheRowsInViewAndAnyPairCanBeReached) {
   const int top_pair = pair_of("c1", "t8-t9"), last_pair = pair_of("c1", "t1-t10");
   ASSERT_GE(top_pair, 0);
   ASSERT_GE(last_pair, 0);
+  // The guide's first question (task 2 against task 1) is brought into view; Home goes
+  // back to the top of the list.
+  EXPECT_TRUE(exists(result_button(pair_of("c1", "t1-t2"))));
+  ASSERT_TRUE(
+      svc::gantrel
+          ->key(
+              {{"cmd", "key"}, {"keysym", "Home"}, {"modifiers", nlohmann::ordered_json::array()}})
+          .has_value());
+  interp->update();
   const size_t shown = rows_of(rows_frame).size();
   EXPECT_GT(shown, 0u);
   EXPECT_LT(shown, 60u);

@@ -39,6 +39,18 @@ TEST_F(ComparisonEditorTest, AnswerStoresFromTheLeftTaskAndReportsAChange) {
             R"({"t1-t2":null,"t1-t3":null,"t1-t4":null,"t2-t3":null,"t2-t4":null,"t3-t4":null})");
 }
 
+TEST_F(ComparisonEditorTest, AnswersFollowEveryChangeOfTheModelWhoeverMakesIt) {
+  EXPECT_FALSE(editor->answers("c1").decided(0, 1));
+  model().comps.compare("c1", "t1", "t2", 1);  // past the editor
+  EXPECT_TRUE(editor->answers("c1").better(0, 1));
+  model().comps.set_results("c1", {{"t1-t2", 0}});
+  EXPECT_TRUE(editor->answers("c1").better(1, 0));
+  EXPECT_FALSE(editor->answers("c2").decided(0, 1));  // another criterion
+  model().tasks.add("e");
+  EXPECT_EQ(editor->answers("c1").size(), 5U);
+  EXPECT_TRUE(editor->answers("c1").better(1, 0));
+}
+
 struct Action {
   const char* what;
   std::function<bool(ComparisonEditor&)> run;

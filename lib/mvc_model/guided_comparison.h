@@ -1,0 +1,65 @@
+// One sitting of guided comparing on one criterion of the model: the ComparisonGuide
+// over the criterion's answers, with each answer stored through the ComparisonEditor as
+// one undo step together with the pairs it forgets and fills. The compare screen and the
+// benchmarks drive the same object. Knows no screen.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mvc_model/comparison_editor.h"
+#include "mvc_model/comparison_guide.h"
+
+namespace ordinex {
+
+class Model;
+
+// The guide's question in the model's terms.
+struct GuidedQuestion {
+  std::string compid;
+  std::string leftid;
+  std::string rightid;
+};
+
+struct GuidedStatus {
+  std::optional<GuidedQuestion> question;
+  int64_t bound = 0;
+  int64_t undecided = 0;
+};
+
+class GuidedComparison {
+ public:
+  GuidedComparison(Model& model, ComparisonEditor& editor);
+
+  // Starts a sitting on the criterion (again): the pairs decided now count as answered,
+  // set-aside pairs will be asked again.
+  void begin(const std::string& critid);
+  const std::string& critid() const { return _critid; }
+
+  GuidedStatus status();
+  // The person's answer on a pair, seen from leftid (1 left better, 0 right better, none
+  // undecided), from the question or from the list, with its fill: one undo step.
+  AnswerReport answer(const std::string& leftid, const std::string& rightid,
+                      std::optional<int> result);
+  // "Not sure" on a pair: it stays undecided and is asked again later, once.
+  void not_sure(const std::string& leftid, const std::string& rightid);
+  // Undo / redo one step of the criterion: the comparison identifier it changed first.
+  std::optional<std::string> undo();
+  std::optional<std::string> redo();
+
+ private:
+  // Begins again when the tasks changed since the sitting began.
+  void _follow_shape();
+  std::optional<std::size_t> _index_of(const CriterionAnswers& answers,
+                                       const std::string& taskid) const;
+
+  Model& _model;
+  ComparisonEditor& _editor;
+  ComparisonGuide _guide;
+  std::string _critid;
+  uint64_t _shape_version = 0;
+};
+
+}  // namespace ordinex

@@ -1,0 +1,89 @@
+#include "mvc_view/compare_question_panel.h"
+
+#include <utility>
+
+#include "mvc_view/table_row.h"
+#include "svc.h"
+#include "view.h"
+
+namespace ordinex {
+
+namespace {
+
+constexpr const char* answer_font = "Arial 14 bold";
+
+tk::Widget make_button(const tk::Widget& parent, const std::string& name, const std::string& text,
+                       const char* font, std::function<void()> action) {
+  auto button = tk::Widget::create("button", parent, {"-text", text, "-font", font}, "b");
+  button.configure({"-command", tk::Interp::get().add_command(std::move(action), button.path())});
+  set_auto_name(button, name);
+  return button;
+}
+
+tk::Widget make_label(const tk::Widget& parent, const std::string& name) {
+  auto label = tk::Widget::create(
+      "label", parent, {"-text", "", "-font", View::font, "-anchor", "w", "-justify", "left"}, "l");
+  set_auto_name(label, name);
+  return label;
+}
+
+}  // namespace
+
+CompareQuestionPanel::CompareQuestionPanel(const tk::Widget& parent, int row, Actions actions) {
+  _frame = tk::Widget::create("frame", parent, {"-borderwidth", "2", "-relief", "groove"}, "ask");
+  _frame.grid({"-row", std::to_string(row), "-column", "0", "-columnspan", "4", "-sticky", "new",
+               "-padx", "2", "-pady", "4"});
+  set_auto_name(_frame, "compare-ask");
+  // Lowest among its siblings, so that Tab reaches the panel first: it is seen first.
+  tk::Interp::get().call({"lower", _frame.path()});
+  _question = make_label(_frame, "compare-ask-question");
+  _question.configure({"-font", View::title_font});
+  _question.grid({"-row", "0", "-column", "0", "-columnspan", "3", "-sticky", "w", "-padx", "4"});
+  _left = make_button(_frame, "compare-ask-left", "", answer_font, std::move(actions.left));
+  _right = make_button(_frame, "compare-ask-right", "", answer_font, std::move(actions.right));
+  _not_sure =
+      make_button(_frame, "compare-ask-skip", "Not sure", View::font, std::move(actions.not_sure));
+  for (const auto& button : {_left, _right})
+    button.configure({"-padx", "16", "-pady", "8", "-wraplength", "300"});
+  _left.grid({"-row", "1", "-column", "0", "-sticky", "nsew", "-padx", "4", "-pady", "4"});
+  _right.grid({"-row", "1", "-column", "1", "-sticky", "nsew", "-padx", "4", "-pady", "4"});
+  _not_sure.grid({"-row", "1", "-column", "2", "-sticky", "ew", "-padx", "4"});
+  _count = make_label(_frame, "compare-ask-count");
+  _count.grid({"-row", "2", "-column", "0", "-columnspan", "3", "-sticky", "w", "-padx", "4"});
+  _conflict = make_label(_frame, "compare-ask-conflict");
+  _conflict.configure({"-wraplength", "700"});
+  _conflict.grid({"-row", "3", "-column", "0", "-columnspan", "3", "-sticky", "w", "-padx", "4"});
+  auto& interp = tk::Interp::get();
+  for (const char* column : {"0", "1"})
+    interp.call(
+        {"grid", "columnconfigure", _frame.path(), column, "-weight", "1", "-uniform", "answer"});
+}
+
+void CompareQuestionPanel::set_question(const std::string& criterion_name) {
+  _question.configure({"-text", "Which is better for " + criterion_name + "?"});
+}
+
+void CompareQuestionPanel::set_pair(const std::string& leftname, const std::string& rightname,
+                                    bool question_open) {
+  const char* state = question_open ? "normal" : "disabled";
+  _left.configure({"-text", leftname, "-state", state});
+  _right.configure({"-text", rightname, "-state", state});
+  _not_sure.configure({"-state", state});
+}
+
+void CompareQuestionPanel::set_count(const std::string& text) { _count.configure({"-text", text}); }
+
+void CompareQuestionPanel::set_conflict(const std::string& text) {
+  _conflict.configure({"-text", text});
+}
+
+std::string CompareQuestionPanel::count_text(bool question_open, long long bound,
+                                             long long undecided) {
+  if (question_open)
+    return "At most " + std::to_string(bound) + (bound == 1 ? " question" : " questions") +
+           " to go";
+  if (undecided == 0) return "Every pair is decided";
+  return std::to_string(undecided) + (undecided == 1 ? " pair" : " pairs") + " left undecided";
+}
+
+}  // namespace ordinex

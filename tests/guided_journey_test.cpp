@@ -1,0 +1,91 @@
+// Comparing from the question panel: a person with a hidden order of twelve tasks answers
+// every question the program asks with the panel's buttons until the panel reads "Every
+// pair is decided". The number of answers stays within B(12) + 2 * 11 = 55 (answering
+// every pair would take 66), the count shown never rises and is never below the answers
+// still to come, and the saved comparisons agree with the hidden order pair by pair.
+#include <fstream>
+#include <map>
+#include <random>
+#include <regex>
+
+#include "support/e2e_test.h"
+
+namespace ordinex::e2e {
+namespace {
+
+class GuidedJourney : public E2eTest {
+ protected:
+  NamePath ask(const std::string& name) { return {"root", "compare", "compare-ask", name}; }
+  Json saved() {
+    std::ifstream in(program.work_dir() / "doc.json", std::ios::binary);
+    return Json::parse(in, nullptr, false);
+  }
+};
+
+TEST_F(GuidedJourney, PersonAnswersFromThePanelUntilEveryPairIsDecided) {
+  const std::vector<std::string> names{"Oslo",  "Porto", "Lisbon", "Riga", "Bern",  "Turin",
+                                       "Ghent", "Lyon",  "Malmo",  "Cork", "Split", "Tartu"};
+  Json tasks = Json::object();
+  Json comps = Json::object();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    tasks["t" + std::to_string(i + 1)] = {{"name", names[i]}};
+    for (std::size_t j = i + 1; j < names.size(); ++j) {
+      const std::string a = "t" + std::to_string(i + 1), b = "t" + std::to_string(j + 1);
+      comps[a < b ? a + "-" + b : b + "-" + a] = nullptr;
+    }
+  }
+  const Json doc{
+      {"next_task_id", names.size() + 1},
+      {"next_crit_id", 2},
+      {"crits", {{"c1", {{"name", "Cost"}, {"rawrank", 1}, {"rank", 1.0}, {"context", ""}}}}},
+      {"tasks", tasks},
+      {"comps", {{"c1", comps}}}};
+  std::ofstream(program.work_dir() / "doc.json", std::ios::binary) << doc.dump(2);
+  // The hidden order: rank of each name, 0 best.
+  std::vector<std::string> order = names;
+  std::shuffle(order.begin(), order.end(), std::mt19937(2026));
+  std::map<std::string, int> rank;
+  for (std::size_t i = 0; i < order.size(); ++i) rank[order[i]] = static_cast<int>(i);
+
+  queue_answer("doc.json", true);
+  ASSERT_FALSE(menu({"File", "Open..."}).failed());
+  click(task_table_path("task-crit-0"));
+  EXPECT_EQ(text(ask("compare-ask-question")), "Which is better for Cost?");
+
+  const std::regex count_form("At most ([0-9]+) questions? to go");
+  std::vector<int> bounds;
+  int answers = 0;
+  for (std::string count = text(ask("compare-ask-count")); count != "Every pair is decided";
+       count = text(ask("compare-ask-count"))) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(count, match, count_form)) << count;
+    bounds.push_back(std::stoi(match[1]));
+    if (bounds.size() > 1) EXPECT_LE(bounds.back(), bounds[bounds.size() - 2]);
+    const std::string left = text(ask("compare-ask-left"));
+    const std::string right = text(ask("compare-ask-right"));
+    ASSERT_TRUE(rank.count(left) && rank.count(right)) << left << " / " << right;
+    click(ask(rank[left] < rank[right] ? "compare-ask-left" : "compare-ask-right"));
+    ++answers;
+    ASSERT_LE(answers, 66);
+  }
+  EXPECT_LE(answers, 55);
+  for (std::size_t i = 0; i < bounds.size(); ++i)
+    EXPECT_GE(bounds[i], static_cast<int>(bounds.size() - i)) << "before answer " << i;
+  EXPECT_EQ(text({"root", "compare", "compare-subframe", "compare-controls", "compare-progress"}),
+            "66 of 66 pairs decided");
+  EXPECT_EQ(text(ask("compare-ask-skip")), "Not sure");
+
+  ASSERT_FALSE(menu({"File", "Save"}).failed());
+  const Json stored = saved()["comps"]["c1"];
+  ASSERT_EQ(stored.size(), 66U);
+  for (const auto& [compid, result] : stored.items()) {
+    const auto dash = compid.find('-');
+    const std::string left = names[std::stoul(compid.substr(1, dash - 1)) - 1];
+    const std::string right = names[std::stoul(compid.substr(dash + 2)) - 1];
+    ASSERT_TRUE(result.is_number_integer()) << compid;
+    EXPECT_EQ(result.get<int>(), rank[left] < rank[right] ? 1 : 0) << compid;
+  }
+}
+
+}  // namespace
+}  // namespace ordinex::e2e
