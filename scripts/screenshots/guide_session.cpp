@@ -59,6 +59,15 @@ void GuideSession::wait_for_value(const NamePath& path, const std::string& text)
   if (!node.ok()) throw GuideError(node.failure().reason.value_or("wait failed"));
 }
 
+std::string GuideSession::text(const NamePath& path) {
+  _fresh_screen();
+  gantrel::NodeResult node = _harness.search(path);
+  if (!node.ok()) throw GuideError("no widget " + Json(path).dump());
+  if (!node.node().contains("value")) return "";
+  const Json& value = node.node()["value"];
+  return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
 void GuideSession::picture(const std::filesystem::path& file) {
   // Let the window settle (redraws after the last action) before its pixels are read.
   _fresh_screen();
@@ -93,6 +102,7 @@ NamePath results_path(const std::string& name) { return {"root", "main", "result
 NamePath task_table_path(const std::string& name) {
   return {"root", "main", "results", "tasktable", name};
 }
+NamePath ask_path(const std::string& name) { return {"root", "compare", "compare-ask", name}; }
 NamePath criteria_path(const std::string& name) { return {"root", "criteria", name}; }
 NamePath crit_table_path(const std::string& name) {
   return {"root", "criteria", "crittable", name};

@@ -41,6 +41,8 @@ class GuideSession {
   void answer_next_dialog(const Json& button);
   // Waits until the widget's value holds `text`.
   void wait_for_value(const NamePath& path, const std::string& text);
+  // The widget's value (a label's or button's text) from a fresh report.
+  std::string text(const NamePath& path);
   // Writes a PNG picture of the window to `file` (an absolute path).
   void picture(const std::filesystem::path& file);
 
@@ -66,5 +68,6 @@ NamePath criteria_path(const std::string& name);    // root/criteria/{name}
 NamePath crit_table_path(const std::string& name);  // root/criteria/crittable/{name}
 NamePath compare_path(const std::string& name);     // root/compare/compare-subframe/{name}
 NamePath compare_row_path(int r);                   // the result button of pair r
+NamePath ask_path(const std::string& name);         // root/compare/compare-ask/{name}
 
 }  // namespace ordinex::guide

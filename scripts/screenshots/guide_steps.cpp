@@ -26,14 +26,21 @@ std::string task_field(const std::string& field, int n) {
   return "task-" + field + "-" + std::to_string(n);
 }
 
-// Answers every pair of criterion c with the mouse. Pairs are numbered in the model's
-// order (t1-t2, t1-t3, ..., t3-t4) and a pair's button cycles from undecided: one press
-// prefers the left task, two the right one. Only the pairs from..to-1 are answered.
-void answer_pairs(GuideSession& s, const Criterion& c, int from = 0, int to = 6) {
-  int r = 0;
-  for (int left = 0; left < 4; ++left)
-    for (int right = left + 1; right < 4; ++right, ++r)
-      if (r >= from && r < to) s.click(compare_row_path(r), c.merit[left] > c.merit[right] ? 1 : 2);
+// Answers the compare screen's questions for criterion c from its question panel, as a
+// person would: the better task of the two shown, by its merit. Stops after `limit`
+// answers, or when the panel says every pair is decided.
+void answer_questions(GuideSession& s, const Criterion& c, int limit = 100) {
+  auto merit_of = [&](const std::string& name) {
+    for (std::size_t i = 0; i < kTasks.size(); ++i)
+      if (kTasks[i] == name) return c.merit[i];
+    throw GuideError("the panel shows an unknown task \"" + name + "\"");
+  };
+  for (int answered = 0; answered < limit; ++answered) {
+    if (s.text(ask_path("compare-ask-count")) == "Every pair is decided") return;
+    const bool left_better = merit_of(s.text(ask_path("compare-ask-left"))) >
+                             merit_of(s.text(ask_path("compare-ask-right")));
+    s.click(ask_path(left_better ? "compare-ask-left" : "compare-ask-right"));
+  }
 }
 
 std::string new_document(GuideSession& s) {
@@ -62,24 +69,24 @@ std::string add_criteria(GuideSession& s) {
   return "";
 }
 
-// Back on the main screen, the heading of the first criterion opens its pairs; three of
-// the six are answered, so the picture shows answered and open pairs side by side.
+// Back on the main screen, the heading of the first criterion opens its pairs; two
+// questions are answered from the panel, so the picture shows the panel's next question
+// beside answered, implied and open pairs.
 std::string compare_first_criterion(GuideSession& s) {
   s.click(criteria_path("criteria-done"));
   s.click(task_table_path("task-crit-0"));
-  answer_pairs(s, kCriteria[0], 0, 3);
-  s.wait_for_value({"root", "compare", "compare-subframe", "compare-controls", "compare-progress"},
-                   "3 of 6 pairs decided");
+  answer_questions(s, kCriteria[0], 2);
+  s.wait_for_value(ask_path("compare-ask-count"), "to go");
   return "";
 }
 
 // The rest of the pairs of every criterion, then the document saved under a name.
 std::string ranked_table(GuideSession& s) {
-  answer_pairs(s, kCriteria[0], 3);
+  answer_questions(s, kCriteria[0]);
   s.click(compare_path("compare-done"));
   for (int c = 1; c < static_cast<int>(kCriteria.size()); ++c) {
     s.click(task_table_path("task-crit-" + std::to_string(c)));
-    answer_pairs(s, kCriteria[c]);
+    answer_questions(s, kCriteria[c]);
     s.click(compare_path("compare-done"));
   }
   s.answer_next_dialog((s.work_dir() / "holiday.json").string());
@@ -108,7 +115,7 @@ const std::vector<GuideStep>& guide_steps() {
       {"02-tasks", "four tasks added with Add and named in the table", add_tasks},
       {"03-criteria", "the criteria screen: three criteria, raw weights 5, 3 and 2, after Update",
        add_criteria},
-      {"04-compare", "the compare screen of Cost: three of six pairs answered",
+      {"04-compare", "the compare screen of Cost: the question panel after two answers",
        compare_first_criterion},
       {"05-table", "every pair answered, the document saved: the tasks ranked by overall score",
        ranked_table},
