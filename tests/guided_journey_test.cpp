@@ -15,7 +15,6 @@ namespace {
 
 class GuidedJourney : public E2eTest {
  protected:
-  NamePath ask(const std::string& name) { return {"root", "compare", "compare-ask", name}; }
   Json saved() {
     std::ifstream in(program.work_dir() / "doc.json", std::ios::binary);
     return Json::parse(in, nullptr, false);
@@ -50,21 +49,21 @@ TEST_F(GuidedJourney, PersonAnswersFromThePanelUntilEveryPairIsDecided) {
   queue_answer("doc.json", true);
   ASSERT_FALSE(menu({"File", "Open..."}).failed());
   click(task_table_path("task-crit-0"));
-  EXPECT_EQ(text(ask("compare-ask-question")), "Which is better for Cost?");
+  EXPECT_EQ(text(ask_path("compare-ask-question")), "Which is better for Cost?");
 
   const std::regex count_form("At most ([0-9]+) questions? to go");
   std::vector<int> bounds;
   int answers = 0;
-  for (std::string count = text(ask("compare-ask-count")); count != "Every pair is decided";
-       count = text(ask("compare-ask-count"))) {
+  for (std::string count = text(ask_path("compare-ask-count")); count != "Every pair is decided";
+       count = text(ask_path("compare-ask-count"))) {
     std::smatch match;
     ASSERT_TRUE(std::regex_match(count, match, count_form)) << count;
     bounds.push_back(std::stoi(match[1]));
     if (bounds.size() > 1) EXPECT_LE(bounds.back(), bounds[bounds.size() - 2]);
-    const std::string left = text(ask("compare-ask-left"));
-    const std::string right = text(ask("compare-ask-right"));
+    const std::string left = text(ask_path("compare-ask-left"));
+    const std::string right = text(ask_path("compare-ask-right"));
     ASSERT_TRUE(rank.count(left) && rank.count(right)) << left << " / " << right;
-    click(ask(rank[left] < rank[right] ? "compare-ask-left" : "compare-ask-right"));
+    click(ask_path(rank[left] < rank[right] ? "compare-ask-left" : "compare-ask-right"));
     ++answers;
     ASSERT_LE(answers, 66);
   }
@@ -73,7 +72,7 @@ TEST_F(GuidedJourney, PersonAnswersFromThePanelUntilEveryPairIsDecided) {
     EXPECT_GE(bounds[i], static_cast<int>(bounds.size() - i)) << "before answer " << i;
   EXPECT_EQ(text({"root", "compare", "compare-subframe", "compare-controls", "compare-progress"}),
             "66 of 66 pairs decided");
-  EXPECT_EQ(text(ask("compare-ask-skip")), "Not sure");
+  EXPECT_EQ(text(ask_path("compare-ask-skip")), "Not sure");
 
   ASSERT_FALSE(menu({"File", "Save"}).failed());
   const Json stored = saved()["comps"]["c1"];

@@ -78,8 +78,7 @@ std::string GuideSession::program_output() const {
   return _program.stdout_text() + _program.stderr_text();
 }
 
-// A first start puts the window's top edge (menu bar included) above the screen, where
-// its picture would leave it out: the status file places it lower, whole on the screen.
+// The status file puts the window at one fixed place, so every run makes the same pictures.
 void GuideSession::_place_window() const {
   const std::filesystem::path status_dir = _program.work_dir() / "out";
   std::filesystem::create_directories(status_dir);
@@ -95,29 +94,6 @@ void GuideSession::_fresh_screen() {
 
 void GuideSession::_check(const gantrel::AckNak& result, const std::string& what) {
   if (result.failed()) throw GuideError(what + ": " + result.to_json().dump());
-}
-
-NamePath main_path(const std::string& name) { return {"root", "main", name}; }
-NamePath results_path(const std::string& name) { return {"root", "main", "results", name}; }
-NamePath task_table_path(const std::string& name) {
-  return {"root", "main", "results", "tasktable", name};
-}
-NamePath ask_path(const std::string& name) { return {"root", "compare", "compare-ask", name}; }
-NamePath criteria_path(const std::string& name) { return {"root", "criteria", name}; }
-NamePath crit_table_path(const std::string& name) {
-  return {"root", "criteria", "crittable", name};
-}
-NamePath compare_path(const std::string& name) {
-  return {"root", "compare", "compare-subframe", name};
-}
-NamePath compare_row_path(int r) {
-  return {"root",
-          "compare",
-          "compare-subframe",
-          "scroll",
-          "scroll-canvas",
-          "scroll-frame",
-          "compare-" + std::to_string(r)};
 }
 
 }  // namespace ordinex::guide

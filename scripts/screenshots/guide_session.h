@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gantrel/harness/gantrel_harness.h"
+#include "support/name_paths.h"
 #include "support/program_under_test.h"
 
 namespace ordinex::guide {
@@ -60,14 +61,14 @@ class GuideSession {
   gantrel::GantrelHarness _harness;
 };
 
-// Name paths of the program's widgets.
-NamePath main_path(const std::string& name);        // root/main/{name}
-NamePath results_path(const std::string& name);     // root/main/results/{name}
-NamePath task_table_path(const std::string& name);  // .../results/tasktable/{name}
-NamePath criteria_path(const std::string& name);    // root/criteria/{name}
-NamePath crit_table_path(const std::string& name);  // root/criteria/crittable/{name}
-NamePath compare_path(const std::string& name);     // root/compare/compare-subframe/{name}
-NamePath compare_row_path(int r);                   // the result button of pair r
-NamePath ask_path(const std::string& name);         // root/compare/compare-ask/{name}
+// Name paths of the program's widgets, as the end-to-end journeys name them.
+using e2e::ask_path;
+using e2e::compare_path;
+using e2e::compare_row_path;
+using e2e::crit_table_path;
+using e2e::criteria_path;
+using e2e::main_path;
+using e2e::results_path;
+using e2e::task_table_path;
 
 }  // namespace ordinex::guide

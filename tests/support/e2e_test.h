@@ -9,21 +9,13 @@
 #include <string>
 
 #include "gantrel/harness/gantrel_harness.h"
+#include "name_paths.h"
 #include "program_under_test.h"
 
 namespace ordinex::e2e {
 
 using gantrel::Json;
 using gantrel::NamePath;
-
-// Name paths of the program's widgets.
-NamePath main_path(const std::string& name);        // root/main/{name}
-NamePath results_path(const std::string& name);     // root/main/results/{name}
-NamePath task_table_path(const std::string& name);  // .../results/tasktable/{name}
-NamePath criteria_path(const std::string& name);    // root/criteria/{name}
-NamePath crit_table_path(const std::string& name);  // root/criteria/crittable/{name}
-NamePath compare_path(const std::string& name);     // root/compare/compare-subframe/{name}
-NamePath compare_row_path(int r);                   // .../scroll-frame/compare-{r}
 
 class E2eTest : public ::testing::Test {
  protected:
