@@ -1,7 +1,6 @@
-// Passes the document's needs-save mark to the model and then to the main window. The
-// model is always told first: the main window's state machine reads the model's mark
-// while it reacts. Start-up makes it the model's listener, so changes the model makes
-// itself reach the main window the same way. Holds no state.
+// The model's listener: passes the model's reports on to the main window, which reads the
+// model's needs-save mark. It never writes the mark itself: only model operations change
+// it. Start-up makes it the model's listener. Holds no state.
 #pragma once
 
 #include "mvc_model/model_listener.h"
@@ -10,8 +9,8 @@ namespace ordinex {
 
 class Controller : public ModelListener {
  public:
-  void set_needs_save() override;
-  void clear_needs_save() override;
+  void document_changed() override;
+  void document_saved() override;
 };
 
 }  // namespace ordinex

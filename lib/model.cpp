@@ -1,6 +1,7 @@
 #include "model.h"
 
 #include <filesystem>
+#include <system_error>
 
 #include "mvc_model/document_file.h"
 #include "svc_core.h"
@@ -9,6 +10,10 @@
 
 namespace ordinex {
 
+namespace {
+
+using Json = nlohmann::ordered_json;
+
 // Moves the collections' maps into one document object for writing and moves them back
 // when it goes out of scope, so that a save never copies a large document.
 class DocumentLoan {
@@ -16,64 +21,86 @@ class DocumentLoan {
   explicit DocumentLoan(Model& model) : _model(model) {
     document["next_task_id"] = model.next_task_id();
     document["next_crit_id"] = model.next_crit_id();
-    document["crits"] = std::move(model.crits._data);
-    document["tasks"] = std::move(model.tasks._data);
-    document["comps"] = std::move(model.comps._data);
+    document["crits"] = model.crits.take_data();
+    document["tasks"] = model.tasks.take_data();
+    document["comps"] = model.comps.take_data();
   }
   ~DocumentLoan() {
-    _model.crits._data = std::move(document["crits"]);
-    _model.tasks._data = std::move(document["tasks"]);
-    _model.comps._data = std::move(document["comps"]);
+    _model.crits.put_data(std::move(document["crits"]));
+    _model.tasks.put_data(std::move(document["tasks"]));
+    _model.comps.put_data(std::move(document["comps"]));
   }
   DocumentLoan(const DocumentLoan&) = delete;
   DocumentLoan& operator=(const DocumentLoan&) = delete;
 
-  nlohmann::ordered_json document = nlohmann::ordered_json::object();
+  Json document = Json::object();
 
  private:
   Model& _model;
 };
 
-Model::Model() : crits(*this), tasks(*this), comps(*this) {}
+// Why path cannot be read as a document file, or "" when it is an existing regular file.
+std::string not_a_file_reason(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (std::filesystem::is_regular_file(status)) return "";
+  if (error) return error.message();
+  if (std::filesystem::is_directory(status))
+    return std::make_error_code(std::errc::is_a_directory).message();
+  return "not a regular file";
+}
+
+}  // namespace
+
+Model::Model() : ModelParts([this] { _document_changed(); }) {}
+
+void Model::_document_changed() {
+  _needs_save = true;
+  if (_listener) _listener->document_changed();
+}
+
+void Model::_reset_document() {
+  _crit_ids.set(1);
+  _task_ids.set(1);
+  crits.new_();
+  tasks.new_();
+  comps.new_();
+}
 
 void Model::clear() {
   _needs_save = false;
   curr_file.reset();
   _data_loaded = false;
-  _next_task_id = 1;
-  _next_crit_id = 1;
-  crits.new_();
-  tasks.new_();
-  comps.new_();
+  _reset_document();
 }
 
 void Model::load_new() {
-  report_change();
-  _next_task_id = 1;
-  _next_crit_id = 1;
-  crits.new_();
-  tasks.new_();
-  comps.new_();
+  ChangeSink::Operation operation(_changes);
+  _reset_document();
+  operation.changed();
+  operation.finish();
 }
 
-bool Model::load_data(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  nlohmann::ordered_json document;
+LoadResult Model::load_data(const std::string& path) {
+  LoadResult result{path, not_a_file_reason(path)};
+  if (!result.ok()) return result;
+  Json document;
   try {
     document = DocumentFile::read(path);
   } catch (const DocumentFile::Error& e) {
     svc_core::log->err((e.unreadable() ? "failed to read file: " : "failed to load json: ") + path);
     svc_core::log->err(std::string("   excp: ") + e.what());
-    return false;
+    result.reason = e.what();
+    if (result.reason.empty()) result.reason = "unknown error";
+    return result;
   }
   _data_loaded = true;
   crits.set(std::move(document["crits"]));
   tasks.set(std::move(document["tasks"]));
   comps.set(std::move(document["comps"]));
-  _next_task_id = document["next_task_id"].get<int64_t>();
-  _next_crit_id = document["next_crit_id"].get<int64_t>();
-  return true;
+  _task_ids.set(document["next_task_id"].get<int64_t>());
+  _crit_ids.set(document["next_crit_id"].get<int64_t>());
+  return result;
 }
 
 SaveResult Model::save_data(const std::string& path) {
@@ -92,37 +119,38 @@ SaveResult Model::save_data(const std::string& path) {
     return result;
   }
   _needs_save = false;
-  if (_listener) _listener->clear_needs_save();
+  if (_listener) _listener->document_saved();
   return result;
 }
 
-void Model::report_change() {
-  _needs_save = true;
-  if (_listener) _listener->set_needs_save();
-}
-
 void Model::inc_crit_id() {
-  ++_next_crit_id;
-  report_change();
+  ChangeSink::Operation operation(_changes);
+  _crit_ids.advance();
+  operation.changed();
+  operation.finish();
 }
 
 void Model::inc_task_id() {
-  ++_next_task_id;
-  report_change();
+  ChangeSink::Operation operation(_changes);
+  _task_ids.advance();
+  operation.changed();
+  operation.finish();
 }
 
 void Model::check_and_fix() {
   if (!_data_loaded) svc_core::abort("check_and_fix: _data is None");
   if (!curr_file) svc_core::abort("check_and_fix: curr_file is None");
-  if (_next_task_id < 1) {
-    svc_core::abort("check_and_fix: _next_task_id invalid: " + std::to_string(_next_task_id));
+  if (next_task_id() < 1) {
+    svc_core::abort("check_and_fix: _next_task_id invalid: " + std::to_string(next_task_id()));
   }
-  if (_next_crit_id < 1) {
-    svc_core::abort("check_and_fix: _next_crit_id invalid: " + std::to_string(_next_crit_id));
+  if (next_crit_id() < 1) {
+    svc_core::abort("check_and_fix: _next_crit_id invalid: " + std::to_string(next_crit_id()));
   }
+  ChangeSink::Operation operation(_changes);
   crits.check_and_fix();
   tasks.check_and_fix();
   comps.check_and_fix();
+  operation.finish();
 }
 
 }  // namespace ordinex

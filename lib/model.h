@@ -1,19 +1,18 @@
 // The one open document: its criteria, tasks and comparison outcomes, the next free
 // identifier numbers, the path of its file and the mark that it has unsaved changes.
 // Reads and writes the document file and repairs a document after loading it. Every
-// operation runs on the GUI thread; every change sets the mark and is reported to the one
-// listener start-up gives the model, and states that must not occur end the program
-// through svc_core::abort.
+// operation runs on the GUI thread. Each operation that changes the document, here or in
+// a collection, sets the mark and tells the one listener start-up gives the model, once,
+// after its data is complete; states that must not occur end the program through
+// svc_core::abort.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "mvc_model/model_comparisons.h"
-#include "mvc_model/model_criteria.h"
 #include "mvc_model/model_listener.h"
-#include "mvc_model/model_tasks.h"
+#include "mvc_model/model_parts.h"
 
 namespace ordinex {
 
@@ -27,35 +26,44 @@ struct [[nodiscard]] SaveResult {
   explicit operator bool() const { return ok(); }
 };
 
-class Model {
+// The outcome of reading a document: which file, and, when it could not be taken, why
+// (the system's reason for a file that cannot be read, the parser's or the check's for one
+// that is not a document). A caller cannot drop it unread.
+struct [[nodiscard]] LoadResult {
+  std::string path;
+  std::string reason;  // empty when the document was loaded
+  bool ok() const { return reason.empty(); }
+  explicit operator bool() const { return ok(); }
+};
+
+class Model : public ModelParts {
  public:
   Model();
   Model(const Model&) = delete;
   Model& operator=(const Model&) = delete;
 
   // The listener told of every change and save (none: only the mark is kept). Not owned.
+  // crits, tasks and comps (from ModelParts) are the document's collections.
   void set_listener(ModelListener* listener) { _listener = listener; }
 
   // Back to no document: mark false, no file, next numbers 1, empty collections. The
   // listener is not told.
   void clear();
 
+  // Set by every change, cleared by a successful save_data and by clear().
   bool needs_save() const { return _needs_save; }
-  void set_needs_save() { _needs_save = true; }
-  void clear_needs_save() { _needs_save = false; }
-  // Sets the mark, then tells the listener: the collections call it on every change.
-  void report_change();
 
-  // Starts a new document: reports a change first, then resets the next numbers and
-  // empties the collections. curr_file is set by the caller.
+  // Starts a new document: resets the next numbers and empties the collections, then
+  // reports one change. curr_file is set by the caller.
   void load_new();
 
-  // Reads the document at path. Answers false without a log line when path is not an
-  // existing regular file; answers false with two error lines when the file cannot be
-  // read ("failed to read file: ", then the system's reason) or is not a valid document
-  // ("failed to load json: ", then why); the model is then unchanged. Does not touch the
-  // mark or curr_file.
-  bool load_data(const std::string& path);
+  // Reads the document at path. Fails without a log line when path is not an existing
+  // regular file (the reason is the system's, or "not a regular file"); fails with two
+  // error lines when the file cannot be read ("failed to read file: ", then the system's
+  // reason) or is not a valid document ("failed to load json: ", then why); the model is
+  // then unchanged. Does not touch the mark or curr_file, and reports nothing: a document
+  // just read has no unsaved changes.
+  LoadResult load_data(const std::string& path);
 
   // Writes the document to path through a temporary file in the same directory that is
   // flushed to disk and renamed over path, then clears the mark and tells the listener.
@@ -63,32 +71,27 @@ class Model {
   // path and the reason, and the result carries that reason.
   [[nodiscard]] SaveResult save_data(const std::string& path);
 
-  int64_t next_crit_id() const { return _next_crit_id; }
-  int64_t next_task_id() const { return _next_task_id; }
+  int64_t next_crit_id() const { return _crit_ids.next(); }
+  int64_t next_task_id() const { return _task_ids.next(); }
   void inc_crit_id();
   void inc_task_id();
 
   // Checks and repairs a loaded document: criteria, then tasks, then comparisons (these
-  // against the criteria and tasks as repaired). Aborts when no document was loaded, no
-  // path is set, or a next number is below 1.
+  // against the criteria and tasks as repaired); one change is reported when anything was
+  // repaired. Aborts when no document was loaded, no path is set, or a next number is
+  // below 1.
   void check_and_fix();
 
   // The document's file as the program names it (relative path or an untitled name).
   std::optional<std::string> curr_file;
 
-  ModelCriteria crits;
-  ModelTasks tasks;
-  ModelComparisons comps;
-
  private:
-  friend class ModelCriteria;
-  friend class ModelTasks;
-  friend class DocumentLoan;
+  // The sink's report: sets the mark, then tells the listener.
+  void _document_changed();
+  void _reset_document();
 
   ModelListener* _listener = nullptr;
   bool _needs_save = false;
-  int64_t _next_task_id = 1;
-  int64_t _next_crit_id = 1;
   // True after a successful load_data: only check_and_fix reads it.
   bool _data_loaded = false;
 };

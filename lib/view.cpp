@@ -529,20 +529,19 @@ std::string View::state() const {
 }
 
 // A request for the current state does nothing. The entry actions run before the new state
-// is stored: entering modified with an unmarked model asks the controller once, which
-// comes back here while the old state still holds and runs the actions again, now marked.
+// is stored. The model's mark is the model's own: entering modified follows a change the
+// model reported, and closing follows the model's clear().
 void View::_request_state(FileState new_state) {
   if (_state == new_state) return;
   if (new_state == FileState::kModified) {
     _set_menu_states(true, false, true, true);
-    if (!svc::model->needs_save()) svc::ctlr->set_needs_save();
   } else if (new_state == FileState::kOpen && _state == FileState::kClosed) {
     _set_menu_states(true, false, false, true);
     clear_warning();
   } else if (new_state == FileState::kClosed) {
     _set_menu_states(false, true, false, false);
     svc::model->curr_file.reset();
-    svc::ctlr->clear_needs_save();
+    clear_needs_save();
     clear_warning();
   }
   _state = new_state;

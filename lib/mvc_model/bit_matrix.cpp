@@ -1,4 +1,4 @@
-#include "mvc_model/bit_matrix.h"
+#include "bit_matrix.h"
 
 #include <bit>
 

@@ -1,4 +1,4 @@
-#include "mvc_model/circular_triads.h"
+#include "circular_triads.h"
 
 #include <bit>
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "mvc_model/criterion_answers.h"
+#include "criterion_answers.h"
 
 namespace ordinex {
 

@@ -1,14 +1,14 @@
-#include "mvc_model/comparison_editor.h"
+#include "comparison_editor.h"
 
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "model.h"
-#include "mvc_model/circular_triads.h"
-#include "mvc_model/comparison_guide.h"
-#include "mvc_model/model_support.h"
-#include "mvc_model/transitive_inference.h"
+#include "model_parts.h"
+#include "circular_triads.h"
+#include "comparison_guide.h"
+#include "model_support.h"
+#include "transitive_inference.h"
 
 namespace ordinex {
 
@@ -16,7 +16,7 @@ namespace {
 using Results = std::vector<std::pair<std::string, std::optional<int>>>;
 }  // namespace
 
-ComparisonEditor::ComparisonEditor(Model& model)
+ComparisonEditor::ComparisonEditor(ModelParts& model)
     : _model(model), _shape_version(model.comps.shape_version()) {}
 
 void ComparisonEditor::_check_shape() const {

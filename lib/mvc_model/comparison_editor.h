@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "mvc_model/comparison_history.h"
-#include "mvc_model/criterion_answers.h"
+#include "comparison_history.h"
+#include "criterion_answers.h"
 
 namespace ordinex {
 
-class Model;
+class ModelParts;
 
 // "{decided} of {total} pairs decided".
 struct CompareProgress {
@@ -58,7 +58,7 @@ struct AnswerReport {
 
 class ComparisonEditor {
  public:
-  explicit ComparisonEditor(Model& model);
+  explicit ComparisonEditor(ModelParts& model);
   ComparisonEditor(const ComparisonEditor&) = delete;
   ComparisonEditor& operator=(const ComparisonEditor&) = delete;
 
@@ -109,7 +109,7 @@ class ComparisonEditor {
   void _check_shape() const;
   bool _replay(const std::string& critid, const std::optional<ComparisonStep>& step, bool forward);
 
-  Model& _model;
+  ModelParts& _model;
   mutable ComparisonHistory _history;
   // The last criterion's answers read from the model, while its results stay unchanged:
   // at 300 tasks reading them takes longer than everything one answer computes.

@@ -1,4 +1,4 @@
-#include "mvc_model/comparison_guide.h"
+#include "comparison_guide.h"
 
 #include <algorithm>
 #include <bit>

@@ -32,8 +32,8 @@
 #include <utility>
 #include <vector>
 
-#include "mvc_model/bit_matrix.h"
-#include "mvc_model/criterion_answers.h"
+#include "bit_matrix.h"
+#include "criterion_answers.h"
 
 namespace ordinex {
 

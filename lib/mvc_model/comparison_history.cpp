@@ -1,4 +1,4 @@
-#include "mvc_model/comparison_history.h"
+#include "comparison_history.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
-#include "mvc_model/criterion_answers.h"
+#include "criterion_answers.h"
 
 #include <unordered_map>
 
-#include "mvc_model/model_support.h"
+#include "model_support.h"
 
 namespace ordinex {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "mvc_model/bit_matrix.h"
+#include "bit_matrix.h"
 
 namespace ordinex {
 

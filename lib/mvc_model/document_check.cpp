@@ -1,8 +1,8 @@
-#include "mvc_model/document_check.h"
+#include "document_check.h"
 
 #include <limits>
 
-#include "mvc_model/model_support.h"
+#include "model_support.h"
 
 namespace ordinex {
 

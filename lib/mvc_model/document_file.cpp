@@ -1,4 +1,4 @@
-#include "mvc_model/document_file.h"
+#include "document_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "mvc_model/document_check.h"
-#include "mvc_model/ordered_json_reader.h"
+#include "document_check.h"
+#include "ordered_json_reader.h"
 #include "vorlec_logger/json_text.h"
 
 namespace ordinex {

@@ -1,12 +1,12 @@
-#include "mvc_model/guided_comparison.h"
+#include "guided_comparison.h"
 
 #include <utility>
 
-#include "model.h"
+#include "model_parts.h"
 
 namespace ordinex {
 
-GuidedComparison::GuidedComparison(Model& model, ComparisonEditor& editor)
+GuidedComparison::GuidedComparison(ModelParts& model, ComparisonEditor& editor)
     : _model(model), _editor(editor) {}
 
 void GuidedComparison::begin(const std::string& critid) {

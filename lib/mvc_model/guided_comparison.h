@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "mvc_model/comparison_editor.h"
-#include "mvc_model/comparison_guide.h"
+#include "comparison_editor.h"
+#include "comparison_guide.h"
 
 namespace ordinex {
 
-class Model;
+class ModelParts;
 
 // The guide's question in the model's terms.
 struct GuidedQuestion {
@@ -31,7 +31,7 @@ struct GuidedStatus {
 
 class GuidedComparison {
  public:
-  GuidedComparison(Model& model, ComparisonEditor& editor);
+  GuidedComparison(ModelParts& model, ComparisonEditor& editor);
 
   // Starts a sitting on the criterion (again): the pairs decided now count as answered,
   // set-aside pairs will be asked again.
@@ -55,7 +55,7 @@ class GuidedComparison {
   std::optional<std::size_t> _index_of(const CriterionAnswers& answers,
                                        const std::string& taskid) const;
 
-  Model& _model;
+  ModelParts& _model;
   ComparisonEditor& _editor;
   ComparisonGuide _guide;
   std::string _critid;

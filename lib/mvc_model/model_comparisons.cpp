@@ -1,13 +1,13 @@
-#include "mvc_model/model_comparisons.h"
+#include "model_comparisons.h"
 
 #include <algorithm>
-#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "model.h"
-#include "mvc_model/model_support.h"
+#include "model_criteria.h"
+#include "model_support.h"
+#include "model_tasks.h"
 #include "svc_core.h"
 #include "vorlec_logger/json_text.h"
 #include "vorlec_logger/logger.h"
@@ -51,7 +51,7 @@ Json carried_result(const std::unordered_map<std::string, Json>& extra_results,
 // the pairs that stay are kept. Answers whether the map changed.
 bool fix_pairs(Json& map, const std::vector<std::string>& expected,
                const std::unordered_set<std::string_view>& expected_set, bool warn,
-               const std::function<void()>& report_change, int& carried) {
+               int& carried) {
   auto& members = map.get_ref<Json::object_t&>();
   std::vector<std::string> extras;
   std::unordered_map<std::string, Json> extra_results;
@@ -71,9 +71,6 @@ bool fix_pairs(Json& map, const std::vector<std::string>& expected,
     }
   }
   if (missing.empty() && extras.empty()) return false;
-  // One report per map: the mark and the main window end the same as with one per pair,
-  // without refreshing the window thousands of times when a task joins a large document.
-  report_change();
   members.reserve(members.size() + missing.size());
   for (const std::string* compid : missing) {
     if (warn)
@@ -98,7 +95,9 @@ bool fix_pairs(Json& map, const std::vector<std::string>& expected,
 
 }  // namespace
 
-ModelComparisons::ModelComparisons(Model& model) : _model(model) {}
+ModelComparisons::ModelComparisons(ChangeSink& changes, const ModelCriteria& crits,
+                                   const ModelTasks& tasks)
+    : _changes(changes), _crits(crits), _tasks(tasks) {}
 
 void ModelComparisons::new_() {
   _data = Json::object();
@@ -110,6 +109,10 @@ void ModelComparisons::set(Json data) {
   _shape_changed();
 }
 
+ModelComparisons::Json ModelComparisons::take_data() { return std::move(_data); }
+
+void ModelComparisons::put_data(Json data) { _data = std::move(data); }
+
 std::pair<std::string, std::string> ModelComparisons::taskids_for(const std::string& compid) {
   std::size_t left_len = 0;
   if (!model_support::split_compid(compid, left_len)) {
@@ -118,19 +121,20 @@ std::pair<std::string, std::string> ModelComparisons::taskids_for(const std::str
   return {compid.substr(0, left_len), compid.substr(left_len + 1)};
 }
 
-void ModelComparisons::add_crit() {
-  _fix_critids(false);
-  _fix_compids(false);
+void ModelComparisons::add_crit() { _follow(true); }
+
+void ModelComparisons::remove_crit() { _follow(true); }
+
+void ModelComparisons::add_task() { _follow(false); }
+
+void ModelComparisons::remove_task() { _follow(false); }
+
+void ModelComparisons::_follow(bool crits_changed) {
+  ChangeSink::Operation operation(_changes);
+  if (crits_changed) _fix_critids(false, operation);
+  _fix_compids(false, operation);
+  operation.finish();
 }
-
-void ModelComparisons::remove_crit() {
-  _fix_critids(false);
-  _fix_compids(false);
-}
-
-void ModelComparisons::add_task() { _fix_compids(false); }
-
-void ModelComparisons::remove_task() { _fix_compids(false); }
 
 ModelComparisons::Json* ModelComparisons::_find_map(const std::string& critid) {
   if (!_data.is_object()) return nullptr;
@@ -202,12 +206,14 @@ void ModelComparisons::compare(const std::string& critid, const std::string& lef
     svc_core::abort("compare: compid \"" + leftid + "-" + rightid + "\" not found in crit:" +
                     quoted_id(critid) + ": " + vorlec::json_compact(*map));
   }
-  _model.report_change();
+  ChangeSink::Operation operation(_changes);
   auto& members = map->get_ref<Json::object_t&>();
   Json& value = (members.begin() + static_cast<std::ptrdiff_t>(*position))->second;
   value = stored ? Json(*stored) : Json(nullptr);
   _cache_for(critid).wins.reset();
   ++_results_version;
+  operation.changed();
+  operation.finish();
 }
 
 std::optional<int> ModelComparisons::result_of(const std::string& critid,
@@ -244,7 +250,7 @@ void ModelComparisons::set_results(
     }
     positions.push_back(*position);
   }
-  _model.report_change();
+  ChangeSink::Operation operation(_changes);
   auto& members = map->get_ref<Json::object_t&>();
   for (std::size_t i = 0; i < results.size(); ++i) {
     const std::optional<int>& result = results[i].second;
@@ -253,6 +259,8 @@ void ModelComparisons::set_results(
   }
   _cache_for(critid).wins.reset();
   ++_results_version;
+  operation.changed();
+  operation.finish();
 }
 
 std::optional<std::size_t> ModelComparisons::_position_of(const std::string& critid,
@@ -278,12 +286,14 @@ void ModelComparisons::_shape_changed() {
 void ModelComparisons::check_and_fix() {
   if (_data.is_null()) svc_core::abort("comps.check_and_fix: _data is None");
   _carried_over = 0;
-  _fix_critids(true);
-  _fix_compids(true);
+  ChangeSink::Operation operation(_changes);
+  _fix_critids(true, operation);
+  _fix_compids(true, operation);
+  operation.finish();
 }
 
-void ModelComparisons::_fix_critids(bool warn) {
-  const std::vector<std::string> critids = _model.crits.ids();
+void ModelComparisons::_fix_critids(bool warn, ChangeSink::Operation& operation) {
+  const std::vector<std::string> critids = _crits.ids();
   std::unordered_set<std::string> present;
   for (const auto& member : _data.items()) present.insert(member.key());
   for (const std::string& critid : critids) {
@@ -292,7 +302,7 @@ void ModelComparisons::_fix_critids(bool warn) {
       svc_core::log->warn("comps.fix_critids: critid " + quoted_id(critid) +
                           " not present, adding");
     }
-    _model.report_change();
+    operation.changed();
     model_support::append_member(_data, critid, Json::object());
     present.insert(critid);
     _shape_changed();
@@ -305,7 +315,7 @@ void ModelComparisons::_fix_critids(bool warn) {
       svc_core::log->warn("comps.fix_critids: extra critid " + quoted_id(critid) +
                           " found, deleting");
     }
-    _model.report_change();
+    operation.changed();
     extra_found = true;
   }
   if (extra_found) {
@@ -315,17 +325,17 @@ void ModelComparisons::_fix_critids(bool warn) {
   }
 }
 
-void ModelComparisons::_fix_compids(bool warn) {
-  const std::vector<std::string> expected = model_support::expected_compids(_model.tasks.ids());
+void ModelComparisons::_fix_compids(bool warn, ChangeSink::Operation& operation) {
+  const std::vector<std::string> expected = model_support::expected_compids(_tasks.ids());
   const std::unordered_set<std::string_view> expected_set(expected.begin(), expected.end());
   bool changed = false;
   for (auto& member : _data.items()) {
-    changed = fix_pairs(
-                  member.value(), expected, expected_set, warn, [this] { _model.report_change(); },
-                  _carried_over) ||
-              changed;
+    changed = fix_pairs(member.value(), expected, expected_set, warn, _carried_over) || changed;
   }
-  if (changed) _shape_changed();
+  if (changed) {
+    operation.changed();
+    _shape_changed();
+  }
 }
 
 }  // namespace ordinex

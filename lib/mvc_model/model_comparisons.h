@@ -3,7 +3,8 @@
 // ("t1-t2": the two task identifiers, the one first in plain character order on the
 // left) to the result: 1 when the left task is preferred, 0 when the right one is, null
 // while the pair is undecided. Keeps the pairs in step with the tasks and criteria,
-// records outcomes, counts open comparisons and wins. Callers are trusted: an unknown
+// records outcomes, counts open comparisons and wins. Each operation that changes the
+// document reports one change, once it is complete. Callers are trusted: an unknown
 // criterion or pair ends the program.
 #pragma once
 
@@ -15,15 +16,19 @@
 #include <utility>
 #include <vector>
 
+#include "change_sink.h"
+
 namespace ordinex {
 
-class Model;
+class ModelCriteria;
+class ModelTasks;
 
 class ModelComparisons {
  public:
   using Json = nlohmann::ordered_json;
 
-  explicit ModelComparisons(Model& model);
+  // crits and tasks: the identifiers the maps follow.
+  ModelComparisons(ChangeSink& changes, const ModelCriteria& crits, const ModelTasks& tasks);
   ModelComparisons(const ModelComparisons&) = delete;
   ModelComparisons& operator=(const ModelComparisons&) = delete;
 
@@ -33,11 +38,16 @@ class ModelComparisons {
   const Json& data() const { return _data; }
   // Adopts a loaded document's "comps".
   void set(Json data);
+  // Lends the outer map out (into the document object being written) and takes it back
+  // unchanged; in between the comparisons hold nothing. Neither is a change.
+  Json take_data();
+  void put_data(Json data);
 
   // Splits "t{digits}-t{digits}" into its two task identifiers; aborts on anything else.
   static std::pair<std::string, std::string> taskids_for(const std::string& compid);
 
-  // Keep the maps in step after a criterion or task was added or removed (no warnings).
+  // Keep the maps in step after a criterion or task was added or removed (no warnings);
+  // called inside the criteria's or tasks' operation, which reports the change.
   void add_crit();
   void remove_crit();
   void add_task();
@@ -79,9 +89,6 @@ class ModelComparisons {
   int carried_over() const { return _carried_over; }
 
  private:
-  // The model lends the map into the document object that it writes, then takes it back.
-  friend class DocumentLoan;
-
   // Per criterion, built on first use and dropped when the maps change shape: the
   // position of each comparison in its map, and each task's wins.
   struct CritCache {
@@ -97,10 +104,15 @@ class ModelComparisons {
                                           const std::string& compid) const;
   // Drops the caches and counts a new shape.
   void _shape_changed();
-  void _fix_critids(bool warn);
-  void _fix_compids(bool warn);
+  // Keep the maps in step; note changes in operation.
+  void _fix_critids(bool warn, ChangeSink::Operation& operation);
+  void _fix_compids(bool warn, ChangeSink::Operation& operation);
+  // Both, as one operation.
+  void _follow(bool crits_changed);
 
-  Model& _model;
+  ChangeSink& _changes;
+  const ModelCriteria& _crits;
+  const ModelTasks& _tasks;
   Json _data = Json::object();
   mutable std::unordered_map<std::string, CritCache> _cache;
   uint64_t _shape_version = 0;

@@ -1,38 +1,16 @@
-#include "mvc_model/model_criteria.h"
+#include "model_criteria.h"
 
 #include <charconv>
 
-#include "model.h"
-#include "mvc_model/model_repair.h"
-#include "mvc_model/model_support.h"
+#include "model_comparisons.h"
+#include "model_support.h"
 #include "svc_core.h"
-#include "vorlec_logger/logger.h"
 
 namespace ordinex {
 
-namespace {
-
-// Only the registry's core: abort and the logger.
-
-}  // namespace
-
-ModelCriteria::ModelCriteria(Model& model) : _model(model) {}
-
-void ModelCriteria::report_change() { _model.report_change(); }
-
-void ModelCriteria::new_() { _data = Json::object(); }
-
-void ModelCriteria::set(Json data) { _data = std::move(data); }
-
-ModelCriteria::Json* ModelCriteria::_find(const std::string& critid) {
-  if (!_data.is_object()) return nullptr;
-  auto found = _data.find(critid);
-  return found == _data.end() ? nullptr : &*found;
-}
-
-const ModelCriteria::Json* ModelCriteria::_find(const std::string& critid) const {
-  return const_cast<ModelCriteria*>(this)->_find(critid);
-}
+ModelCriteria::ModelCriteria(IdCounter& ids, ChangeSink& changes, ModelComparisons& comps)
+    : ModelCollection({"crits", "next_crit_id", "critid", 'c', "criterion"}, ids, changes),
+      _comps(comps) {}
 
 const ModelCriteria::Json& ModelCriteria::info_for(const std::string& critid) const {
   const Json* record = _find(critid);
@@ -40,41 +18,15 @@ const ModelCriteria::Json& ModelCriteria::info_for(const std::string& critid) co
   return *record;
 }
 
-std::vector<std::string> ModelCriteria::names() const {
-  std::vector<std::string> result;
-  for (const auto& member : _data.items()) result.push_back(member.value()["name"]);
-  return result;
-}
-
-std::vector<std::string> ModelCriteria::ids() const {
-  std::vector<std::string> result;
-  for (const auto& member : _data.items()) result.push_back(member.key());
-  return result;
-}
-
-int ModelCriteria::num() const { return static_cast<int>(_data.size()); }
-
-bool ModelCriteria::exists(const std::string& name) const { return critid_for(name).has_value(); }
-
-bool ModelCriteria::can_add() const {
-  if (_model.next_crit_id() < model_support::kMaxNextNumber) return true;
-  svc_core::log->warn("crits.add: next_crit_id " + std::to_string(_model.next_crit_id()) +
-                      " is the largest a document keeps, no criterion added");
-  return false;
-}
-
 void ModelCriteria::add(const std::string& name) {
-  if (_model.next_crit_id() >= model_support::kMaxNextNumber) {
-    svc_core::abort("add(): no critid left: next_crit_id " + std::to_string(_model.next_crit_id()));
-  }
+  _check_room();
   if (exists(name)) svc_core::abort("add(): crit name already exists: " + name);
-  report_change();
-  const std::string critid = "c" + std::to_string(_model.next_crit_id());
-  _model.inc_crit_id();
-  if (_find(critid)) svc_core::abort("add(): critid already exists: " + critid);
-  model_support::append_member(_data, critid, empty_fields(name));
-  _model.comps.add_crit();
-  calc_ranks();
+  ChangeSink::Operation operation(_changes);
+  _append(empty_fields(name));
+  operation.changed();
+  _comps.add_crit();
+  _calc_ranks();
+  operation.finish();
 }
 
 ModelCriteria::Json ModelCriteria::empty_fields(const std::string& name) {
@@ -83,27 +35,12 @@ ModelCriteria::Json ModelCriteria::empty_fields(const std::string& name) {
 
 void ModelCriteria::remove(const std::string& critid) {
   if (!_find(critid)) svc_core::abort("remove(): tried to remove non-existent critid: " + critid);
-  report_change();
+  ChangeSink::Operation operation(_changes);
   _data.erase(critid);
-  calc_ranks();
-  _model.comps.remove_crit();
-}
-
-void ModelCriteria::update(const std::string& critid, const std::string& newname) {
-  if (exists(newname)) {
-    svc_core::abort("update(): critid " + critid + ", name already exists: \"" + newname + "\"");
-  }
-  Json* record = _find(critid);
-  if (!record) svc_core::abort("update(): critid " + critid + " does not exist");
-  report_change();
-  (*record)["name"] = newname;
-}
-
-std::optional<std::string> ModelCriteria::critid_for(const std::string& name) const {
-  for (const auto& member : _data.items()) {
-    if (member.value()["name"] == name) return member.key();
-  }
-  return std::nullopt;
+  operation.changed();
+  _calc_ranks();
+  _comps.remove_crit();
+  operation.finish();
 }
 
 std::string ModelCriteria::name_for(const std::string& critid) const {
@@ -120,9 +57,15 @@ double ModelCriteria::rank(const std::string& critid) const {
 }
 
 void ModelCriteria::calc_ranks() {
+  ChangeSink::Operation operation(_changes);
+  _calc_ranks();
+  operation.changed();
+  operation.finish();
+}
+
+void ModelCriteria::_calc_ranks() {
   int64_t sum = 0;
   for (const auto& member : _data.items()) sum += member.value()["rawrank"].get<int64_t>();
-  report_change();
   for (auto& member : _data.items()) {
     const auto rawrank = member.value()["rawrank"].get<int64_t>();
     member.value()["rank"] =
@@ -153,9 +96,11 @@ void ModelCriteria::set_rawrank(const std::string& critid, int val) {
   }
   Json* record = _find(critid);
   if (!record) svc_core::abort("set_rawrank(): critid does not exist: " + critid);
-  report_change();
+  ChangeSink::Operation operation(_changes);
   (*record)["rawrank"] = val;
-  calc_ranks();
+  _calc_ranks();
+  operation.changed();
+  operation.finish();
 }
 
 std::string ModelCriteria::context(const std::string& critid) const {
@@ -168,31 +113,10 @@ std::string ModelCriteria::context(const std::string& critid) const {
 void ModelCriteria::set_context(const std::string& critid, const std::string& val) {
   Json* record = _find(critid);
   if (!record) svc_core::abort("set_context(): critid does not exist: " + critid);
-  report_change();
+  ChangeSink::Operation operation(_changes);
   (*record)["context"] = val;
-}
-
-void ModelCriteria::check_and_fix() {
-  if (_data.is_null()) svc_core::abort("crits.check_and_fix: _data is None");
-  _fix_next_id();
-  _fix_names();
-}
-
-void ModelCriteria::_fix_next_id() {
-  model_repair::fix_next_number(
-      _data, {"crits", "next_crit_id", "critid", 'c'}, [this] { return _model.next_crit_id(); },
-      [this] {
-        _model.inc_crit_id();
-        report_change();
-      },
-      [this](int64_t number) {
-        _model._next_crit_id = number;
-        report_change();
-      });
-}
-
-void ModelCriteria::_fix_names() {
-  model_repair::fix_duplicate_names(_data, "crits", [this] { report_change(); });
+  operation.changed();
+  operation.finish();
 }
 
 }  // namespace ordinex

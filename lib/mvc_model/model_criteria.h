@@ -2,49 +2,32 @@
 // its record {"name", "rawrank", "rank", "context"}, in the order in which they were
 // added or read. Keeps the normalised weights ("rank") up to date, keeps the comparison
 // maps in step when criteria come and go, and repairs a loaded document's criteria.
+// Each operation that changes the document reports one change, once it is complete.
 // Callers are trusted: an absent identifier or a duplicate name ends the program.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "model_collection.h"
 
 namespace ordinex {
 
-class Model;
+class ModelComparisons;
 
-class ModelCriteria {
+class ModelCriteria : public ModelCollection {
  public:
-  using Json = nlohmann::ordered_json;
-
-  explicit ModelCriteria(Model& model);
-  ModelCriteria(const ModelCriteria&) = delete;
-  ModelCriteria& operator=(const ModelCriteria&) = delete;
-
-  // The map becomes empty ("new" in the document's vocabulary).
-  void new_();
-  // The map itself, not a copy; null after loading a document whose "crits" is null.
-  const Json& data() const { return _data; }
-  // Adopts a loaded document's "crits".
-  void set(Json data);
+  // ids: the next criterion number; comps: kept in step as criteria come and go.
+  ModelCriteria(IdCounter& ids, ChangeSink& changes, ModelComparisons& comps);
 
   const Json& info_for(const std::string& critid) const;
-  std::vector<std::string> names() const;
-  std::vector<std::string> ids() const;
-  int num() const;
-  bool exists(const std::string& name) const;
 
-  // False, with one warning line, once the next criterion number has reached the largest
-  // a document keeps: another criterion would make a file that could not be read again.
-  bool can_add() const;
   // Appends a criterion under the next identifier, gives it its comparison map with
   // every pair not yet compared, and recalculates the weights. Callers ask can_add() first.
   void add(const std::string& name);
   static Json empty_fields(const std::string& name);
   void remove(const std::string& critid);
-  void update(const std::string& critid, const std::string& newname);
-  std::optional<std::string> critid_for(const std::string& name) const;
+  std::optional<std::string> critid_for(const std::string& name) const { return _id_for(name); }
   std::string name_for(const std::string& critid) const;
 
   // The normalised weight: rawrank / sum of rawranks, rounded to 2 decimals.
@@ -57,23 +40,11 @@ class ModelCriteria {
   std::string context(const std::string& critid) const;
   void set_context(const std::string& critid, const std::string& val);
 
-  // Repairs after a load: next criterion number above every identifier in use, and
-  // duplicate names made unique by appending "*". One warning per repair step.
-  void check_and_fix();
-
  private:
-  // The model lends the map into the document object that it writes, then takes it back.
-  friend class DocumentLoan;
+  // Recalculates every "rank": a step of the caller's operation.
+  void _calc_ranks();
 
-  Json* _find(const std::string& critid);
-  const Json* _find(const std::string& critid) const;
-  void _fix_next_id();
-  void _fix_names();
-
-  void report_change();
-
-  Model& _model;
-  Json _data = Json::object();
+  ModelComparisons& _comps;
 };
 
 }  // namespace ordinex

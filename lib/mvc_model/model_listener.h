@@ -1,7 +1,8 @@
 // What the model tells the rest of the program: that the document changed (it needs to be
 // saved) or that it was written (it no longer does). The model sets its own mark first,
-// then tells its listener; start-up makes the controller the listener, so the model never
-// calls up into the controller or the main window itself.
+// then tells its listener, once per operation and after the operation's data is complete;
+// start-up makes the controller the listener, so the model never calls up into the
+// controller or the main window itself.
 #pragma once
 
 namespace ordinex {
@@ -9,8 +10,10 @@ namespace ordinex {
 class ModelListener {
  public:
   virtual ~ModelListener() = default;
-  virtual void set_needs_save() = 0;
-  virtual void clear_needs_save() = 0;
+  // After a model operation has finished changing the document: needs_save() is true.
+  virtual void document_changed() = 0;
+  // After the document was written: needs_save() is false.
+  virtual void document_saved() = 0;
 };
 
 }  // namespace ordinex

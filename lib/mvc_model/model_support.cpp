@@ -1,4 +1,4 @@
-#include "mvc_model/model_support.h"
+#include "model_support.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "mvc_model/ordered_json_reader.h"
+#include "ordered_json_reader.h"
 
 #include <cmath>
 #include <memory>

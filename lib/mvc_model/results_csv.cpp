@@ -1,4 +1,4 @@
-#include "mvc_model/results_csv.h"
+#include "results_csv.h"
 
 namespace ordinex {
 

@@ -1,13 +1,13 @@
-#include "mvc_model/results_table.h"
+#include "results_table.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-#include "model.h"
+#include "model_parts.h"
 
 namespace ordinex {
 
-std::vector<std::string> ResultsTable::task_order(const Model& model,
+std::vector<std::string> ResultsTable::task_order(const ModelParts& model,
                                                   const std::vector<std::string>& display_order) {
   std::unordered_map<std::string, std::size_t> shown_at;
   for (std::size_t i = 0; i < display_order.size(); ++i) shown_at.emplace(display_order[i], i);
@@ -30,7 +30,7 @@ std::vector<std::string> ResultsTable::task_order(const Model& model,
   return order;
 }
 
-ResultsTable::Rows ResultsTable::rows(const Model& model,
+ResultsTable::Rows ResultsTable::rows(const ModelParts& model,
                                       const std::vector<std::string>& display_order) {
   const std::vector<std::string> critids = model.crits.ids();
   Rows table;

@@ -11,7 +11,7 @@
 
 namespace ordinex {
 
-class Model;
+class ModelParts;
 
 class ResultsTable {
  public:
@@ -20,9 +20,9 @@ class ResultsTable {
   using Rows = std::vector<std::vector<std::string>>;
 
   // display_order: task identifiers in the task table's order, top to bottom.
-  static Rows rows(const Model& model, const std::vector<std::string>& display_order = {});
+  static Rows rows(const ModelParts& model, const std::vector<std::string>& display_order = {});
   // The tasks of the model by overall score, highest first, ties in display_order as above.
-  static std::vector<std::string> task_order(const Model& model,
+  static std::vector<std::string> task_order(const ModelParts& model,
                                              const std::vector<std::string>& display_order = {});
 };
 

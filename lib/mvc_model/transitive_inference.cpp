@@ -1,4 +1,4 @@
-#include "mvc_model/transitive_inference.h"
+#include "transitive_inference.h"
 
 namespace ordinex {
 

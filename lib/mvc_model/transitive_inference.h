@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "mvc_model/criterion_answers.h"
+#include "criterion_answers.h"
 
 namespace ordinex {
 

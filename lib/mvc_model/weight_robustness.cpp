@@ -1,4 +1,4 @@
-#include "mvc_model/weight_robustness.h"
+#include "weight_robustness.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,8 +6,8 @@
 #include <random>
 #include <tuple>
 
-#include "model.h"
-#include "mvc_model/model_support.h"
+#include "model_parts.h"
+#include "model_support.h"
 
 namespace ordinex {
 
@@ -185,7 +185,7 @@ std::string flip_line(const RobustnessInput& input, Scorer& scorer) {
 
 }  // namespace
 
-RobustnessInput WeightRobustness::snapshot(const Model& model,
+RobustnessInput WeightRobustness::snapshot(const ModelParts& model,
                                            const std::vector<std::string>& order) {
   RobustnessInput input;
   for (const std::string& taskid : order) input.task_names.push_back(model.tasks.name_for(taskid));

@@ -20,7 +20,7 @@
 
 namespace ordinex {
 
-class Model;
+class ModelParts;
 
 // What the count needs from the document, tasks in the table's order.
 struct RobustnessInput {
@@ -62,7 +62,7 @@ class WeightRobustness {
   WeightRobustness() = delete;
 
   // The model's tasks in the given order (task identifiers; the task table's order).
-  static RobustnessInput snapshot(const Model& model, const std::vector<std::string>& order);
+  static RobustnessInput snapshot(const ModelParts& model, const std::vector<std::string>& order);
 
   // True when the lines have something to say: two tasks or more and a criterion.
   static bool rankable(const RobustnessInput& input);

@@ -29,7 +29,7 @@ TEST_F(ComparisonEditorTest, AnswerStoresFromTheLeftTaskAndReportsAChange) {
   EXPECT_TRUE(editor->answer("c1", "t2", "t1", 1));
   EXPECT_TRUE(model().needs_save());
   EXPECT_EQ(model().comps.result_of("c1", "t1-t2"), 0);
-  model().clear_needs_save();
+  mark_saved();
   // The same result again changes nothing and records no step.
   EXPECT_FALSE(editor->answer("c1", "t1", "t2", 0));
   EXPECT_FALSE(model().needs_save());
@@ -96,7 +96,7 @@ TEST_F(ComparisonEditorTest, UndoRedoSequence) {
        R"({"t1-t2":1,"t1-t3":null,"t1-t4":1,"t2-t3":0,"t2-t4":1,"t3-t4":1})", true, true},
   };
   for (const Action& action : actions) {
-    model().clear_needs_save();
+    mark_saved();
     EXPECT_EQ(action.run(*editor), action.done) << action.what;
     // Each step, undo and redo is a change like any other; a refused one is none.
     EXPECT_EQ(model().needs_save(), action.done) << action.what;
@@ -141,7 +141,7 @@ TEST_F(ComparisonEditorTest, FillOfACycleFillsNothingAndRecordsNothing) {
   editor->answer("c1", "t1", "t2", 1);
   editor->answer("c1", "t2", "t3", 1);
   editor->answer("c1", "t3", "t1", 1);
-  model().clear_needs_save();
+  mark_saved();
   EXPECT_EQ(editor->fill_implied("c1"), 0);
   EXPECT_FALSE(model().needs_save());
   EXPECT_TRUE(editor->undo("c1"));  // the last answer, not an empty fill

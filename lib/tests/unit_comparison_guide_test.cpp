@@ -260,7 +260,7 @@ TEST_F(ComparisonGuideTest, UndoTakesBackAnAnswerWithItsFillAndRedoBringsBoth) {
   guided->begin("c1");
   guided->answer("t1", "t2", 1);
   ASSERT_EQ(guided->answer("t2", "t3", 1).filled, 1);
-  model().clear_needs_save();
+  mark_saved();
   EXPECT_EQ(guided->undo(), "t2-t3");
   EXPECT_TRUE(model().needs_save());
   EXPECT_EQ(model().comps.comps_for_crit("c1").dump(), R"({"t1-t2":1,"t1-t3":null,"t2-t3":null})");

@@ -228,7 +228,7 @@ TEST_F(DocumentFileTest, SavingKeepsTheFileThePersonHas) {
     fs::remove_all(dir());
     fs::create_directories(dir());
     const std::string path = c.prepare();
-    model().set_needs_save();
+    mark_changed();
     clear_log();
     bool saved = false;
     {

@@ -175,7 +175,7 @@ TEST_F(ComparisonsTest, SetResultsStoresSeveralOrNoneOnAnUnknownPair) {
   EXPECT_EQ(model().comps.result_of("c1", "t1-t3"), std::nullopt);
   EXPECT_EQ(model().comps.shape_version(), shape);  // results alone keep the shape
 
-  model().clear_needs_save();
+  mark_saved();
   EXPECT_EQ(abort_message([&] {
               model().comps.set_results("c1", {{"t1-t2", 0}, {"t2-t1", 1}});
             }),

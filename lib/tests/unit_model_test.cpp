@@ -27,20 +27,19 @@ TEST_F(ModelFileTest, NewDocumentSavedAtOnce) {
             "  \"tasks\": {},\n  \"comps\": {}\n}");
 }
 
-// The listener hears every change and every successful save, always after the model's
-// own mark has moved; a failed save, clear() and a load tell it nothing.
+// The listener hears every change (once per operation) and every successful save, always
+// after the model's own mark has moved; a failed save, clear() and a load tell it nothing.
 TEST_F(ModelFileTest, ListenerHearsChangesAndSavesAfterTheMark) {
   make_document({"cost"}, {"a", "b"});
   listener().events.clear();
   model().tasks.add("c");
   model().crits.set_rawrank("c1", 3);
   model().comps.compare("c1", "t1", "t2", 1);
-  for (const auto& event : listener().events) EXPECT_EQ(event, "set:true");
-  EXPECT_GE(listener().events.size(), 3u);
+  EXPECT_THAT(listener().events, ElementsAre("changed:true", "changed:true", "changed:true"));
 
   listener().events.clear();
   ASSERT_TRUE(model().save_data(path_of("doc.json")));
-  EXPECT_THAT(listener().events, ElementsAre("clear:false"));
+  EXPECT_THAT(listener().events, ElementsAre("saved:false"));
 
   listener().events.clear();
   model().tasks.add("d");
@@ -256,7 +255,7 @@ TEST_F(ModelFileTest, CheckAndFixAbortsOnStatesThatCannotBeRepaired) {
 
 TEST_F(ModelFileTest, ClearForgetsTheDocument) {
   make_document({"cost"}, {"a"});
-  model().set_needs_save();
+  mark_changed();
   model().clear();
   EXPECT_FALSE(model().needs_save());
   EXPECT_FALSE(model().curr_file.has_value());
@@ -305,7 +304,7 @@ TEST_F(ModelFileTest, FailedWriteKeepsTheOldFileAndTheMark) {
 
 TEST_F(ModelFileTest, SaveIntoAMissingDirectoryOrOverADirectoryFails) {
   make_document({}, {"a"});
-  model().set_needs_save();
+  mark_changed();
   for (const std::string& path : {path_of("no/such/dir/doc.json"), dir().string()}) {
     clear_log();
     const SaveResult result = model().save_data(path);

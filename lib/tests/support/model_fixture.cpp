@@ -20,12 +20,16 @@ void ModelTest::SetUp() {
   _dir = std::filesystem::temp_directory_path() /
          ("ordinex_model_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
           std::to_string(::getpid()));
-  std::filesystem::remove_all(_dir);
-  std::filesystem::create_directories(_dir);
+  _saved_dir = _dir.string() + "_saved";
+  for (const auto& path : {_dir, _saved_dir}) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
 }
 
 void ModelTest::TearDown() {
   std::filesystem::remove_all(_dir);
+  std::filesystem::remove_all(_saved_dir);
   svc_core::abort_hook = nullptr;
   delete _model;
   _observed = nullptr;
@@ -45,13 +49,19 @@ std::vector<std::string> ModelTest::errors() { return _lines_tagged("ERR  "); }
 
 void ModelTest::clear_log() { svc_core::log->ut_clear(); }
 
+void ModelTest::mark_saved() {
+  if (!model().save_data((_saved_dir / "saved.json").string())) ADD_FAILURE() << "save failed";
+}
+
+void ModelTest::mark_changed() { model().crits.calc_ranks(); }
+
 void ModelTest::make_document(const std::vector<std::string>& crit_names,
                               const std::vector<std::string>& task_names) {
   model().load_new();
   model().curr_file = "untitled.json";
   for (const auto& name : task_names) model().tasks.add(name);
   for (const auto& name : crit_names) model().crits.add(name);
-  model().clear_needs_save();
+  mark_saved();
   clear_log();
 }
 

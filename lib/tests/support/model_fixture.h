@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,13 +24,18 @@ class Aborted : public std::runtime_error {
 };
 
 // Records each notification with the model's mark as it was when the listener heard it:
-// "set:true" means the mark was already set when the change was reported.
+// "changed:true" means the mark was already set when the change was reported. on_change,
+// when set, runs inside document_changed (to read the model there, or to throw).
 class RecordingListener : public ModelListener {
  public:
   explicit RecordingListener(const Model*& model) : _model(model) {}
-  void set_needs_save() override { events.push_back("set:" + mark()); }
-  void clear_needs_save() override { events.push_back("clear:" + mark()); }
+  void document_changed() override {
+    events.push_back("changed:" + mark());
+    if (on_change) on_change();
+  }
+  void document_saved() override { events.push_back("saved:" + mark()); }
   std::vector<std::string> events;
+  std::function<void()> on_change;
 
  private:
   std::string mark() const { return _model->needs_save() ? "true" : "false"; }
@@ -60,6 +66,13 @@ class ModelTest : public ::testing::Test {
     return "";
   }
 
+  // Clears the mark the way the program does: by saving the document (to a file outside
+  // dir()).
+  void mark_saved();
+  // Sets the mark through a change that leaves the document's content as it is (the
+  // weights calculated again).
+  void mark_changed();
+
   // A document with the given criteria names (raw rank 1) and task names, loaded into the
   // model through the public operations; the mark is cleared afterwards.
   void make_document(const std::vector<std::string>& crit_names,
@@ -79,6 +92,7 @@ class ModelTest : public ::testing::Test {
   const Model* _observed = nullptr;
   RecordingListener _listener{_observed};
   std::filesystem::path _dir;
+  std::filesystem::path _saved_dir;
 };
 
 }  // namespace ordinex::testing
