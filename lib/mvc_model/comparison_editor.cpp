@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "model_parts.h"
 #include "circular_triads.h"
 #include "comparison_guide.h"
+#include "model_parts.h"
 #include "model_support.h"
 #include "transitive_inference.h"
 

@@ -70,7 +70,8 @@ void ModelCollection::_check_room() const {
 std::string ModelCollection::_append(Json record) {
   const std::string id = _names.prefix + std::to_string(_ids.next());
   _ids.advance();
-  if (_find(id)) svc_core::abort(std::string("add(): ") + _names.id_word + " already exists: " + id);
+  if (_find(id))
+    svc_core::abort(std::string("add(): ") + _names.id_word + " already exists: " + id);
   model_support::append_member(_data, id, std::move(record));
   return id;
 }
@@ -87,7 +88,8 @@ void ModelCollection::update(const std::string& id, const std::string& newname) 
 }
 
 void ModelCollection::check_and_fix() {
-  if (_data.is_null()) svc_core::abort(std::string(_names.collection) + ".check_and_fix: _data is None");
+  if (_data.is_null())
+    svc_core::abort(std::string(_names.collection) + ".check_and_fix: _data is None");
   ChangeSink::Operation operation(_changes);
   _fix_next_id(operation);
   _fix_names(operation);

@@ -50,8 +50,7 @@ Json carried_result(const std::unordered_map<std::string, Json>& extra_results,
 // for "t10-t2"), reversed, and counts it in carried; else it is undecided. Outcomes of
 // the pairs that stay are kept. Answers whether the map changed.
 bool fix_pairs(Json& map, const std::vector<std::string>& expected,
-               const std::unordered_set<std::string_view>& expected_set, bool warn,
-               int& carried) {
+               const std::unordered_set<std::string_view>& expected_set, bool warn, int& carried) {
   auto& members = map.get_ref<Json::object_t&>();
   std::vector<std::string> extras;
   std::unordered_map<std::string, Json> extra_results;

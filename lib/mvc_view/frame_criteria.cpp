@@ -97,7 +97,6 @@ void FrameCriteria::clear_frame() {
 
 void FrameCriteria::delete_crit(const std::string& critid) {
   svc::model->crits.remove(critid);
-  svc::ctlr->set_needs_save();
   clear_warning();
   _update.configure({"-state", "disabled"});
   if (_crit_table) _crit_table->update();
@@ -132,7 +131,6 @@ void FrameCriteria::on_add() {
   const std::string name = new_crit_name();
   auto& crits = svc::model->crits;
   crits.add(name);
-  svc::ctlr->set_needs_save();
   auto critid = crits.critid_for(name);
   if (_crit_table && critid) _crit_table->add_crit(*critid, name);
   clear_warning();

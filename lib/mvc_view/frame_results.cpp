@@ -121,7 +121,6 @@ void FrameResults::on_add() {
   if (!svc::model->tasks.can_add()) return;
   _task_table->add_task(new_task_name());
   if (_parent) _parent->update_counts();
-  svc::ctlr->set_needs_save();
 }
 
 }  // namespace ordinex

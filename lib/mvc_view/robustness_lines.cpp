@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "model.h"
 #include "mvc_view/table_row.h"
 #include "view.h"
 

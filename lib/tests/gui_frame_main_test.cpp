@@ -77,9 +77,9 @@ TEST_F(FrameMainTest, TheMarkFollowsTheModelAndSetFileClearsTheWarning) {
   start_app();
   svc::view->file_new();
   EXPECT_EQ(curr_file_text(), "*untitled.json");
-  svc::ctlr->clear_needs_save();
+  ASSERT_TRUE(svc::model->save_data("untitled.json"));
   EXPECT_EQ(curr_file_text(), "untitled.json");
-  svc::ctlr->set_needs_save();
+  svc::model->crits.calc_ranks();  // a change, reported as every change is
   EXPECT_EQ(curr_file_text(), "*untitled.json");
 
   svc::view->show_warning("something is wrong");

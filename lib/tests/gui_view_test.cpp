@@ -28,7 +28,7 @@ class ViewTest : public testing::AppFixture {
     dialog_events();  // drop the open dialog's event: tests look at what follows
   }
   // A change of the document, reported as every change is.
-  void change_document() { svc::ctlr->set_needs_save(); }
+  void change_document() { svc::model->crits.calc_ranks(); }
 
   std::vector<std::string> entry_summary(const Json& menu_node) {
     std::vector<std::string> out;

@@ -337,13 +337,14 @@ TEST_F(DocumentFileTest, UnreadableFilesAreReportedAsUnreadableWithTheSystemsRea
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
   ASSERT_EQ(::chmod(path_of("status.json").c_str(), 0), 0);
   AppStatus status(path_of("status.json"));
-  bool loaded = true;
+  std::optional<LoadResult> loaded;
   {
     WithoutRootPermissions as_user;
-    loaded = model().load_data(path);
+    loaded.emplace(model().load_data(path));
     status.load();
   }
-  EXPECT_FALSE(loaded);
+  EXPECT_FALSE(loaded->ok());
+  EXPECT_EQ(loaded->reason, "cannot open file: Permission denied");
   EXPECT_THAT(errors(), ElementsAre("failed to read file: " + path,
                                     "   excp: cannot open file: Permission denied"));
   EXPECT_THAT(warnings(), ElementsAre("status file \"" + path_of("status.json") +

@@ -145,10 +145,28 @@ TEST_F(ModelFileTest, RoundTripKeepsOrdersNamesValuesAndUnknownRecordMembers) {
   EXPECT_EQ(read_file(again), saved);
 }
 
-TEST_F(ModelFileTest, MissingFileAnswersFalseSilently) {
-  EXPECT_FALSE(model().load_data(path_of("absent.json")));
-  EXPECT_FALSE(model().load_data(dir().string()));
+// A path that names no file fails without a log line, with the system's reason.
+TEST_F(ModelFileTest, MissingFileFailsSilentlyWithItsReason) {
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {{path_of("absent.json"), "No such file or directory"},
+               {dir().string(), "Is a directory"},
+               {path_of("absent/doc.json"), "No such file or directory"},
+               {"/dev/null", "not a regular file"}};
+  for (const auto& c : cases) {
+    const LoadResult result = model().load_data(c.path);
+    EXPECT_FALSE(result.ok()) << c.path;
+    EXPECT_FALSE(static_cast<bool>(result)) << c.path;
+    EXPECT_EQ(result.path, c.path);
+    EXPECT_EQ(result.reason, c.reason) << c.path;
+  }
   EXPECT_TRUE(errors().empty());
+  write_file(path_of("doc.json"), R"({"next_task_id": 1, "next_crit_id": 1, "crits": {},
+      "tasks": {}, "comps": {}})");
+  const LoadResult loaded = model().load_data(path_of("doc.json"));
+  EXPECT_TRUE(loaded.ok());
+  EXPECT_EQ(loaded.reason, "");
 }
 
 struct BadFile {
@@ -224,11 +242,13 @@ TEST_F(ModelFileTest, FilesThatAreNotDocumentsAreRefusedAndChangeNothing) {
   for (const auto& c : cases) {
     write_file(path, c.text);
     clear_log();
-    EXPECT_FALSE(model().load_data(path)) << c.text;
+    const LoadResult result = model().load_data(path);
+    EXPECT_FALSE(result.ok()) << c.text;
     const auto lines = errors();
     ASSERT_EQ(lines.size(), 2u) << c.text;
     EXPECT_EQ(lines[0], "failed to load json: " + path);
     EXPECT_THAT(lines[1], StartsWith("   excp: " + c.excp)) << c.text;
+    EXPECT_EQ("   excp: " + result.reason, lines[1]) << "the caller learns the same reason";
   }
   EXPECT_EQ(model().crits.data().dump() + model().tasks.data().dump() + model().comps.data().dump(),
             before);
