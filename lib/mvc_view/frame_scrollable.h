@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "mvc_view/automation_names.h"
 #include "mvc_view/table_row.h"
 #include "tk_layer.h"
 
@@ -172,8 +173,8 @@ class FrameScrollable : public tk::Widget {
 
   // Builds the frame in parent with the given frame options, its viewport, sheet and
   // scroll bars. Automation names "scroll", "scroll-canvas" (the viewport) and
-  // "scroll-frame" (the sheet, the master of every row widget).
-  FrameScrollable(const tk::Widget& parent, const tk::Args& options = {});
+  // "scroll-frame" (the sheet, the master of every row widget), given through names.
+  FrameScrollable(const tk::Widget& parent, AutomationNames& names, const tk::Args& options = {});
   ~FrameScrollable();
   FrameScrollable(const FrameScrollable&) = delete;
   FrameScrollable& operator=(const FrameScrollable&) = delete;

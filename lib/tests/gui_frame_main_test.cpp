@@ -1,7 +1,6 @@
 // The main screen: its layout, automation names and the texts of its live labels.
 #include <gtest/gtest.h>
 
-#include "controller.h"
 #include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/frame_main.h"
@@ -77,9 +76,9 @@ TEST_F(FrameMainTest, TheMarkFollowsTheModelAndSetFileClearsTheWarning) {
   start_app();
   svc::view->file_new();
   EXPECT_EQ(curr_file_text(), "*untitled.json");
-  svc::ctlr->clear_needs_save();
+  ASSERT_TRUE(svc::model->save_data("untitled.json"));
   EXPECT_EQ(curr_file_text(), "untitled.json");
-  svc::ctlr->set_needs_save();
+  svc::model->tasks.add("alpha");
   EXPECT_EQ(curr_file_text(), "*untitled.json");
 
   svc::view->show_warning("something is wrong");
