@@ -49,8 +49,6 @@ class ChartWindow {
   void close();
   bool is_open() const;
 
-  const tk::Widget& window() const { return _top; }
-  const tk::Widget& canvas() const { return _canvas; }
   // Save picture...: asks for a path and writes the canvas as PNG; on failure shows the
   // error dialog and writes nothing.
   void save_picture();

@@ -41,7 +41,6 @@ class CritRow : public TableRow {
   void update();
 
   const std::string& critid() const { return _critid; }
-  double crit_rank() const { return _sort_key; }
 
   // The validation of the name ("name"), raw rank ("rawrank") and context ("context")
   // fields, with the text the widget would hold after the edit and Tk's validation

@@ -44,7 +44,6 @@ class FrameCriteria {
   void on_add();
 
   const tk::Widget& frame() const { return _frame; }
-  FrameCritTable* crit_table() const { return _crit_table.get(); }
 
   // "new" and the next criterion number, with "*" appended while a criterion has that name.
   std::string new_crit_name() const;

@@ -46,10 +46,6 @@ class FrameResults {
   std::vector<std::string> task_order() const;
 
   const tk::Widget& frame() const { return _frame; }
-  FrameTaskTable* task_table() const { return _task_table.get(); }
-  const RobustnessLines& robustness_lines() const { return _lines; }
-  // The chart window; null until "Chart..." is first pressed.
-  ChartWindow* chart() const { return _chart.get(); }
   // Chart... button: opens the chart window, or raises it when open.
   void on_chart();
 

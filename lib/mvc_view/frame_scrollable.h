@@ -130,10 +130,6 @@ class TableViewport {
   // width it may use (sticky ew in an expanding column).
   void scroll_sideways_after(int fixed);
   const tk::Widget& xscrollbar() const { return _xscrollbar; }
-  // The first scrolled column in view (0 for the one right of the fixed ones) and how
-  // many are in view.
-  int first_column() const { return _columns.first; }
-  int columns_in_view() const { return _columns.count; }
   void scroll_columns_to(int first);
 
  private:
@@ -187,7 +183,6 @@ class FrameScrollable : public tk::Widget {
   // The size of the content: rows of row_height pixels, sheet_width pixels wide. The
   // viewport asks for the content's size up to max_request_height and width_cap.
   void set_content(int count, int row_height, int sheet_width, int width_cap);
-  int row_height() const { return _row_height; }
   // Horizontal offset of the sheet, in pixels.
   int x_offset() const { return _x_offset; }
   void scroll_x_to(int offset);

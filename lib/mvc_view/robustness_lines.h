@@ -32,9 +32,6 @@ class RobustnessLines {
   // Counts again for the model's current state, tasks in the given order (the table's).
   void refresh(const Model& model, const std::vector<std::string>& order);
 
-  const tk::Widget& robust_label() const { return _robust; }
-  const tk::Widget& flip_label() const { return _flip; }
-
  private:
   void show(const WeightRobustness::Lines& lines);
 

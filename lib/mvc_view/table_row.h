@@ -33,7 +33,6 @@ class TableRow {
   TableRow(const TableRow&) = delete;
   TableRow& operator=(const TableRow&) = delete;
 
-  const tk::Widget& table_frame() const { return _table_frame; }
   int row() const { return _row; }
   const std::vector<Cell>& cells() const { return _cells; }
   std::vector<Cell>& cells() { return _cells; }
