@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "mvc_view/frame_scrollable.h"
-#include "support/recording_names.h"
+#include "support/recording_host.h"
 #include "tk_gui_test.h"
 
 namespace ordinex {
