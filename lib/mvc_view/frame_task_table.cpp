@@ -11,6 +11,8 @@ namespace ordinex {
 
 // ---- TaskTableRow -------------------------------------------------------------------------
 
+TaskTableRow::TaskTableRow(FrameTaskTable& table, int row) : TableRow(table, row), _table(table) {}
+
 void TaskTableRow::del_crit(int posn) {
   size_t at = static_cast<size_t>(crit_start + posn);
   if (at >= _cells.size()) return;
@@ -28,7 +30,7 @@ void TaskTableRow::insert_crit_cell(int posn, Cell cell) {
 // ---- TaskRow ------------------------------------------------------------------------------
 
 TaskRow::TaskRow(FrameTaskTable& table, int row, std::string taskid, int task_rank)
-    : TaskTableRow(table, row), _table(table), _taskid(std::move(taskid)) {
+    : TaskTableRow(table, row), _taskid(std::move(taskid)) {
   _sort_key = task_rank;
 }
 
@@ -142,7 +144,7 @@ void TaskRow::on_name_left() {
 
 // ---- TitleRow -----------------------------------------------------------------------------
 
-TitleRow::TitleRow(FrameTaskTable& table, int row) : TaskTableRow(table, row), _table(table) {
+TitleRow::TitleRow(FrameTaskTable& table, int row) : TaskTableRow(table, row) {
   _sort_key = title_rank;
 }
 

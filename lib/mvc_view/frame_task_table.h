@@ -23,7 +23,7 @@ class Model;
 // A row of the task table; its sort key is task_rank.
 class TaskTableRow : public TableRow {
  public:
-  using TableRow::TableRow;
+  TaskTableRow(FrameTaskTable& table, int row);
   // Inserts a criterion cell made at creation column crit_start + posn.
   virtual void add_new_crit(int posn, const std::string& crit) = 0;
   // Takes the cell at crit_start + posn out of the row and destroys its widget.
@@ -32,6 +32,8 @@ class TaskTableRow : public TableRow {
 
  protected:
   void insert_crit_cell(int posn, Cell cell);
+
+  FrameTaskTable& _table;
 };
 
 class TaskRow : public TaskTableRow {
@@ -56,7 +58,6 @@ class TaskRow : public TaskTableRow {
   tk::Widget make_score_label(int col, const std::string& text) const;
   static void show_text(Cell& cell, const std::string& text);
 
-  FrameTaskTable& _table;
   std::string _taskid;
 };
 
@@ -70,8 +71,6 @@ class TitleRow : public TaskTableRow {
  private:
   tk::Widget make_heading(int col);
   void on_heading_pressed(const std::string& path) const;
-
-  FrameTaskTable& _table;
 };
 
 class FrameTaskTable : public RowTable<TaskTableRow> {
