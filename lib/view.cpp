@@ -8,15 +8,14 @@
 #include "common/cfg.h"
 #include "common/constants.h"
 #include "common/os_specific.h"
+#include "common/ver_tester.h"
 #include "common/window_geometry.h"
-#include "controller.h"
 #include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/dlgbox_wrapper.h"
 #include "mvc_view/frame_compare.h"
 #include "mvc_view/frame_criteria.h"
 #include "mvc_view/frame_main.h"
-#include "mvc_view/table_row.h"
 #include "svc.h"
 #include "vorlec_logger/logger.h"
 
@@ -41,10 +40,22 @@ std::string carried_over_message(int count) {
 // Height of the desktop's top bar, by which the stored position is lifted at start.
 int bar_height() { return OsSpecific::os_name == "macos" || OsSpecific::os_name == "win" ? 0 : 69; }
 
+// Where a packaged resource such as "lib/images/ordinex-256x256.png" is found: the
+// program's resource directory when it holds the file, else the working directory.
+std::string resource_path(const std::string& relative) {
+  const fs::path packaged = fs::path(ORDINEX_SOURCE_DIR) / relative;
+  std::error_code ec;
+  if (fs::is_regular_file(packaged, ec)) return packaged.string();
+  return (fs::current_path() / relative).string();
+}
+
 }  // namespace
 
-View::View() = default;
-View::~View() = default;
+View::View() { DlgboxWrapper::host = this; }
+
+View::~View() {
+  if (DlgboxWrapper::host == this) DlgboxWrapper::host = nullptr;
+}
 
 // ---- building the window ----------------------------------------------------------------
 
@@ -209,8 +220,8 @@ void View::_rebuild_recent_menu() {
 
 void View::_create_main_frame() {
   if (_main_frame) svc::abort("BUG: main_frame is already created");
-  _main_frame = std::make_unique<FrameMain>();
-  _main_frame->init(_root, this);
+  _main_frame = std::make_unique<FrameMain>(*svc::model, *this);
+  _main_frame->init(_root);
   _main_frame->set_file();
 }
 
@@ -273,13 +284,6 @@ void View::_set_icon() {
   }
 }
 
-std::string View::resource_path(const std::string& relative) {
-  const fs::path packaged = fs::path(ORDINEX_SOURCE_DIR) / relative;
-  std::error_code ec;
-  if (fs::is_regular_file(packaged, ec)) return packaged.string();
-  return (fs::current_path() / relative).string();
-}
-
 void View::start_mainloop() { tk::Interp::get().main_loop(); }
 
 // ---- services for the screens -----------------------------------------------------------
@@ -298,13 +302,43 @@ void View::show_main_frame() { _main_frame->show(); }
 
 void View::update_results() { _main_frame->update_results(); }
 
+// A changed document offers Save; a saved one is left in its state (after Save As it
+// stays modified, as the menus were), only its path loses the "*".
 void View::set_needs_save() {
-  _request_state(FileState::kModified);
-  if (_main_frame) _main_frame->set_needs_save();
+  if (svc::model->needs_save()) _request_state(FileState::kModified);
+  if (_main_frame) _main_frame->show_path();
 }
 
 void View::clear_needs_save() {
-  if (_main_frame) _main_frame->clear_needs_save();
+  if (_main_frame) _main_frame->show_path();
+}
+
+// ---- automation names and dialogs ---------------------------------------------------------
+
+void View::set_name(const tk::Widget& widget, const std::string& name) {
+  if (svc::gantrel) svc::gantrel->set_name(widget, name);
+}
+
+void View::add_revealer(const tk::Widget& owner, Revealer revealer) {
+  if (svc::gantrel) svc::gantrel->add_revealer(owner, std::move(revealer));
+}
+
+void View::remove_revealer(const tk::Widget& owner) {
+  if (svc::gantrel) svc::gantrel->remove_revealer(owner);
+}
+
+std::string View::document_name() const {
+  return svc::model && svc::model->curr_file ? *svc::model->curr_file : "";
+}
+
+bool View::answers_queued() const { return svc::ver && svc::ver->dlgbox_in_state; }
+
+std::size_t View::queued_count() const { return svc::ver->dlgbox_queue_exp.size(); }
+
+double View::notice_seconds() const { return svc::ver->dlgbox_pause; }
+
+nlohmann::ordered_json View::take_answer(const std::string& dlgbox_type) {
+  return svc::ver->dlgbox_handle(dlgbox_type);
 }
 
 // ---- file lifecycle ---------------------------------------------------------------------
@@ -366,8 +400,9 @@ void View::_load_path(const std::string& path) {
     show_warning("path not found: " + path);
     return;
   }
-  if (!svc::model->load_data(path)) {
-    show_warning("failed to load json: " + path);
+  const LoadResult loaded = svc::model->load_data(path);
+  if (!loaded) {
+    show_warning("failed to load json: " + path + "\n" + loaded.reason);
     return;
   }
   _update_recent(path);
@@ -434,18 +469,17 @@ void View::show_criteria_frame() {
   _take_down_compare();
   _main_frame->hide();
   if (!_criteria_frame) {
-    _criteria_frame = std::make_unique<FrameCriteria>();
-    _criteria_frame->init(_root, this);
+    _criteria_frame = std::make_unique<FrameCriteria>(*svc::model, *this);
+    _criteria_frame->init(_root);
   }
   _criteria_frame->show();
 }
 
-void View::show_compare_frame(const Cell& cell) {
-  const std::string critid = cell.critid.value_or("");
+void View::show_compare_frame(const std::string& critid) {
   _main_frame->hide();
   if (!_compare_frame) {
-    _compare_frame = std::make_unique<FrameCompare>(_root);
-    _compare_frame->init(this, critid);
+    _compare_frame = std::make_unique<FrameCompare>(_root, *svc::model, *this);
+    _compare_frame->init(critid);
   }
   _compare_frame->show(critid);
 }
@@ -528,9 +562,8 @@ std::string View::state() const {
   return "";
 }
 
-// A request for the current state does nothing. The entry actions run before the new state
-// is stored. The model's mark is the model's own: entering modified follows a change the
-// model reported, and closing follows the model's clear().
+// A request for the current state does nothing. Only the menus and the warning line change
+// here; the mark of unsaved changes is the model's, which its own operations set and clear.
 void View::_request_state(FileState new_state) {
   if (_state == new_state) return;
   if (new_state == FileState::kModified) {

@@ -2,8 +2,9 @@
 // file lifecycle (New, Recent, Open, Save, Save As, Close, Exit) with its dialog boxes, and
 // the state machine closed / open / modified that enables and disables the menu entries.
 // It owns the main screen for the whole run, shows the criteria and compare screens in
-// its place, and offers the screens fonts, the warning line and the way back. Exactly one
-// exists (svc::view); everything runs on the GUI thread.
+// its place, and is the screens' host (fonts, warning line, the way back, automation
+// names) and the dialogs' host (document name, queued answers). Exactly one exists
+// (svc::view); everything runs on the GUI thread.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "mvc_view/dialog_host.h"
+#include "mvc_view/screen_host.h"
 #include "tk_layer.h"
 
 namespace ordinex {
@@ -18,18 +21,12 @@ namespace ordinex {
 class FrameMain;
 class FrameCriteria;
 class FrameCompare;
-struct Cell;
 
-class View {
+class View : public ScreenHost, private AutomationNames, private DialogHost {
  public:
-  // Tk font descriptions read by every screen.
-  static constexpr const char* font = "Arial 11";
-  static constexpr const char* title_font = "Arial 11 bold";
-  // Width in characters of the task-name column; raised by the results area, never lowered.
-  static inline int min_task_width = 20;
-
+  // Becomes the dialogs' host until destroyed.
   View();
-  ~View();
+  ~View() override;
   View(const View&) = delete;
   View& operator=(const View&) = delete;
 
@@ -38,17 +35,19 @@ class View {
   // Runs the Tk event loop until the root window is destroyed.
   void start_mainloop();
 
-  // Services for the screens.
-  void update_screen();
-  void show_warning(const std::string& msg);
-  void clear_warning();
-  void show_main_frame();
-  void update_results();
-  // Hides the main screen and shows the compare screen for the criterion of cell (a
-  // heading of the task table), building the screen on first use.
-  void show_compare_frame(const Cell& cell);
+  // The screens' host.
+  void update_screen() override;
+  void show_warning(const std::string& msg) override;
+  void clear_warning() override;
+  void show_main_frame() override;
+  void update_results() override;
+  // Builds the compare screen on first use.
+  void show_compare_frame(const std::string& critid) override;
+  // Through the automation agent while one exists; nothing otherwise.
+  AutomationNames& names() override { return *this; }
 
-  // Needs-save fan-out from the controller (the model is already marked or cleared).
+  // Told by the controller after the model's mark changed: the window follows the model's
+  // needs_save() (the document's path with or without "*"; Save offered while changed).
   void set_needs_save();
   void clear_needs_save();
 
@@ -62,23 +61,29 @@ class View {
   void file_exit();
   void show_criteria_frame();
 
-  // The document's state: no document, open as saved, or changed since.
-  enum class FileState { kClosed, kOpen, kModified };
-  FileState file_state() const { return _state; }
-  // The state's name: "closed", "open" or "modified".
+  // The state of the menus: "closed" (no document), "open" (opened, unchanged) or
+  // "modified" (changed since it was opened or created: Save is offered). The unsaved
+  // changes themselves are the model's needs_save(), which the window only reads.
   std::string state() const;
   const tk::Widget& root() const { return _root; }
-  const tk::Widget& menubar() const { return _menubar; }
   const tk::Widget& file_menu() const { return _file_menu; }
   const tk::Widget& other_menu() const { return _other_menu; }
-  const tk::Widget& recent_menu() const { return _recent_menu; }
   FrameMain* main_frame() const { return _main_frame.get(); }
 
-  // Where a packaged resource such as "lib/images/ordinex-256x256.png" is found: the
-  // program's resource directory when it holds the file, else the working directory.
-  static std::string resource_path(const std::string& relative);
-
  private:
+  enum class FileState { kClosed, kOpen, kModified };
+
+  // AutomationNames, through svc::gantrel when set.
+  void set_name(const tk::Widget& widget, const std::string& name) override;
+  void add_revealer(const tk::Widget& owner, Revealer revealer) override;
+  void remove_revealer(const tk::Widget& owner) override;
+  // DialogHost, through svc::model and svc::ver.
+  std::string document_name() const override;
+  bool answers_queued() const override;
+  std::size_t queued_count() const override;
+  double notice_seconds() const override;
+  nlohmann::ordered_json take_answer(const std::string& dlgbox_type) override;
+
   void _build_root();
   std::string _initial_geometry() const;
   void _build_menus();

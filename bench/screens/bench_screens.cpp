@@ -32,6 +32,7 @@
 #include "mvc_view/compare_controls.h"
 #include "mvc_view/frame_compare.h"
 #include "mvc_view/frame_results.h"
+#include "mvc_view/screen_host.h"
 #include "svc.h"
 #include "tk_layer.h"
 
@@ -40,6 +41,30 @@ namespace {
 using Json = nlohmann::ordered_json;
 int num_tasks = 100;
 constexpr int num_crits = 10;
+
+// The main window's part for a screen measured alone: widgets are named through the agent,
+// as in the program; there is no main screen to show or refresh.
+class BenchHost : public ordinex::ScreenHost, public ordinex::AutomationNames {
+ public:
+  explicit BenchHost(gantrel::GantrelTk& agent) : _agent(agent) {}
+  void update_screen() override {}
+  void show_warning(const std::string&) override {}
+  void clear_warning() override {}
+  void show_main_frame() override {}
+  void show_compare_frame(const std::string&) override {}
+  void update_results() override {}
+  AutomationNames& names() override { return *this; }
+  void set_name(const tk::Widget& widget, const std::string& name) override {
+    _agent.set_name(widget, name);
+  }
+  void add_revealer(const tk::Widget& owner, Revealer revealer) override {
+    _agent.add_revealer(owner, std::move(revealer));
+  }
+  void remove_revealer(const tk::Widget& owner) override { _agent.remove_revealer(owner); }
+
+ private:
+  gantrel::GantrelTk& _agent;
+};
 
 std::string task_name(int i) {
   char text[16];
@@ -106,6 +131,7 @@ int measure_once(const std::string& what, const char* argv0) {
   auto& interp = tk::Interp::create(argv0);
   static gantrel::GantrelTk agent;  // screens name their widgets through it, as in the program
   agent.set_window(tk::Widget::root());
+  BenchHost host(agent);
   load_document(argv0);
   interp.call({"wm", "geometry", ".", "950x750+0+0"});
   long long elapsed = 0;
@@ -114,7 +140,7 @@ int measure_once(const std::string& what, const char* argv0) {
     main_frame.pack();
     interp.update();
     auto t0 = std::chrono::steady_clock::now();
-    ordinex::FrameResults results;
+    ordinex::FrameResults results(*ordinex::svc::model, host);
     results.init(nullptr, main_frame, 2);
     results.update();
     interp.update();
@@ -122,8 +148,8 @@ int measure_once(const std::string& what, const char* argv0) {
   } else {
     interp.update();
     auto t0 = std::chrono::steady_clock::now();
-    ordinex::FrameCompare compare(tk::Widget::root());
-    compare.init(nullptr, "c1");
+    ordinex::FrameCompare compare(tk::Widget::root(), *ordinex::svc::model, host);
+    compare.init("c1");
     compare.show("c1");
     interp.update();
     elapsed = micros_since(t0);

@@ -9,10 +9,9 @@
 #include "mvc_model/document_file.h"
 #include "mvc_view/dlgbox_wrapper.h"
 #include "mvc_view/robustness_lines.h"
-#include "mvc_view/table_row.h"
-#include "svc.h"
+#include "mvc_view/screen_host.h"
+#include "svc_core.h"
 #include "tk_window_picture.h"
-#include "view.h"
 #include "vorlec_logger/logger.h"
 
 namespace ordinex {
@@ -41,7 +40,7 @@ std::string document_name(const Model& model) {
 }
 
 int text_width(const std::string& text) {
-  return std::stoi(tk::Interp::get().call({"font", "measure", View::font, text}));
+  return std::stoi(tk::Interp::get().call({"font", "measure", ScreenHost::font, text}));
 }
 
 }  // namespace
@@ -82,22 +81,22 @@ void ChartWindow::close() {
 void ChartWindow::build() {
   auto& interp = tk::Interp::get();
   _top = tk::Widget::create("toplevel", tk::Widget::root(), {}, "chart");
-  set_auto_name(_top, "chart");
+  _names.set_name(_top, "chart");
   interp.call({"wm", "protocol", _top.path(), "WM_DELETE_WINDOW",
                interp.add_command([this] { close(); }, _top.path())});
 
-  auto save =
-      tk::Widget::create("button", _top, {"-text", "Save picture...", "-font", View::font}, "save");
+  auto save = tk::Widget::create("button", _top,
+                                 {"-text", "Save picture...", "-font", ScreenHost::font}, "save");
   save.configure({"-command", interp.add_command([this] { save_picture(); }, save.path())});
   save.grid({"-row", "0", "-column", "0", "-sticky", "w", "-padx", "4", "-pady", "4"});
-  set_auto_name(save, "chart-save");
+  _names.set_name(save, "chart-save");
 
   _canvas = tk::Widget::create(
       "canvas", _top,
       {"-width", "640", "-height", "320", "-background", kBackground, "-highlightthickness", "0"},
       "cv");
   _canvas.grid({"-row", "1", "-column", "0", "-sticky", "nsew"});
-  set_auto_name(_canvas, "chart-canvas");
+  _names.set_name(_canvas, "chart-canvas");
   _canvas.bind("<Configure>", [this](const tk::Args&) {
     draw();
     return std::string();
@@ -105,7 +104,7 @@ void ChartWindow::build() {
 
   _table = tk::Widget::create("frame", _top, {}, "tab");
   _table.grid({"-row", "2", "-column", "0", "-sticky", "w", "-padx", "4", "-pady", "4"});
-  set_auto_name(_table, "chart-standings");
+  _names.set_name(_table, "chart-standings");
 
   interp.call({"grid", "rowconfigure", _top.path(), "1", "-weight", "1"});
   interp.call({"grid", "columnconfigure", _top.path(), "0", "-weight", "1"});
@@ -197,7 +196,7 @@ int ChartWindow::draw_legend(int width) {
     _canvas.call(swatch);
     _canvas.call({"create", "text", std::to_string(x + kSwatch + 4),
                   std::to_string(y + kSwatch / 2), "-text", _crit_names[c], "-anchor", "w", "-fill",
-                  kTextColour, "-font", View::font, "-tags", "legend"});
+                  kTextColour, "-font", ScreenHost::font, "-tags", "legend"});
     x += need;
   }
   return _crit_names.empty() ? y : y + line;
@@ -209,7 +208,7 @@ void ChartWindow::draw_bar(size_t index, const Bar& bar, int y, int bar_height, 
   const int y2 = y + bar_height;
   const int length = static_cast<int>(std::lround(bar.overall * scale));
   _canvas.call({"create", "text", std::to_string(left - 6), std::to_string(y + bar_height / 2),
-                "-text", bar.name, "-anchor", "e", "-fill", kTextColour, "-font", View::font,
+                "-text", bar.name, "-anchor", "e", "-fill", kTextColour, "-font", ScreenHost::font,
                 "-tags", "name " + tag});
   double total = 0;
   for (double part : bar.parts) total += part;
@@ -239,7 +238,8 @@ void ChartWindow::draw_bar(size_t index, const Bar& bar, int y, int bar_height, 
     if (!stippled && end - x >= text_width(number) + 4 && bar_height >= 12) {
       _canvas.call({"create", "text", std::to_string((x + end) / 2),
                     std::to_string(y + bar_height / 2), "-text", number, "-fill",
-                    text_colour_on(colour), "-font", View::font, "-tags", "segment-score " + tag});
+                    text_colour_on(colour), "-font", ScreenHost::font, "-tags",
+                    "segment-score " + tag});
     }
     x = end;
   }
@@ -249,7 +249,7 @@ void ChartWindow::draw_bar(size_t index, const Bar& bar, int y, int bar_height, 
                 "bar " + tag});
   _canvas.call({"create", "text", std::to_string(left + length + 4),
                 std::to_string(y + bar_height / 2), "-text", std::to_string(bar.overall), "-anchor",
-                "w", "-fill", kTextColour, "-font", View::font, "-tags", "score " + tag});
+                "w", "-fill", kTextColour, "-font", ScreenHost::font, "-tags", "score " + tag});
 }
 
 void ChartWindow::count_standings(RobustnessInput input) {
@@ -274,13 +274,13 @@ void ChartWindow::fill_standings(const WeightRobustness::Standings* standings) {
   if (!is_open()) return;
   for (const auto& child : tk::children(_table.path())) tk::Widget(child).destroy();
   auto cell = [&](int row, int col, const std::string& text, const std::string& name) {
-    auto label =
-        tk::Widget::create("label", _table,
-                           {"-text", text, "-font", row == 0 ? View::title_font : View::font,
-                            "-anchor", col == 0 ? "w" : "e", "-padx", "6"},
-                           "c");
+    auto label = tk::Widget::create(
+        "label", _table,
+        {"-text", text, "-font", row == 0 ? ScreenHost::title_font : ScreenHost::font, "-anchor",
+         col == 0 ? "w" : "e", "-padx", "6"},
+        "c");
     label.grid({"-row", std::to_string(row), "-column", std::to_string(col), "-sticky", "ew"});
-    if (!name.empty()) set_auto_name(label, name);
+    if (!name.empty()) _names.set_name(label, name);
   };
   const char* headings[] = {"Task", "First", "Best", "Worst"};
   for (int col = 0; col < 4; ++col) cell(0, col, headings[col], "");
@@ -313,7 +313,7 @@ void ChartWindow::save_picture() {
   std::string png;
   std::string reason;
   if (tk::window_png(_canvas.path(), png, reason) && DocumentFile::write(path, png, reason)) return;
-  svc::log->err("chart: cannot save picture " + path + ": " + reason);
+  svc_core::log->err("chart: cannot save picture " + path + ": " + reason);
   DlgboxWrapper::picture_failed(_top, path, reason);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "mvc_model/weight_robustness.h"
+#include "mvc_view/automation_names.h"
 #include "mvc_view/latest_job.h"
 #include "tk_layer.h"
 
@@ -34,7 +35,8 @@ class ChartWindow {
   // Black or white, whichever contrasts more with the background colour.
   static std::string text_colour_on(const std::string& background);
 
-  ChartWindow() = default;
+  // The window names its widgets through names.
+  explicit ChartWindow(AutomationNames& names) : _names(names) {}
   ~ChartWindow();
   ChartWindow(const ChartWindow&) = delete;
   ChartWindow& operator=(const ChartWindow&) = delete;
@@ -47,8 +49,6 @@ class ChartWindow {
   void close();
   bool is_open() const;
 
-  const tk::Widget& window() const { return _top; }
-  const tk::Widget& canvas() const { return _canvas; }
   // Save picture...: asks for a path and writes the canvas as PNG; on failure shows the
   // error dialog and writes nothing.
   void save_picture();
@@ -70,6 +70,7 @@ class ChartWindow {
   void fill_standings(const WeightRobustness::Standings* standings);
   void count_standings(RobustnessInput input);
 
+  AutomationNames& _names;
   tk::Widget _top;
   tk::Widget _canvas;
   tk::Widget _table;

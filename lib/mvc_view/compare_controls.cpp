@@ -8,7 +8,6 @@
 #include "model.h"
 #include "mvc_view/frame_compare.h"
 #include "mvc_view/table_row.h"
-#include "svc.h"
 
 namespace ordinex {
 
@@ -46,11 +45,12 @@ std::string zeta_text(double zeta) {
 
 CompareControls::CompareControls(FrameCompare& screen, const tk::Widget& done,
                                  const tk::Widget& sort)
-    : _screen(screen), _editor(*svc::model), _guided(*svc::model, _editor) {
+    : _screen(screen), _editor(screen.model()), _guided(screen.model(), _editor) {
   _panel = std::make_unique<CompareQuestionPanel>(
       screen, FrameCompare::panel_row,
       CompareQuestionPanel::Actions{[this] { answer_current(1); }, [this] { answer_current(0); },
-                                    [this] { not_sure(); }});
+                                    [this] { not_sure(); }},
+      screen.names());
   build_line(screen.subframe());
   bind_keys(done, sort);
 }
@@ -69,13 +69,13 @@ void CompareControls::build_line(const tk::Widget& parent) {
   tk::Interp::get().call({"lower", _line.path(), _screen.scrollable().path()});
   _line.grid({"-row", std::to_string(FrameCompare::controls_row), "-column", "0", "-columnspan",
               "4", "-sticky", "w", "-pady", "4"});
-  set_auto_name(_line, "compare-controls");
+  _screen.names().set_name(_line, "compare-controls");
   // The lines that the controls flow into; made first, so that the controls stack above
   // them (and Tab meets the controls in the order made).
   for (auto& row : _flow_rows) row = tk::Widget::create("frame", _line, {}, "row");
   auto label = [&](const std::string& name) {
     auto widget = tk::Widget::create("label", _line, {"-text", "", "-anchor", "w"}, "l");
-    set_auto_name(widget, name);
+    _screen.names().set_name(widget, name);
     return widget;
   };
   _progress = label("compare-progress");
@@ -124,7 +124,7 @@ tk::Widget CompareControls::make_button(const std::string& text, const std::stri
                                         std::function<void()> action) {
   auto button = tk::Widget::create("button", _line, {"-text", text, "-height", "1"}, "b");
   button.configure({"-command", tk::Interp::get().add_command(std::move(action), button.path())});
-  set_auto_name(button, name);
+  _screen.names().set_name(button, name);
   return button;
 }
 
@@ -270,7 +270,7 @@ std::string CompareControls::names_of(const std::vector<std::string>& taskids,
   std::string text;
   for (const std::string& taskid : taskids) {
     if (!text.empty()) text += joint;
-    text += svc::model->tasks.name_for(taskid);
+    text += _screen.model().tasks.name_for(taskid);
   }
   return text;
 }
@@ -361,7 +361,7 @@ void CompareControls::make_current(int r) {
 // Results by pair number r, in the order the model lists the criterion's comparisons.
 void CompareControls::reload_results() {
   std::vector<std::optional<int>> results;
-  for (const auto& item : svc::model->comps.comps_for_crit(_screen.critid()).items()) {
+  for (const auto& item : _screen.model().comps.comps_for_crit(_screen.critid()).items()) {
     const auto& value = item.value();
     results.push_back(value.is_null() ? std::nullopt
                                       : std::optional<int>(value.template get<int>()));

@@ -66,12 +66,6 @@ class CompareControls {
   int fill();
   void show_triad();
 
-  // The current pair (r of "compare-{r}"), or -1 when the criterion has no pairs.
-  int current_pair() const { return _current; }
-  // The widget that holds the focus for the pair keys.
-  const tk::Widget& focus_holder() const { return _holder; }
-  ComparisonEditor& editor() { return _editor; }
-  GuidedComparison& guided() { return _guided; }
   CompareQuestionPanel& panel() { return *_panel; }
 
  private:

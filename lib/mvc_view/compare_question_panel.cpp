@@ -2,9 +2,7 @@
 
 #include <utility>
 
-#include "mvc_view/table_row.h"
-#include "svc.h"
-#include "view.h"
+#include "mvc_view/screen_host.h"
 
 namespace ordinex {
 
@@ -12,45 +10,48 @@ namespace {
 
 constexpr const char* answer_font = "Arial 14 bold";
 
-tk::Widget make_button(const tk::Widget& parent, const std::string& name, const std::string& text,
-                       const char* font, std::function<void()> action) {
+tk::Widget make_button(AutomationNames& names, const tk::Widget& parent, const std::string& name,
+                       const std::string& text, const char* font, std::function<void()> action) {
   auto button = tk::Widget::create("button", parent, {"-text", text, "-font", font}, "b");
   button.configure({"-command", tk::Interp::get().add_command(std::move(action), button.path())});
-  set_auto_name(button, name);
+  names.set_name(button, name);
   return button;
 }
 
-tk::Widget make_label(const tk::Widget& parent, const std::string& name) {
+tk::Widget make_label(AutomationNames& names, const tk::Widget& parent, const std::string& name) {
   auto label = tk::Widget::create(
-      "label", parent, {"-text", "", "-font", View::font, "-anchor", "w", "-justify", "left"}, "l");
-  set_auto_name(label, name);
+      "label", parent, {"-text", "", "-font", ScreenHost::font, "-anchor", "w", "-justify", "left"},
+      "l");
+  names.set_name(label, name);
   return label;
 }
 
 }  // namespace
 
-CompareQuestionPanel::CompareQuestionPanel(const tk::Widget& parent, int row, Actions actions) {
+CompareQuestionPanel::CompareQuestionPanel(const tk::Widget& parent, int row, Actions actions,
+                                           AutomationNames& names) {
   _frame = tk::Widget::create("frame", parent, {"-borderwidth", "2", "-relief", "groove"}, "ask");
   _frame.grid({"-row", std::to_string(row), "-column", "0", "-columnspan", "4", "-sticky", "new",
                "-padx", "2", "-pady", "4"});
-  set_auto_name(_frame, "compare-ask");
+  names.set_name(_frame, "compare-ask");
   // Lowest among its siblings, so that Tab reaches the panel first: it is seen first.
   tk::Interp::get().call({"lower", _frame.path()});
-  _question = make_label(_frame, "compare-ask-question");
-  _question.configure({"-font", View::title_font});
+  _question = make_label(names, _frame, "compare-ask-question");
+  _question.configure({"-font", ScreenHost::title_font});
   _question.grid({"-row", "0", "-column", "0", "-columnspan", "3", "-sticky", "w", "-padx", "4"});
-  _left = make_button(_frame, "compare-ask-left", "", answer_font, std::move(actions.left));
-  _right = make_button(_frame, "compare-ask-right", "", answer_font, std::move(actions.right));
-  _not_sure =
-      make_button(_frame, "compare-ask-skip", "Not sure", View::font, std::move(actions.not_sure));
+  _left = make_button(names, _frame, "compare-ask-left", "", answer_font, std::move(actions.left));
+  _right =
+      make_button(names, _frame, "compare-ask-right", "", answer_font, std::move(actions.right));
+  _not_sure = make_button(names, _frame, "compare-ask-skip", "Not sure", ScreenHost::font,
+                          std::move(actions.not_sure));
   for (const auto& button : {_left, _right})
     button.configure({"-padx", "16", "-pady", "8", "-wraplength", "300"});
   _left.grid({"-row", "1", "-column", "0", "-sticky", "nsew", "-padx", "4", "-pady", "4"});
   _right.grid({"-row", "1", "-column", "1", "-sticky", "nsew", "-padx", "4", "-pady", "4"});
   _not_sure.grid({"-row", "1", "-column", "2", "-sticky", "ew", "-padx", "4"});
-  _count = make_label(_frame, "compare-ask-count");
+  _count = make_label(names, _frame, "compare-ask-count");
   _count.grid({"-row", "2", "-column", "0", "-columnspan", "3", "-sticky", "w", "-padx", "4"});
-  _conflict = make_label(_frame, "compare-ask-conflict");
+  _conflict = make_label(names, _frame, "compare-ask-conflict");
   _conflict.configure({"-wraplength", "700"});
   _conflict.grid({"-row", "3", "-column", "0", "-columnspan", "3", "-sticky", "w", "-padx", "4"});
   auto& interp = tk::Interp::get();

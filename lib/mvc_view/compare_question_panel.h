@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "mvc_view/automation_names.h"
 #include "tk_layer.h"
 
 namespace ordinex {
@@ -20,7 +21,7 @@ class CompareQuestionPanel {
   };
 
   // Builds the panel in parent, gridded at the given row, spanning its columns.
-  CompareQuestionPanel(const tk::Widget& parent, int row, Actions actions);
+  CompareQuestionPanel(const tk::Widget& parent, int row, Actions actions, AutomationNames& names);
   CompareQuestionPanel(const CompareQuestionPanel&) = delete;
   CompareQuestionPanel& operator=(const CompareQuestionPanel&) = delete;
 

@@ -4,10 +4,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "common/ver_tester.h"
-#include "model.h"
-#include "svc.h"
-#include "view.h"
+#include "mvc_view/screen_host.h"
+#include "svc_core.h"
 #include "vorlec_logger/logger.h"
 
 namespace ordinex {
@@ -68,7 +66,7 @@ void sleep_seconds(double seconds) {
 
 std::string DlgboxWrapper::file_save_untitled(const tk::Widget& parent) {
   const char* operation = "file_save_untitled";
-  if (!svc::ver || !svc::ver->dlgbox_in_state) {
+  if (!_answers_queued()) {
     _message_box("warning", "ok", "File is untitled.",
                  lines({"Cannot save untitled file.", "", "Use \"Save As...\" to change",
                         "the file name."}));
@@ -77,7 +75,7 @@ std::string DlgboxWrapper::file_save_untitled(const tk::Widget& parent) {
   const Json answer = _queued_answer(parent, operation, true, "showwarning");
   const Json button = answer.value("dlgbox_btn", Json());
   if (button == "ok") return "ok";
-  svc::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
+  svc_core::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
   return "unknown";
 }
 
@@ -147,17 +145,8 @@ std::string DlgboxWrapper::file_export(const tk::Widget& parent) {
 
 void DlgboxWrapper::export_failed(const tk::Widget& parent, const std::string& path,
                                   const std::string& reason) {
-  const char* operation = "export_failed";
-  const std::string message = lines({"Could not export the results to:", "", path, "", reason});
-  if (!svc::ver || !svc::ver->dlgbox_in_state) {
-    _message_box("error", "ok", "Export failed", message);
-    return;
-  }
-  const Json button =
-      _queued_answer(parent, operation, true, "showerror").value("dlgbox_btn", Json());
-  if (button != "ok") {
-    svc::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
-  }
+  _tell_error(parent, "export_failed", true, "Export failed",
+              lines({"Could not export the results to:", "", path, "", reason}));
 }
 
 std::string DlgboxWrapper::file_save_picture(const tk::Widget& parent) {
@@ -181,9 +170,9 @@ void DlgboxWrapper::_frame_show(const tk::Widget& parent, const std::string& cal
   const std::string height = parent.winfo("height");
   tk::Widget frame = tk::Widget::create(
       "frame", parent, {"-width", width, "-height", height, "-background", ""}, "ovl");
-  const std::string text = caller + ": qsize:" + std::to_string(svc::ver->dlgbox_queue_exp.size());
+  const std::string text = caller + ": qsize:" + std::to_string(host ? host->queued_count() : 0);
   tk::Widget label = tk::Widget::create("label", frame,
-                                        {"-text", text, "-font", View::font, "-anchor", "w",
+                                        {"-text", text, "-font", ScreenHost::font, "-anchor", "w",
                                          "-relief", "ridge", "-background", "lightblue"});
   label.grid({"-row", "0", "-column", "0"});
   frame.place({"-x", "0", "-y", "0"});
@@ -202,14 +191,14 @@ std::string DlgboxWrapper::_message_box(const std::string& icon, const std::stri
 std::string DlgboxWrapper::_tell_error(const tk::Widget& parent, const std::string& operation,
                                        bool overlay, const std::string& title,
                                        const std::string& message) {
-  if (!svc::ver || !svc::ver->dlgbox_in_state) {
+  if (!_answers_queued()) {
     _message_box("error", "ok", title, message);
     return "ok";
   }
   const Json button =
       _queued_answer(parent, operation, overlay, "showerror").value("dlgbox_btn", Json());
   if (button == "ok") return "ok";
-  svc::log->bug(operation + ": unknown dlgbox_btn: " + button_text(button));
+  svc_core::log->bug(operation + ": unknown dlgbox_btn: " + button_text(button));
   return "unknown";
 }
 
@@ -217,15 +206,14 @@ bool DlgboxWrapper::_ask(const tk::Widget& parent, const std::string& operation,
                          const std::string& type, const std::string& title,
                          const std::string& message, const std::string& yes_button) {
   // Closing the box through the window manager answers cancel or no.
-  if (!svc::ver || !svc::ver->dlgbox_in_state)
-    return _message_box("question", type, title, message) == yes_button;
+  if (!_answers_queued()) return _message_box("question", type, title, message) == yes_button;
   const std::string dlgbox_type = type == "yesno" ? "askyesno" : "askokcancel";
   const Json button =
       _queued_answer(parent, operation, overlay, dlgbox_type).value("dlgbox_btn", Json());
   const std::string no_button = type == "yesno" ? "no" : "cancel";
   if (button == yes_button) return true;
   if (button != no_button)
-    svc::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
+    svc_core::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
   return false;
 }
 
@@ -234,14 +222,14 @@ DlgboxWrapper::LeaveAnswer DlgboxWrapper::_ask_leave(const tk::Widget& parent,
                                                      const std::string& title,
                                                      const std::string& message) {
   std::string button;
-  if (!svc::ver || !svc::ver->dlgbox_in_state) {
+  if (!_answers_queued()) {
     button = _message_box("question", "yesnocancel", title, message);
   } else {
     const Json queued =
         _queued_answer(parent, operation, true, "askyesno").value("dlgbox_btn", Json());
     button = queued.is_string() ? queued.get<std::string>() : "";
     if (button != "yes" && button != "no" && button != "cancel") {
-      svc::log->bug(operation + ": unknown dlgbox_btn: " + button_text(queued));
+      svc_core::log->bug(operation + ": unknown dlgbox_btn: " + button_text(queued));
     }
   }
   if (button == "yes") return LeaveAnswer::save;
@@ -251,7 +239,7 @@ DlgboxWrapper::LeaveAnswer DlgboxWrapper::_ask_leave(const tk::Widget& parent,
 
 std::string DlgboxWrapper::_ask_file(const tk::Widget& parent, const std::string& operation,
                                      const std::string& dlgbox_type, const tk::Args& words) {
-  if (!svc::ver || !svc::ver->dlgbox_in_state) return with_focus_kept(words);
+  if (!_answers_queued()) return with_focus_kept(words);
   const Json button =
       _queued_answer(parent, operation, true, dlgbox_type).value("dlgbox_btn", Json());
   const bool cancelled = (button.is_string() && button.get<std::string>().empty()) ||
@@ -259,7 +247,7 @@ std::string DlgboxWrapper::_ask_file(const tk::Widget& parent, const std::string
   if (cancelled) return "";
   if (!button.is_string()) {
     // Neither a path nor a cancel: treated as a cancelled dialog.
-    svc::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
+    svc_core::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
     return "";
   }
   return std::filesystem::absolute(button.get<std::string>()).lexically_normal().string();
@@ -268,12 +256,12 @@ std::string DlgboxWrapper::_ask_file(const tk::Widget& parent, const std::string
 DlgboxWrapper::Json DlgboxWrapper::_queued_answer(const tk::Widget& parent,
                                                   const std::string& operation, bool overlay,
                                                   const std::string& dlgbox_type) {
-  if (overlay) _frame_show(parent, operation, svc::ver->dlgbox_pause);
-  return svc::ver->dlgbox_handle(dlgbox_type);
+  if (overlay) _frame_show(parent, operation, host->notice_seconds());
+  return host->take_answer(dlgbox_type);
 }
 
-std::string DlgboxWrapper::_curr_file() {
-  return svc::model && svc::model->curr_file ? *svc::model->curr_file : "";
-}
+bool DlgboxWrapper::_answers_queued() { return host && host->answers_queued(); }
+
+std::string DlgboxWrapper::_curr_file() { return host ? host->document_name() : ""; }
 
 }  // namespace ordinex

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "mvc_view/dialog_host.h"
 #include "tk_layer.h"
 
 namespace ordinex {
@@ -69,6 +70,9 @@ struct DlgboxWrapper {
   // How _frame_show holds the GUI thread still. Tests replace it to look at the notice
   // while it is up.
   static inline std::function<void(double seconds)> pause = nullptr;
+  // The document's name and the queued answers; set by the main window for its life.
+  // Without a host the dialogs show themselves and name no document.
+  static inline DialogHost* host = nullptr;
 
  private:
   using Json = nlohmann::ordered_json;
@@ -86,6 +90,7 @@ struct DlgboxWrapper {
                                const std::string& dlgbox_type, const tk::Args& words);
   static Json _queued_answer(const tk::Widget& parent, const std::string& operation, bool overlay,
                              const std::string& dlgbox_type);
+  static bool _answers_queued();
   static std::string _curr_file();
 };
 

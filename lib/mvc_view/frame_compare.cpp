@@ -6,11 +6,8 @@
 #include <unordered_map>
 
 #include "common/constants.h"
-#include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/compare_controls.h"
-#include "svc.h"
-#include "view.h"
 
 namespace ordinex {
 
@@ -83,16 +80,11 @@ std::optional<int> CompRow::next_result(std::optional<int> result) {
   return std::nullopt;
 }
 
-void CompRow::press() {
-  _result = next_result(_result);
-  svc::model->comps.compare(_critid, _leftid, _rightid, _result);
-}
-
 // ---- PairSlot -----------------------------------------------------------------------------
 
-PairSlot::PairSlot(const tk::Widget& sheet, int slot, std::function<void()> on_press)
-    : TableRow(sheet, slot) {
-  _kind = "task";
+PairSlot::PairSlot(const tk::Widget& sheet, int slot, AutomationNames& names,
+                   std::function<void()> on_press)
+    : TableRow(sheet, slot), _names(names) {
   const tk::Args label_opts{"-text", "unset", "-anchor", "w", "-relief", "ridge"};
   auto left = tk::Widget::create("label", _table_frame, label_opts, "l");
   // Out of Tab's way: the list itself takes the focus and the pair keys.
@@ -100,7 +92,7 @@ PairSlot::PairSlot(const tk::Widget& sheet, int slot, std::function<void()> on_p
                                    {"-height", "1", "-justify", "center", "-takefocus", "0"}, "b");
   auto right = tk::Widget::create("label", _table_frame, label_opts, "r");
   button.configure({"-command", tk::Interp::get().add_command(std::move(on_press), button.path())});
-  _cells = {Cell{left, 0, "cmp", {}}, Cell{button, 1, "cmp", {}}, Cell{right, 2, "cmp", {}}};
+  _cells = {Cell{left}, Cell{button}, Cell{right}};
 }
 
 PairSlot::~PairSlot() {
@@ -120,7 +112,7 @@ void PairSlot::show(const CompRow& row, const std::string& left_text,
   _cells.at(0).widget.configure({"-text", left_text, "-background", look.left_bg});
   _cells.at(1).widget.configure({"-text", look.text});
   _cells.at(2).widget.configure({"-text", right_text, "-background", look.right_bg});
-  set_auto_name(_cells.at(1).widget, "compare-" + std::to_string(row.row()));
+  _names.set_name(_cells.at(1).widget, "compare-" + std::to_string(row.row()));
 }
 
 void PairSlot::place_at(int y, int left_width, int button_width, int right_width,
@@ -137,29 +129,30 @@ void PairSlot::place_at(int y, int left_width, int button_width, int right_width
 
 // ---- FrameCompare -------------------------------------------------------------------------
 
-FrameCompare::FrameCompare(const tk::Widget& root, const tk::Args& options)
-    : tk::Widget(tk::Widget::create("frame", root, options, "compare")) {
-  set_auto_name(*this, "compare");
+FrameCompare::FrameCompare(const tk::Widget& root, Model& model, ScreenHost& host,
+                           const tk::Args& options)
+    : tk::Widget(tk::Widget::create("frame", root, options, "compare")),
+      _model(model),
+      _host(host) {
+  names().set_name(*this, "compare");
 }
 
 FrameCompare::~FrameCompare() {
-  if (svc::gantrel) svc::gantrel->remove_revealer(*this);
+  names().remove_revealer(*this);
   _slots.clear();
   _controls.reset();
   _scrollable.reset();
   destroy();
 }
 
-void FrameCompare::init(View* parent, const std::string& critid) {
-  _parent = parent;
+void FrameCompare::init(const std::string& critid) {
   _critid = critid;
-  _crit = svc::model->crits.name_for(critid);
+  _crit = _model.crits.name_for(critid);
   build_header();
-  const auto& comps = svc::model->comps.comps_for_crit(critid);
+  const auto& comps = _model.comps.comps_for_crit(critid);
   for (size_t r = 0; r < comps.size(); ++r)
     _table.push_back(std::make_unique<CompRow>(static_cast<int>(r)));
-  if (svc::gantrel)
-    svc::gantrel->add_revealer(*this, [this](const std::string& name) { return reveal(name); });
+  names().add_revealer(*this, [this](const std::string& name) { return reveal(name); });
 }
 
 void FrameCompare::build_header() {
@@ -167,7 +160,7 @@ void FrameCompare::build_header() {
                             {"-borderwidth", std::to_string(Constants::frame_borderwidth)}, "sub");
   _sub.grid({"-row", std::to_string(subframe_row), "-column", "0", "-columnspan", "3", "-sticky",
              "nsew", "-pady", "10"});
-  set_auto_name(_sub, "compare-subframe");
+  names().set_name(_sub, "compare-subframe");
   auto& interp = tk::Interp::get();
   interp.call({"grid", "rowconfigure", path(), std::to_string(subframe_row), "-weight", "1"});
   interp.call({"grid", "anchor", path(), "nw"});
@@ -181,25 +174,25 @@ void FrameCompare::build_header() {
   auto done = tk::Widget::create("button", _sub, {"-text", "Done", "-height", "1"}, "done");
   done.configure({"-command", interp.add_command([this] { on_done(); }, done.path())});
   done.grid({"-row", "0", "-column", "0"});
-  set_auto_name(done, "compare-done");
+  names().set_name(done, "compare-done");
 
   auto sort = tk::Widget::create("button", _sub, {"-text", "Sort", "-height", "1"}, "sort");
   sort.configure({"-command", interp.add_command([this] { on_sort(); }, sort.path())});
   sort.grid({"-row", "0", "-column", "1"});
-  set_auto_name(sort, "compare-sort");
+  names().set_name(sort, "compare-sort");
 
-  const tk::Args label_opts{"-text", "unset",    "-font", View::font, "-relief",
-                            "ridge", "-justify", "left",  "-anchor",  "w"};
+  const tk::Args label_opts{"-text", "unset",    "-font", ScreenHost::font, "-relief",
+                            "ridge", "-justify", "left",  "-anchor",        "w"};
   _crit_label = tk::Widget::create("label", _sub, label_opts, "crit");
   _crit_label.grid({"-row", "0", "-column", "2", "-columnspan", "2", "-sticky", "news"});
-  set_auto_name(_crit_label, "compare-crit");
+  names().set_name(_crit_label, "compare-crit");
 
   _context_label = tk::Widget::create("label", _sub, label_opts, "ctx");
   _context_label.configure({"-pady", "10"});
   _context_label.grid({"-row", "1", "-column", "0", "-columnspan", "3", "-sticky", "news"});
-  set_auto_name(_context_label, "compare-context");
+  names().set_name(_context_label, "compare-context");
 
-  _scrollable = std::make_unique<FrameScrollable>(_sub);
+  _scrollable = std::make_unique<FrameScrollable>(_sub, names());
   _scrollable->grid(
       {"-row", std::to_string(pairs_row), "-column", "0", "-columnspan", "4", "-sticky", "nsw"});
   interp.call({"grid", "rowconfigure", _sub.path(), std::to_string(pairs_row), "-weight", "1"});
@@ -211,9 +204,9 @@ void FrameCompare::build_header() {
 
 void FrameCompare::show(const std::string& critid) {
   _critid = critid;
-  _crit = svc::model->crits.name_for(critid);
+  _crit = _model.crits.name_for(critid);
   _crit_label.configure({"-text", "Compare using criteria: " + _crit});
-  _context_label.configure({"-text", svc::model->crits.context(critid)});
+  _context_label.configure({"-text", _model.crits.context(critid)});
   // Long texts wrap instead of widening the screen.
   for (const auto& label : {_crit_label, _context_label}) label.configure({"-wraplength", "700"});
   fill_rows();
@@ -227,7 +220,7 @@ void FrameCompare::show(const std::string& critid) {
   grid({"-row", "0", "-column", "0", "-sticky", "nsew", "-padx", std::to_string(side_margin)});
   measure();
   _controls->on_show();
-  if (_parent) _parent->update_screen();
+  _host.update_screen();
 }
 
 // Rows are filled in creation order (row number r gets the r-th comparison), so that
@@ -235,7 +228,7 @@ void FrameCompare::show(const std::string& critid) {
 void FrameCompare::fill_rows() {
   std::sort(_table.begin(), _table.end(),
             [](const auto& a, const auto& b) { return a->row() < b->row(); });
-  auto& model = *svc::model;
+  auto& model = _model;
   std::unordered_map<std::string, std::string> names;  // the model looks names up linearly
   for (const auto& taskid : model.tasks.ids()) names.emplace(taskid, model.tasks.name_for(taskid));
   auto name_of = [&](const std::string& taskid) {
@@ -258,8 +251,7 @@ void FrameCompare::fill_rows() {
 // while the rows in view change; the row height from a slot's widgets.
 void FrameCompare::measure() {
   std::vector<std::string> texts;
-  for (const auto& taskid : svc::model->tasks.ids())
-    texts.push_back(svc::model->tasks.name_for(taskid));
+  for (const auto& taskid : _model.tasks.ids()) texts.push_back(_model.tasks.name_for(taskid));
   resize_pool(std::max<size_t>(_slots.size(), 1));
   const PairSlot& probe = *_slots.front();
   const tk::Widget& label = probe.cells().at(0).widget;
@@ -339,7 +331,7 @@ void FrameCompare::show_tooltip(const PairSlot& slot, int column, int x, int y) 
     _tooltip_label =
         tk::Widget::create("label", _tooltip, {"-background", "lightyellow", "-justify", "left"});
     _tooltip_label.pack();
-    set_auto_name(_tooltip_label, "compare-tooltip");
+    names().set_name(_tooltip_label, "compare-tooltip");
   }
   _tooltip_label.configure({"-text", name, "-wraplength", "600"});
   interp.call({"wm", "geometry", _tooltip.path(),
@@ -380,8 +372,9 @@ void FrameCompare::resize_pool(size_t count) {
   while (_slots.size() > count) _slots.pop_back();
   while (_slots.size() < count) {
     size_t slot = _slots.size();
-    _slots.push_back(std::make_unique<PairSlot>(
-        _scrollable->scrolled_frame(), static_cast<int>(slot), [this, slot] { press_slot(slot); }));
+    _slots.push_back(std::make_unique<PairSlot>(_scrollable->scrolled_frame(),
+                                                static_cast<int>(slot), names(),
+                                                [this, slot] { press_slot(slot); }));
     for (const auto& cell : _slots.back()->cells()) _scrollable->rows().take_events(cell.widget);
     for (int column : {0, 2}) {
       const tk::Widget& label = _slots.back()->cells().at(column).widget;
@@ -458,12 +451,12 @@ void FrameCompare::hide() {
 
 void FrameCompare::on_done() {
   hide();
-  if (_parent) _parent->show_main_frame();
+  _host.show_main_frame();
 }
 
 void FrameCompare::on_sort() {
   redraw();
-  if (_parent) _parent->update_screen();
+  _host.update_screen();
 }
 
 }  // namespace ordinex

@@ -18,13 +18,14 @@
 #include <vector>
 
 #include "mvc_view/frame_scrollable.h"
+#include "mvc_view/screen_host.h"
 #include "mvc_view/table_row.h"
 #include "tk_layer.h"
 
 namespace ordinex {
 
-class View;
 class CompareControls;
+class Model;
 
 // One pair of the compare screen; r (row()) is fixed when the row is made: the r-th
 // comparison of the criterion shown.
@@ -35,9 +36,6 @@ class CompRow {
   void set_info(const std::string& critid, const std::string& compid, const std::string& leftid,
                 const std::string& leftname, const std::string& rightid,
                 const std::string& rightname, std::optional<int> result);
-  // Moves to the next result and stores it in the model.
-  void press();
-
   int row() const { return _row; }
   const std::optional<int>& result() const { return _result; }
   const std::string& leftname() const { return _leftname; }
@@ -62,8 +60,10 @@ class CompRow {
 // "cmp" at columns 0 to 2). Shows whichever CompRow it is given.
 class PairSlot : public TableRow {
  public:
-  // Makes the three widgets in sheet; on_press runs when the button is pressed.
-  PairSlot(const tk::Widget& sheet, int slot, std::function<void()> on_press);
+  // Makes the three widgets in sheet; on_press runs when the button is pressed. The button
+  // is named through names.
+  PairSlot(const tk::Widget& sheet, int slot, AutomationNames& names,
+           std::function<void()> on_press);
   ~PairSlot() override;
 
   // Texts, colours and the button's automation name of row; the names as given (cut to
@@ -73,6 +73,7 @@ class PairSlot : public TableRow {
   const std::string& full_name(int column) const { return column == 0 ? _left : _right; }
 
  private:
+  AutomationNames& _names;
   std::string _left, _right;
 
  public:
@@ -92,15 +93,17 @@ class FrameCompare : public tk::Widget {
   // Space left and right of the screen in the window, in pixels.
   static constexpr int side_margin = 20;
 
-  // Builds the (empty) screen frame in root, automation name "compare".
-  explicit FrameCompare(const tk::Widget& root, const tk::Args& options = {});
+  // Builds the (empty) screen frame in root, automation name "compare", for the pairs of
+  // model; host is the main window.
+  FrameCompare(const tk::Widget& root, Model& model, ScreenHost& host,
+               const tk::Args& options = {});
   // Destroys the screen's widgets.
   ~FrameCompare();
   FrameCompare(const FrameCompare&) = delete;
   FrameCompare& operator=(const FrameCompare&) = delete;
 
   // Builds the header and one row per comparison of critid; show() fills and draws them.
-  void init(View* parent, const std::string& critid);
+  void init(const std::string& critid);
   // Shows the pairs of critid: refills the rows from the model, redraws, grids the screen.
   void show(const std::string& critid);
   // Takes the screen out of the root window's grid; its rows remain.
@@ -124,6 +127,8 @@ class FrameCompare : public tk::Widget {
   void repaint() { layout(); }
   // The keyboard and the line of controls.
   CompareControls& controls() { return *_controls; }
+  Model& model() const { return _model; }
+  AutomationNames& names() const { return _host.names(); }
 
   // Button handlers, public so that tests and callers can run them directly.
   void on_done();
@@ -146,7 +151,8 @@ class FrameCompare : public tk::Widget {
   void press_slot(size_t slot);
   bool reveal(const std::string& name);
 
-  View* _parent = nullptr;
+  Model& _model;
+  ScreenHost& _host;
   std::vector<std::unique_ptr<CompRow>> _table;
   std::vector<std::unique_ptr<PairSlot>> _slots;
   std::string _critid = "unset";

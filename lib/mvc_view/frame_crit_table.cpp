@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gantrel_tk.h"
-#include "model.h"
+#include "mvc_model/model_criteria.h"
 #include "mvc_view/dlgbox_wrapper.h"
 #include "mvc_view/entry_text.h"
 #include "mvc_view/frame_criteria.h"
-#include "svc.h"
-#include "view.h"
 
 namespace ordinex {
 
@@ -35,15 +32,14 @@ std::optional<int> valid_rawrank(const std::string& val) {
 // ---- CritTitleRow -------------------------------------------------------------------------
 
 void CritTitleRow::create() {
-  _kind = "title";
   for (size_t col = 0; col < FrameCritTable::columns.size(); ++col) {
     const auto& column = FrameCritTable::columns[col];
     auto label = tk::Widget::create(
         "label", _table_frame,
         {"-text", column.title, "-width", std::to_string(column.width), "-justify", column.justify,
-         "-background", "lightblue", "-font", View::title_font, "-relief", "ridge"},
+         "-background", "lightblue", "-font", ScreenHost::title_font, "-relief", "ridge"},
         "t");
-    _cells.push_back(Cell{label, static_cast<int>(col), "title", {}});
+    _cells.push_back(Cell{label});
   }
 }
 
@@ -51,45 +47,41 @@ void CritTitleRow::create() {
 
 CritRow::CritRow(FrameCritTable& table, int row, std::string critid)
     : TableRow(table, row), _table(table), _critid(std::move(critid)) {
-  _sort_key = svc::model->crits.rank(_critid);
+  _sort_key = _table.crits().rank(_critid);
 }
 
 void CritRow::create() {
-  _kind = "crit";
-  auto& crits = svc::model->crits;
-  _crit = crits.name_for(_critid);
+  auto& crits = _table.crits();
   const std::string n = std::to_string(_row - 1);
 
   auto del = tk::Widget::create("button", _table_frame,
-                                {"-text", "*", "-height", "1", "-font", View::font}, "d");
-  std::string critid = _critid, crit = _crit;
-  FrameCritTable* table = &_table;
-  del.configure({"-command",
-                 tk::Interp::get().add_command(
-                     [table, critid, crit] { table->on_del_pressed(critid, crit); }, del.path())});
-  auto rank = tk::Widget::create(
-      "label", _table_frame,
-      {"-text", percent(_sort_key), "-justify", "center", "-relief", "ridge", "-font", View::font},
-      "k");
-  auto name = make_checked("entry", {"-justify", "left"}, _crit, "name");
+                                {"-text", "*", "-height", "1", "-font", ScreenHost::font}, "d");
+  del.configure(
+      {"-command",
+       tk::Interp::get().add_command(
+           [table = &_table, critid = _critid] { table->on_del_pressed(critid); }, del.path())});
+  auto rank = tk::Widget::create("label", _table_frame,
+                                 {"-text", percent(_sort_key), "-justify", "center", "-relief",
+                                  "ridge", "-font", ScreenHost::font},
+                                 "k");
+  auto name = make_checked("entry", {"-justify", "left"}, crits.name_for(_critid), "name");
   auto rawrank = make_checked(
       "spinbox",
       {"-from", "1", "-to", "5", "-width", "1", "-justify", "center", "-relief", "ridge"},
       std::to_string(crits.rawrank(_critid)), "rawrank");
   auto context = make_checked("entry", {"-justify", "left"}, crits.context(_critid), "context");
 
-  _cells = {Cell{del, 0, "del", {}}, Cell{rank, 1, "rank", {}}, Cell{name, 2, "name", {}},
-            Cell{rawrank, 3, "rawrank", {}}, Cell{context, 4, "context", {}}};
+  _cells = {Cell{del}, Cell{rank}, Cell{name}, Cell{rawrank}, Cell{context}};
   const char* names[] = {"del", "rank", "name", "rawrank", "context"};
   for (size_t i = 0; i < _cells.size(); ++i)
-    set_auto_name(_cells[i].widget, std::string("crittable-") + names[i] + "-" + n);
+    _table.names().set_name(_cells[i].widget, std::string("crittable-") + names[i] + "-" + n);
 }
 
 // The first text goes in before validation is switched on, so filling runs no check.
 tk::Widget CritRow::make_checked(const std::string& type, const tk::Args& options,
                                  const std::string& text, const std::string& field) {
   tk::Args all = options;
-  all.insert(all.end(), {"-font", View::font});
+  all.insert(all.end(), {"-font", ScreenHost::font});
   auto widget = tk::Widget::create(type, _table_frame, all, type == "spinbox" ? "r" : "e");
   widget.call({"delete", "0", "end"});
   widget.call({"insert", "0", text});
@@ -107,19 +99,12 @@ tk::Widget CritRow::make_checked(const std::string& type, const tk::Args& option
 // Once the person leaves the name entry, it shows the stored name again, so that a
 // rejected name never stands in the table beside the one the model keeps.
 void CritRow::on_name_left() {
-  const auto& crits = svc::model->crits;
-  // Focus also leaves while a closed document's rows are destroyed.
-  if (!crits.data().is_object() || !crits.data().contains(_critid)) return;
-  const tk::Widget& entry = _cells.at(2).widget;
-  const std::string shown = entry.call({"get"});
-  const std::string stored = crits.name_for(_critid);
-  if (shown == stored) return;
-  replace_entry_text(entry, stored);
-  if (strip(shown) != stored) _table.show_notice("criteria name kept as \"" + stored + "\"");
+  if (auto kept = put_back_stored_name(_table.crits(), _critid, _cells.at(2).widget))
+    _table.show_notice("criteria name kept as \"" + *kept + "\"");
 }
 
 void CritRow::update() {
-  _sort_key = svc::model->crits.rank(_critid);
+  _sort_key = _table.crits().rank(_critid);
   _cells.at(1).widget.configure({"-text", percent(_sort_key)});
 }
 
@@ -127,8 +112,7 @@ void CritRow::update() {
 // name kept (which the focus change into the next field would otherwise wipe at once).
 void CritRow::_check_data(const std::string& critid, const std::string& field,
                           const std::string& val, const std::string& reason) {
-  if (field == "name" && is_focus_check(reason) &&
-      strip(val) == svc::model->crits.name_for(_critid))
+  if (field == "name" && is_focus_check(reason) && strip(val) == _table.crits().name_for(_critid))
     return;
   bool ok = true;
   if (field == "rawrank") ok = check_rawrank(val);
@@ -142,7 +126,7 @@ void CritRow::_check_data(const std::string& critid, const std::string& field,
 }
 
 bool CritRow::check_rawrank(const std::string& val) {
-  auto& crits = svc::model->crits;
+  auto& crits = _table.crits();
   if (auto value = valid_rawrank(val)) {
     if (*value != crits.rawrank(_critid)) {
       _table.enable_update_btn();
@@ -157,7 +141,7 @@ bool CritRow::check_rawrank(const std::string& val) {
 
 // Compared before stripping: a trailing blank enables Update and stores the same text.
 void CritRow::check_context(const std::string& val) {
-  auto& crits = svc::model->crits;
+  auto& crits = _table.crits();
   if (val != crits.context(_critid)) {
     _table.enable_update_btn();
     crits.set_context(_critid, strip(val));
@@ -165,7 +149,7 @@ void CritRow::check_context(const std::string& val) {
 }
 
 bool CritRow::check_name(const std::string& val) {
-  auto& crits = svc::model->crits;
+  auto& crits = _table.crits();
   const std::string name = strip(val);
   bool ok = true;
   if (name.empty()) {
@@ -190,45 +174,24 @@ bool CritRow::check_name(const std::string& val) {
 
 // ---- FrameCritTable -----------------------------------------------------------------------
 
-FrameCritTable::FrameCritTable(View* view, const tk::Widget& master, const tk::Args& options)
-    : tk::Widget(tk::Widget::create("frame", master, options, "ct")), _view(view) {
-  set_auto_name(*this, "crittable");
-  _viewport = std::make_unique<TableViewport>(*this, master, [this] {
-    std::vector<TableRow*> rows;
-    for (const auto& row : _table) rows.push_back(row.get());
-    return rows;
-  });
-  if (svc::gantrel)
-    svc::gantrel->add_revealer(*this, [this](const std::string& name) { return reveal(name); });
-}
-
-FrameCritTable::~FrameCritTable() {
-  if (svc::gantrel) svc::gantrel->remove_revealer(*this);
-  _viewport.reset();
-  destroy();
-}
-
-void FrameCritTable::take_events_of(const TableRow& row) const { _viewport->take_new_row(row); }
-
-bool FrameCritTable::see_row(int n) { return _viewport->see_row(n); }
-
-// The agent's "see": "crittable-{field}-{n}".
-bool FrameCritTable::reveal(const std::string& name) {
-  return _viewport->reveal_named(name, {"crittable-del-", "crittable-rank-", "crittable-name-",
-                                        "crittable-rawrank-", "crittable-context-"});
-}
+FrameCritTable::FrameCritTable(ModelCriteria& crits, ScreenHost& host, const tk::Widget& master,
+                               const tk::Args& options)
+    : RowTable(host, master, options, "ct",
+               {"crittable",
+                {"crittable-del-", "crittable-rank-", "crittable-name-", "crittable-rawrank-",
+                 "crittable-context-"},
+                ""}),
+      _crits(crits) {}
 
 void FrameCritTable::init(FrameCriteria* parent) {
   _parent = parent;
   auto title = std::make_unique<CritTitleRow>(*this, 0);
   title->create();
-  take_events_of(*title);
-  _table.push_back(std::move(title));
-  for (const auto& critid : svc::model->crits.ids()) {
+  append(std::move(title));
+  for (const auto& critid : _crits.ids()) {
     auto row = std::make_unique<CritRow>(*this, static_cast<int>(_table.size()), critid);
     row->create();
-    take_events_of(*row);
-    _table.push_back(std::move(row));
+    append(std::move(row));
   }
   redraw();
   update_screen();
@@ -241,15 +204,14 @@ void FrameCritTable::update() {
   update_screen();
 }
 
-void FrameCritTable::add_crit(const std::string& critid, const std::string& /*crit*/) {
+void FrameCritTable::add_crit(const std::string& critid) {
   auto row = std::make_unique<CritRow>(*this, static_cast<int>(_table.size()) + 1, critid);
   row->create();
-  take_events_of(*row);
-  _table.push_back(std::move(row));
+  append(std::move(row));
 }
 
-void FrameCritTable::on_del_pressed(const std::string& critid, const std::string& /*crit*/) {
-  const std::string name = svc::model->crits.name_for(critid);
+void FrameCritTable::on_del_pressed(std::string critid) {
+  const std::string name = _crits.name_for(critid);
   if (!DlgboxWrapper::del_crit_confirm(*this, name)) return;
   auto it = std::find_if(_table.begin(), _table.end(), [&](const auto& row) {
     auto* crit = dynamic_cast<CritRow*>(row.get());
@@ -292,14 +254,6 @@ void FrameCritTable::clear_warning(bool keep_notice) {
 
 void FrameCritTable::show_notice(const std::string& msg) {
   if (_parent) _parent->show_notice(msg);
-}
-
-void FrameCritTable::update_results() const {
-  if (_view) _view->update_results();
-}
-
-void FrameCritTable::update_screen() const {
-  if (_view) _view->update_screen();
 }
 
 }  // namespace ordinex

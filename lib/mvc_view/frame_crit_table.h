@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "mvc_view/frame_scrollable.h"
+#include "mvc_view/row_table.h"
 #include "mvc_view/table_row.h"
 #include "tk_layer.h"
 
@@ -18,7 +18,7 @@ namespace ordinex {
 
 class FrameCriteria;
 class FrameCritTable;
-class View;
+class ModelCriteria;
 
 // The criteria table's title row: one light blue label per column.
 class CritTitleRow : public TableRow {
@@ -41,7 +41,6 @@ class CritRow : public TableRow {
   void update();
 
   const std::string& critid() const { return _critid; }
-  double crit_rank() const { return _sort_key; }
 
   // The validation of the name ("name"), raw rank ("rawrank") and context ("context")
   // fields, with the text the widget would hold after the edit and Tk's validation
@@ -60,10 +59,9 @@ class CritRow : public TableRow {
 
   FrameCritTable& _table;
   std::string _critid;
-  std::string _crit;  // the name when the row was made
 };
 
-class FrameCritTable : public tk::Widget {
+class FrameCritTable : public RowTable<TableRow> {
  public:
   struct Column {
     const char* title;
@@ -78,22 +76,21 @@ class FrameCritTable : public tk::Widget {
                                                   {"Raw rank", "center", 10},
                                                   {"Context/Description", "left", 34}}};
 
-  // view is the main window that owns the criteria screen; it may be null in tests.
-  FrameCritTable(View* view, const tk::Widget& master, const tk::Args& options = {});
-  ~FrameCritTable();
-  FrameCritTable(const FrameCritTable&) = delete;
-  FrameCritTable& operator=(const FrameCritTable&) = delete;
+  // Reads and edits crits; host is the main window that shows the criteria screen.
+  FrameCritTable(ModelCriteria& crits, ScreenHost& host, const tk::Widget& master,
+                 const tk::Args& options = {});
 
   // Builds the title row and one row per criterion of the model, then draws them.
   void init(FrameCriteria* parent);
   // Re-reads every row's rank, redraws.
   void update();
   // Appends a row for a criterion just added to the model; drawn by the next update.
-  void add_crit(const std::string& critid, const std::string& crit);
+  void add_crit(const std::string& critid);
   // Brings the criterion's row into view and gives its name entry the focus, text selected.
   void focus_name(const std::string& critid);
-  // Delete button: asks to confirm with the current name, then removes the criterion.
-  void on_del_pressed(const std::string& critid, const std::string& crit);
+  // Delete button: asks to confirm with the current name, then removes the criterion. The
+  // id is a copy: the row that holds it goes on the way.
+  void on_del_pressed(std::string critid);
 
   void enable_update_btn();
   void set_warning(const std::string& msg);
@@ -102,25 +99,16 @@ class FrameCritTable : public tk::Widget {
   // A line that tells what was done, not what is wrong: Done stays enabled.
   void show_notice(const std::string& msg);
   // Results follow every accepted edit.
-  void update_results() const;
+  void update_results() const { _host.update_results(); }
 
-  const std::vector<std::unique_ptr<TableRow>>& table() const { return _table; }
-  // Only the rows in view are gridded (under the title row); the scroll bar is made in
-  // the table's master, which places it.
-  TableViewport& viewport() { return *_viewport; }
-  // Brings the row of crittable-...-{n} into view; false when no row has that n.
-  bool see_row(int n);
+  ModelCriteria& crits() const { return _crits; }
+  AutomationNames& names() const { return _host.names(); }
 
  private:
   void redraw();
-  void take_events_of(const TableRow& row) const;
-  bool reveal(const std::string& name);
-  void update_screen() const;
 
-  View* _view = nullptr;
+  ModelCriteria& _crits;
   FrameCriteria* _parent = nullptr;
-  std::vector<std::unique_ptr<TableRow>> _table;
-  std::unique_ptr<TableViewport> _viewport;
 };
 
 }  // namespace ordinex

@@ -4,11 +4,8 @@
 #include <cstdlib>
 
 #include "common/constants.h"
-#include "controller.h"
 #include "model.h"
 #include "mvc_view/warning_line.h"
-#include "svc.h"
-#include "view.h"
 
 namespace ordinex {
 
@@ -17,13 +14,12 @@ FrameCriteria::~FrameCriteria() {
   _frame.destroy();
 }
 
-void FrameCriteria::init(const tk::Widget& root, View* parent) {
-  _parent = parent;
+void FrameCriteria::init(const tk::Widget& root) {
   _frame = tk::Widget::create("frame", root,
                               {"-borderwidth", std::to_string(Constants::frame_borderwidth),
                                "-width", "100", "-height", "100"},
                               "crit");
-  set_auto_name(_frame, "criteria");
+  _host.names().set_name(_frame, "criteria");
 
   // The warning line takes the table's width and wraps long messages.
   _warning = make_warning_line(_frame, "warn");
@@ -35,23 +31,23 @@ void FrameCriteria::init(const tk::Widget& root, View* parent) {
   _done = tk::Widget::create("button", _frame, {"-text", "Done", "-state", "normal"}, "done");
   _done.configure({"-command", interp.add_command([this] { on_done(); }, _done.path())});
   _done.grid({"-row", "1", "-column", "0"});
-  set_auto_name(_done, "criteria-done");
+  _host.names().set_name(_done, "criteria-done");
 
   _update = tk::Widget::create("button", _frame, {"-text", "Update", "-state", "disabled"}, "upd");
   _update.configure({"-command", interp.add_command([this] { on_update(); }, _update.path())});
   _update.grid({"-row", "1", "-column", "1"});
-  set_auto_name(_update, "criteria-update");
+  _host.names().set_name(_update, "criteria-update");
 
   auto add = tk::Widget::create("button", _frame, {"-text", "Add"}, "add");
   add.configure({"-command", interp.add_command([this] { on_add(); }, add.path())});
   add.grid({"-row", "1", "-column", "2", "-columnspan", "3"});
-  set_auto_name(add, "criteria-add");
+  _host.names().set_name(add, "criteria-add");
 
   make_table();
 }
 
 void FrameCriteria::make_table() {
-  _crit_table = std::make_unique<FrameCritTable>(_parent, _frame,
+  _crit_table = std::make_unique<FrameCritTable>(_model.crits, _host, _frame,
                                                  tk::Args{"-borderwidth", "3", "-width", "112"});
   _crit_table->init(this);
   _crit_table->grid({"-row", std::to_string(table_row), "-column", "0", "-columnspan",
@@ -65,7 +61,7 @@ void FrameCriteria::make_table() {
 void FrameCriteria::show() {
   if (!_crit_table) make_table();
   _frame.pack({"-fill", "y", "-expand", "1"});
-  update_screen();
+  _host.update_screen();
 }
 
 void FrameCriteria::set_warning(const std::string& msg) {
@@ -96,11 +92,11 @@ void FrameCriteria::clear_frame() {
 }
 
 void FrameCriteria::delete_crit(const std::string& critid) {
-  svc::model->crits.remove(critid);
+  _model.crits.remove(critid);
   clear_warning();
   _update.configure({"-state", "disabled"});
   if (_crit_table) _crit_table->update();
-  update_results();
+  _host.update_results();
 }
 
 void FrameCriteria::on_done() {
@@ -110,43 +106,35 @@ void FrameCriteria::on_done() {
 
 void FrameCriteria::leave() {
   _frame.pack_forget();
-  if (_parent) _parent->show_main_frame();
+  _host.show_main_frame();
 }
 
 void FrameCriteria::on_update() {
-  svc::model->crits.calc_ranks();
+  _model.crits.calc_ranks();
   clear_warning();
   _update.configure({"-state", "disabled"});
   if (_crit_table) _crit_table->update();
 }
 
-std::string FrameCriteria::new_crit_name() {
-  std::string name = "new" + std::to_string(svc::model->next_crit_id());
-  while (svc::model->crits.exists(name)) name += "*";
+std::string FrameCriteria::new_crit_name() const {
+  std::string name = "new" + std::to_string(_model.next_crit_id());
+  while (_model.crits.exists(name)) name += "*";
   return name;
 }
 
 void FrameCriteria::on_add() {
-  if (!svc::model->crits.can_add()) return;
+  auto& crits = _model.crits;
+  if (!crits.can_add()) return;
   const std::string name = new_crit_name();
-  auto& crits = svc::model->crits;
   crits.add(name);
   auto critid = crits.critid_for(name);
-  if (_crit_table && critid) _crit_table->add_crit(*critid, name);
+  if (_crit_table && critid) _crit_table->add_crit(*critid);
   clear_warning();
   _update.configure({"-state", "disabled"});
   if (_crit_table) _crit_table->update();
-  update_results();
+  _host.update_results();
   // Typing replaces the default name at once.
   if (_crit_table && critid) _crit_table->focus_name(*critid);
-}
-
-void FrameCriteria::update_results() const {
-  if (_parent) _parent->update_results();
-}
-
-void FrameCriteria::update_screen() const {
-  if (_parent) _parent->update_screen();
 }
 
 }  // namespace ordinex

@@ -11,19 +11,20 @@
 
 namespace ordinex {
 
-class View;
+class Model;
 
 class FrameCriteria {
  public:
   static constexpr int table_row = 2;
 
-  FrameCriteria() = default;
+  // Edits the criteria of model; host is the main window that shows the screen.
+  FrameCriteria(Model& model, ScreenHost& host) : _model(model), _host(host) {}
   ~FrameCriteria();
   FrameCriteria(const FrameCriteria&) = delete;
   FrameCriteria& operator=(const FrameCriteria&) = delete;
 
   // Builds the screen in root, with its table for the current document.
-  void init(const tk::Widget& root, View* parent);
+  void init(const tk::Widget& root);
   // Packs the screen into the root, building a fresh table if none exists.
   void show();
   void set_warning(const std::string& msg);
@@ -43,18 +44,16 @@ class FrameCriteria {
   void on_add();
 
   const tk::Widget& frame() const { return _frame; }
-  FrameCritTable* crit_table() const { return _crit_table.get(); }
 
   // "new" and the next criterion number, with "*" appended while a criterion has that name.
-  static std::string new_crit_name();
+  std::string new_crit_name() const;
 
  private:
   void make_table();
   void leave();
-  void update_results() const;
-  void update_screen() const;
 
-  View* _parent = nullptr;
+  Model& _model;
+  ScreenHost& _host;
   tk::Widget _frame;
   tk::Widget _warning;
   tk::Widget _done;

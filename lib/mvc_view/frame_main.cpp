@@ -4,25 +4,21 @@
 #include <cstdlib>
 
 #include "common/constants.h"
-#include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/frame_results.h"
 #include "mvc_view/warning_line.h"
-#include "svc.h"
-#include "view.h"
 
 namespace ordinex {
 
-FrameMain::FrameMain() = default;
+FrameMain::FrameMain(Model& model, ScreenHost& host) : _model(model), _host(host) {}
 FrameMain::~FrameMain() = default;
 
-void FrameMain::init(const tk::Widget& root, View* parent) {
-  _parent = parent;
+void FrameMain::init(const tk::Widget& root) {
   _frame = tk::Widget::create("frame", root,
                               {"-borderwidth", std::to_string(Constants::frame_borderwidth),
                                "-width", "100", "-height", "100"},
                               "main");
-  svc::gantrel->set_name(_frame, "main");
+  _host.names().set_name(_frame, "main");
   show();
   _build_rows();
   _results_row = 2;
@@ -40,7 +36,7 @@ void FrameMain::_build_rows() {
   tk::Interp::get().call({"grid", "columnconfigure", _frame.path(), "1", "-weight", "1"});
   _label("Current:", 12, 1, 0);
   _curr_file = _label("", 20, 1, 1, "curr_file");
-  _refresh_curr_file();
+  show_path();
   _label("#Criteria:", 12, 1, 2);
   _num_crits = _label("", 5, 1, 3, "num_crits");
   _label("#Tasks:", 12, 1, 4);
@@ -52,9 +48,9 @@ tk::Widget FrameMain::_label(const std::string& text, int width, int row, int co
                              const std::string& auto_name) {
   tk::Widget label = tk::Widget::create("label", _frame,
                                         {"-text", text, "-width", std::to_string(width), "-font",
-                                         View::font, "-relief", "ridge", "-anchor", "w"});
+                                         ScreenHost::font, "-relief", "ridge", "-anchor", "w"});
   label.grid({"-row", std::to_string(row), "-column", std::to_string(column), "-sticky", "nsew"});
-  if (!auto_name.empty()) svc::gantrel->set_name(label, auto_name);
+  if (!auto_name.empty()) _host.names().set_name(label, auto_name);
   return label;
 }
 
@@ -62,13 +58,13 @@ void FrameMain::show() {
   update_counts();
   _frame.pack({"-fill", "both", "-expand", "1"});
   _show_results();
-  _parent->update_screen();
+  _host.update_screen();
 }
 
 void FrameMain::hide() { _frame.pack_forget(); }
 
 void FrameMain::set_file() {
-  _refresh_curr_file();
+  show_path();
   show_warning("");
   update_counts();
   _show_results();
@@ -76,21 +72,17 @@ void FrameMain::set_file() {
 
 void FrameMain::show_warning(const std::string& msg) {
   _warning.configure({"-text", msg});
-  _parent->update_screen();
+  _host.update_screen();
 }
 
 void FrameMain::clear_warning() {
   _warning.configure({"-text", ""});
-  _parent->update_screen();
+  _host.update_screen();
 }
 
-void FrameMain::set_needs_save() { _refresh_curr_file(); }
-
-void FrameMain::clear_needs_save() { _refresh_curr_file(); }
-
 void FrameMain::update_counts() {
-  if (_num_crits.valid()) _num_crits.configure({"-text", std::to_string(svc::model->crits.num())});
-  if (_num_tasks.valid()) _num_tasks.configure({"-text", std::to_string(svc::model->tasks.num())});
+  if (_num_crits.valid()) _num_crits.configure({"-text", std::to_string(_model.crits.num())});
+  if (_num_tasks.valid()) _num_tasks.configure({"-text", std::to_string(_model.tasks.num())});
 }
 
 void FrameMain::clear_results() {
@@ -103,18 +95,18 @@ void FrameMain::update_results() {
   if (_results) _results->update();
 }
 
-void FrameMain::_refresh_curr_file() {
+void FrameMain::show_path() {
   if (!_curr_file.valid()) return;
-  const auto& path = svc::model->curr_file;
+  const auto& path = _model.curr_file;
   std::string text = path ? *path : "not selected";
-  if (svc::model->needs_save()) text = "*" + text;
+  if (_model.needs_save()) text = "*" + text;
   _curr_file.configure({"-text", text});
 }
 
 void FrameMain::_show_results() {
-  if (!svc::model->curr_file || svc::model->curr_file->empty()) return;
+  if (!_model.curr_file || _model.curr_file->empty()) return;
   if (!_results) {
-    _results = std::make_unique<FrameResults>();
+    _results = std::make_unique<FrameResults>(_model, _host);
     _results->init(this, _frame, _results_row);
   }
   _results->update();

@@ -7,22 +7,24 @@
 #include <memory>
 #include <string>
 
+#include "mvc_view/screen_host.h"
 #include "tk_layer.h"
 
 namespace ordinex {
 
-class View;
 class FrameResults;
+class Model;
 
 class FrameMain {
  public:
-  FrameMain();
+  // Shows the document of model; host is the main window.
+  FrameMain(Model& model, ScreenHost& host);
   ~FrameMain();
   FrameMain(const FrameMain&) = delete;
   FrameMain& operator=(const FrameMain&) = delete;
 
-  // Builds the screen in root and packs it; parent is kept for the life of the screen.
-  void init(const tk::Widget& root, View* parent);
+  // Builds the screen in root and packs it.
+  void init(const tk::Widget& root);
   // Refreshes the counts, packs the frame, shows the results and lets Tk draw.
   void show();
   // Takes the frame out of the packer; its widgets and state remain.
@@ -31,9 +33,9 @@ class FrameMain {
   void set_file();
   void show_warning(const std::string& msg);
   void clear_warning();
-  // The model holds the new mark already: both only refresh the "*" of the path.
-  void set_needs_save();
-  void clear_needs_save();
+  // Shows the document's path ("not selected" without one), with "*" before it while the
+  // model has unsaved changes.
+  void show_path();
   void update_counts();
   // Destroys the results area, if any, and refreshes the counts.
   void clear_results();
@@ -41,16 +43,15 @@ class FrameMain {
   void update_results();
 
   const tk::Widget& frame() const { return _frame; }
-  View* parent() const { return _parent; }
 
  private:
   void _build_rows();
   tk::Widget _label(const std::string& text, int width, int row, int column,
                     const std::string& auto_name = "");
-  void _refresh_curr_file();
   void _show_results();
 
-  View* _parent = nullptr;
+  Model& _model;
+  ScreenHost& _host;
   tk::Widget _frame;
   tk::Widget _warning;
   tk::Widget _curr_file;

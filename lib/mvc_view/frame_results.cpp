@@ -3,14 +3,11 @@
 #include <algorithm>
 
 #include "common/constants.h"
-#include "controller.h"
 #include "model.h"
 #include "mvc_model/results_table.h"
 #include "mvc_view/entry_text.h"
 #include "mvc_view/frame_main.h"
 #include "mvc_view/results_export.h"
-#include "svc.h"
-#include "view.h"
 
 namespace ordinex {
 
@@ -18,29 +15,29 @@ FrameResults::~FrameResults() { clear(); }
 
 void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row) {
   _parent = parent;
-  for (const auto& name : svc::model->tasks.names())
-    View::min_task_width = std::max(View::min_task_width,
-                                    std::min(static_cast<int>(char_count(name)), max_task_width));
+  int& min_width = FrameTaskTable::min_task_width;
+  for (const auto& name : _model.tasks.names())
+    min_width = std::max(min_width, std::min(static_cast<int>(char_count(name)), max_task_width));
 
   _frame = tk::Widget::create(
       "frame", root, {"-borderwidth", std::to_string(Constants::frame_borderwidth)}, "res");
   _frame.grid({"-row", std::to_string(frame_row), "-column", "0", "-columnspan", "6", "-sticky",
                "nsew", "-pady", "10"});
-  set_auto_name(_frame, "results");
+  _host.names().set_name(_frame, "results");
 
   make_add_button();
 
   auto csv = tk::Widget::create("button", _frame, {"-text", "Export..."}, "exp");
   csv.configure(
       {"-command", tk::Interp::get().add_command(
-                       [this] { ResultsExport::run(_frame, task_order()); }, csv.path())});
+                       [this] { ResultsExport::run(_model, _frame, task_order()); }, csv.path())});
   csv.grid({"-row", "0", "-column", "3"});
-  set_auto_name(csv, "task-export");
+  _host.names().set_name(csv, "task-export");
   // Made before the table so that Tab reaches it in the order seen: Add, Export, Chart.
   make_chart_button();
 
-  _task_table = std::make_unique<FrameTaskTable>(_parent ? _parent->parent() : nullptr, _frame,
-                                                 tk::Args{"-borderwidth", "3"});
+  _task_table =
+      std::make_unique<FrameTaskTable>(_model, _host, _frame, tk::Args{"-borderwidth", "3"});
   // Wider than the window, the criteria columns scroll sideways; Task and Overall stay.
   _task_table->viewport().scroll_sideways_after(TableRow::crit_start);
   _task_table->init(this);
@@ -55,7 +52,7 @@ void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row
   tk::Interp::get().call({"grid", "columnconfigure", _frame.path(), "5", "-weight", "1"});
 
   // Rows 3 and 4, under the table's sideways scroll bar.
-  _lines.init(_frame, 3);
+  _lines.init(_frame, 3, _host.names());
   _task_table->set_on_change([this] { on_table_change(); });
   on_table_change();
 }
@@ -65,20 +62,20 @@ void FrameResults::make_chart_button() {
   chart.configure(
       {"-command", tk::Interp::get().add_command([this] { on_chart(); }, chart.path())});
   chart.grid({"-row", "0", "-column", "4"});
-  set_auto_name(chart, "task-chart");
+  _host.names().set_name(chart, "task-chart");
 }
 
 void FrameResults::on_chart() {
   if (!_task_table) return;
-  if (!_chart) _chart = std::make_unique<ChartWindow>();
-  _chart->open(*svc::model, task_order());
+  if (!_chart) _chart = std::make_unique<ChartWindow>(_host.names());
+  _chart->open(_model, task_order());
 }
 
 void FrameResults::on_table_change() {
   if (!_task_table) return;
   const auto order = task_order();
-  _lines.refresh(*svc::model, order);
-  if (_chart) _chart->refresh(*svc::model, order);
+  _lines.refresh(_model, order);
+  if (_chart) _chart->refresh(_model, order);
 }
 
 // Row 0 holds the area's buttons: Add at column 0 (columnspan 3).
@@ -86,7 +83,7 @@ void FrameResults::make_add_button() {
   auto add = tk::Widget::create("button", _frame, {"-text", "Add"}, "add");
   add.configure({"-command", tk::Interp::get().add_command([this] { on_add(); }, add.path())});
   add.grid({"-row", "0", "-column", "0", "-columnspan", "3"});
-  set_auto_name(add, "results-add");
+  _host.names().set_name(add, "results-add");
 }
 
 void FrameResults::clear() {
@@ -99,7 +96,7 @@ void FrameResults::clear() {
 
 std::vector<std::string> FrameResults::task_order() const {
   return ResultsTable::task_order(
-      *svc::model, _task_table ? _task_table->task_order() : std::vector<std::string>{});
+      _model, _task_table ? _task_table->task_order() : std::vector<std::string>{});
 }
 
 void FrameResults::update() {
@@ -107,18 +104,18 @@ void FrameResults::update() {
 }
 
 void FrameResults::delete_task(const std::string& taskid) {
-  svc::model->tasks.remove(taskid);
+  _model.tasks.remove(taskid);
   if (_parent) _parent->update_counts();
 }
 
-std::string FrameResults::new_task_name() {
-  std::string name = "new" + std::to_string(svc::model->next_task_id());
-  while (svc::model->tasks.exists(name)) name += "*";
+std::string FrameResults::new_task_name() const {
+  std::string name = "new" + std::to_string(_model.next_task_id());
+  while (_model.tasks.exists(name)) name += "*";
   return name;
 }
 
 void FrameResults::on_add() {
-  if (!svc::model->tasks.can_add()) return;
+  if (!_model.tasks.can_add()) return;
   _task_table->add_task(new_task_name());
   if (_parent) _parent->update_counts();
 }

@@ -14,6 +14,7 @@
 namespace ordinex {
 
 class FrameMain;
+class Model;
 
 class FrameResults {
  public:
@@ -21,12 +22,14 @@ class FrameResults {
   // inside their entry.
   static constexpr int max_task_width = 40;
 
-  FrameResults() = default;
+  // Shows and edits the tasks of model; host is the main window.
+  FrameResults(Model& model, ScreenHost& host) : _model(model), _host(host) {}
   ~FrameResults();
   FrameResults(const FrameResults&) = delete;
   FrameResults& operator=(const FrameResults&) = delete;
 
-  // Builds the area in root (the main screen's frame) at grid row frame_row.
+  // Builds the area in root (the main screen's frame) at grid row frame_row; parent (null
+  // where no main screen exists) hears of changes of the number of tasks.
   void init(FrameMain* parent, const tk::Widget& root, int frame_row);
   // Destroys the area's frame with every widget in it.
   void clear();
@@ -43,15 +46,11 @@ class FrameResults {
   std::vector<std::string> task_order() const;
 
   const tk::Widget& frame() const { return _frame; }
-  FrameTaskTable* task_table() const { return _task_table.get(); }
-  const RobustnessLines& robustness_lines() const { return _lines; }
-  // The chart window; null until "Chart..." is first pressed.
-  ChartWindow* chart() const { return _chart.get(); }
   // Chart... button: opens the chart window, or raises it when open.
   void on_chart();
 
   // "new" and the next task number, with "*" appended while a task has that name.
-  static std::string new_task_name();
+  std::string new_task_name() const;
 
  private:
   void make_add_button();
@@ -59,6 +58,8 @@ class FrameResults {
   // Whenever a score or name can have changed: the robustness lines and an open chart.
   void on_table_change();
 
+  Model& _model;
+  ScreenHost& _host;
   FrameMain* _parent = nullptr;
   tk::Widget _frame;
   std::unique_ptr<FrameTaskTable> _task_table;

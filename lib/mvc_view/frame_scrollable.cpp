@@ -64,9 +64,9 @@ RowScroller::RowScroller(const tk::Widget& scrollbar_parent) {
 RowScroller::~RowScroller() {
   if (!tk::Interp::exists()) return;
   auto& interp = tk::Interp::get();
-  for (const char* sequence : {"<Button-4>", "<Button-5>", "<MouseWheel>", "<Shift-Button-4>",
-                               "<Shift-Button-5>", "<Shift-MouseWheel>", "<Prior>", "<Next>",
-                               "<Home>", "<End>", "<Control-Home>", "<Control-End>"})
+  for (const char* sequence :
+       {"<Button-4>", "<Button-5>", "<MouseWheel>", "<Shift-Button-4>", "<Shift-Button-5>",
+        "<Prior>", "<Next>", "<Home>", "<End>", "<Control-Home>", "<Control-End>"})
     interp.try_call({"bind", _tag, sequence, ""});
   interp.delete_command(_command);
 }
@@ -390,13 +390,14 @@ void TableViewport::stack_in_view_order(const std::vector<std::string>& in_view)
 
 // ---- FrameScrollable ----------------------------------------------------------------------
 
-FrameScrollable::FrameScrollable(const tk::Widget& parent, const tk::Args& options)
+FrameScrollable::FrameScrollable(const tk::Widget& parent, AutomationNames& names,
+                                 const tk::Args& options)
     : tk::Widget(tk::Widget::create("frame", parent, options, "scroll")), _rows(*this) {
-  set_auto_name(*this, "scroll");
+  names.set_name(*this, "scroll");
   _viewport = tk::Widget::create("frame", *this, {"-width", "1", "-height", "1"}, "vp");
-  set_auto_name(_viewport, "scroll-canvas");
+  names.set_name(_viewport, "scroll-canvas");
   _sheet = tk::Widget::create("frame", _viewport, {}, "in");
-  set_auto_name(_sheet, "scroll-frame");
+  names.set_name(_sheet, "scroll-frame");
   _xscrollbar = tk::Widget::create("scrollbar", *this, {"-orient", "horizontal"}, "hsb");
   const std::string xcmd = tk::Interp::get().add_command(
       [this](const tk::Args& args) {

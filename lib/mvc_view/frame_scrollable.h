@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "mvc_view/automation_names.h"
 #include "mvc_view/table_row.h"
 #include "tk_layer.h"
 
@@ -129,10 +130,6 @@ class TableViewport {
   // width it may use (sticky ew in an expanding column).
   void scroll_sideways_after(int fixed);
   const tk::Widget& xscrollbar() const { return _xscrollbar; }
-  // The first scrolled column in view (0 for the one right of the fixed ones) and how
-  // many are in view.
-  int first_column() const { return _columns.first; }
-  int columns_in_view() const { return _columns.count; }
   void scroll_columns_to(int first);
 
  private:
@@ -172,8 +169,8 @@ class FrameScrollable : public tk::Widget {
 
   // Builds the frame in parent with the given frame options, its viewport, sheet and
   // scroll bars. Automation names "scroll", "scroll-canvas" (the viewport) and
-  // "scroll-frame" (the sheet, the master of every row widget).
-  FrameScrollable(const tk::Widget& parent, const tk::Args& options = {});
+  // "scroll-frame" (the sheet, the master of every row widget), given through names.
+  FrameScrollable(const tk::Widget& parent, AutomationNames& names, const tk::Args& options = {});
   ~FrameScrollable();
   FrameScrollable(const FrameScrollable&) = delete;
   FrameScrollable& operator=(const FrameScrollable&) = delete;
@@ -186,7 +183,6 @@ class FrameScrollable : public tk::Widget {
   // The size of the content: rows of row_height pixels, sheet_width pixels wide. The
   // viewport asks for the content's size up to max_request_height and width_cap.
   void set_content(int count, int row_height, int sheet_width, int width_cap);
-  int row_height() const { return _row_height; }
   // Horizontal offset of the sheet, in pixels.
   int x_offset() const { return _x_offset; }
   void scroll_x_to(int offset);

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 
-#include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/dlgbox_wrapper.h"
 #include "mvc_view/entry_text.h"
 #include "mvc_view/frame_results.h"
-#include "svc.h"
-#include "view.h"
 
 namespace ordinex {
 
 // ---- TaskTableRow -------------------------------------------------------------------------
+
+TaskTableRow::TaskTableRow(FrameTaskTable& table, int row) : TableRow(table, row), _table(table) {}
 
 void TaskTableRow::del_crit(int posn) {
   size_t at = static_cast<size_t>(crit_start + posn);
@@ -31,23 +30,21 @@ void TaskTableRow::insert_crit_cell(int posn, Cell cell) {
 // ---- TaskRow ------------------------------------------------------------------------------
 
 TaskRow::TaskRow(FrameTaskTable& table, int row, std::string taskid, int task_rank)
-    : TaskTableRow(table, row), _table(table), _taskid(std::move(taskid)) {
+    : TaskTableRow(table, row), _taskid(std::move(taskid)) {
   _sort_key = task_rank;
 }
 
 void TaskRow::create() {
-  _kind = "task";
-  _name = svc::model->tasks.name_for(_taskid);
   const std::string n = std::to_string(_row - 1);
   auto& interp = tk::Interp::get();
 
   auto del = tk::Widget::create("button", _table_frame, {"-text", "*", "-height", "1"}, "d");
   del.configure({"-command", interp.add_command([this] { on_delete_pressed(); }, del.path())});
-  set_auto_name(del, "task-del-" + n);
+  _table.names().set_name(del, "task-del-" + n);
 
-  auto name =
-      tk::Widget::create("entry", _table_frame, {"-font", View::font, "-relief", "ridge"}, "n");
-  name.call({"insert", "0", _name});
+  auto name = tk::Widget::create("entry", _table_frame,
+                                 {"-font", ScreenHost::font, "-relief", "ridge"}, "n");
+  name.call({"insert", "0", _table.model().tasks.name_for(_taskid)});
   std::string check = interp.add_command(
       [this](const tk::Args& a) {
         return validate_always_accept("task name check", [&] { on_name_check(a.at(0), a.at(1)); });
@@ -55,39 +52,39 @@ void TaskRow::create() {
       name.path());
   name.configure({"-validate", "all", "-validatecommand", tk::script({check, "%P", "%V"})});
   on_entry_left(name, [this] { on_name_left(); });
-  set_auto_name(name, "task-name-" + n);
+  _table.names().set_name(name, "task-name-" + n);
 
   auto overall = tk::Widget::create("label", _table_frame,
-                                    {"-text", std::to_string(task_rank()), "-font", View::font,
-                                     "-justify", "center", "-relief", "ridge"},
+                                    {"-text", std::to_string(task_rank()), "-font",
+                                     ScreenHost::font, "-justify", "center", "-relief", "ridge"},
                                     "o");
-  set_auto_name(overall, "task-overall-rank-" + n);
+  _table.names().set_name(overall, "task-overall-rank-" + n);
 
-  _cells = {Cell{del, 0, "del", {}}, Cell{name, 1, "task", {}}, Cell{overall, 2, "taskrank", {}}};
-  const auto critids = svc::model->crits.ids();
+  _cells = {Cell{del}, Cell{name}, Cell{overall}};
+  const auto critids = _table.model().crits.ids();
   for (size_t i = 0; i < critids.size(); ++i) {
     int col = crit_start + static_cast<int>(i);
-    int score = svc::model->tasks.rank_for(critids[i], _taskid);
-    _cells.push_back(Cell{make_score_label(col, std::to_string(score)), col, "crit", {}});
+    int score = _table.model().tasks.rank_for(critids[i], _taskid);
+    _cells.push_back(Cell{make_score_label(col, std::to_string(score))});
   }
 }
 
 tk::Widget TaskRow::make_score_label(int col, const std::string& text) const {
-  auto label = tk::Widget::create(
-      "label", _table_frame,
-      {"-text", text, "-width", "5", "-font", View::font, "-justify", "center", "-relief", "ridge"},
-      "s");
-  set_auto_name(
+  auto label = tk::Widget::create("label", _table_frame,
+                                  {"-text", text, "-width", "5", "-font", ScreenHost::font,
+                                   "-justify", "center", "-relief", "ridge"},
+                                  "s");
+  _table.names().set_name(
       label, "task-rank-" + std::to_string(_row - 1) + "-crit-" + std::to_string(col - crit_start));
   return label;
 }
 
 void TaskRow::update_crit_ranks() {
-  const auto critids = svc::model->crits.ids();
+  const auto critids = _table.model().crits.ids();
   for (size_t i = 0; i < critids.size(); ++i) {
     size_t at = static_cast<size_t>(crit_start) + i;
     if (at < _cells.size())
-      show_text(_cells[at], std::to_string(svc::model->tasks.rank_for(critids[i], _taskid)));
+      show_text(_cells[at], std::to_string(_table.model().tasks.rank_for(critids[i], _taskid)));
   }
 }
 
@@ -103,11 +100,11 @@ void TaskRow::show_text(Cell& cell, const std::string& text) {
 
 void TaskRow::add_new_crit(int posn, const std::string& /*crit*/) {
   int col = crit_start + posn;
-  insert_crit_cell(posn, Cell{make_score_label(col, "0"), col, "crit", {}});
+  insert_crit_cell(posn, Cell{make_score_label(col, "0")});
 }
 
 void TaskRow::on_delete_pressed() {
-  const std::string name = svc::model->tasks.name_for(_taskid);
+  const std::string name = _table.model().tasks.name_for(_taskid);
   if (!DlgboxWrapper::del_task_confirm(_table_frame, name)) return;
   const std::string taskid = _taskid;
   FrameTaskTable& table = _table;
@@ -118,7 +115,7 @@ void TaskRow::on_delete_pressed() {
 // Never rejects: the entry shows what was typed; only accepted names reach the model. A
 // focus change over the stored name finds nothing new and leaves the warning line alone.
 void TaskRow::on_name_check(const std::string& proposed, const std::string& reason) {
-  auto& tasks = svc::model->tasks;
+  auto& tasks = _table.model().tasks;
   const std::string name = strip(proposed);
   if (is_focus_check(reason) && name == tasks.name_for(_taskid)) return;
   bool failed = false;
@@ -141,88 +138,68 @@ void TaskRow::on_name_check(const std::string& proposed, const std::string& reas
 // Once the person leaves the entry, it shows the stored name again: a rejected name is
 // not left standing beside the one the model, the CSV and the compare screen use.
 void TaskRow::on_name_left() {
-  const auto& tasks = svc::model->tasks;
-  // Focus also leaves while a closed document's rows are destroyed.
-  if (!tasks.data().is_object() || !tasks.data().contains(_taskid)) return;
-  const tk::Widget& entry = _cells.at(1).widget;
-  const std::string shown = entry.call({"get"});
-  const std::string stored = tasks.name_for(_taskid);
-  if (shown == stored) return;
-  replace_entry_text(entry, stored);
-  if (strip(shown) != stored) _table.show_warning("task name kept as \"" + stored + "\"");
+  if (auto kept = put_back_stored_name(_table.model().tasks, _taskid, _cells.at(1).widget))
+    _table.show_warning("task name kept as \"" + *kept + "\"");
 }
 
 // ---- TitleRow -----------------------------------------------------------------------------
 
-TitleRow::TitleRow(FrameTaskTable& table, int row) : TaskTableRow(table, row), _table(table) {
+TitleRow::TitleRow(FrameTaskTable& table, int row) : TaskTableRow(table, row) {
   _sort_key = title_rank;
 }
 
 void TitleRow::create() {
-  _kind = "title";
   auto title_label = [this](const std::string& text, const std::string& width,
                             const char* justify) {
     return tk::Widget::create("label", _table_frame,
-                              {"-text", text, "-width", width, "-font", View::title_font,
+                              {"-text", text, "-width", width, "-font", ScreenHost::title_font,
                                "-justify", justify, "-relief", "ridge"},
                               "t");
   };
-  _cells = {Cell{title_label(" ", "4", "center"), 0, "title", {}},
-            Cell{title_label("Task", std::to_string(View::min_task_width), "left"), 1, "title", {}},
-            Cell{title_label("Overall", "7", "center"), 2, "title", {}}};
-  auto& crits = svc::model->crits;
+  _cells = {Cell{title_label(" ", "4", "center")},
+            Cell{title_label("Task", std::to_string(FrameTaskTable::min_task_width), "left")},
+            Cell{title_label("Overall", "7", "center")}};
+  auto& crits = _table.model().crits;
   const auto ids = crits.ids();
   for (size_t i = 0; i < ids.size(); ++i) {
     int col = crit_start + static_cast<int>(i);
     auto heading = make_heading(col);
     heading.configure({"-text", crits.name_for(ids[i])});
-    _cells.push_back(Cell{heading, col, "title", ids[i]});
+    _cells.push_back(Cell{heading, ids[i]});
   }
 }
 
 tk::Widget TitleRow::make_heading(int col) {
-  auto heading =
-      tk::Widget::create("button", _table_frame,
-                         {"-height", "1", "-font", View::title_font, "-justify", "center"}, "h");
+  auto heading = tk::Widget::create(
+      "button", _table_frame,
+      {"-height", "1", "-font", ScreenHost::title_font, "-justify", "center"}, "h");
   std::string path = heading.path();
   heading.configure({"-command", tk::Interp::get().add_command(
                                      [this, path] { on_heading_pressed(path); }, path)});
-  set_auto_name(heading, "task-crit-" + std::to_string(col - crit_start));
+  _table.names().set_name(heading, "task-crit-" + std::to_string(col - crit_start));
   return heading;
 }
 
 void TitleRow::add_new_crit(int posn, const std::string& /*crit*/) {
   int col = crit_start + posn;
-  insert_crit_cell(posn, Cell{make_heading(col), col, "title", {}});
+  insert_crit_cell(posn, Cell{make_heading(col)});
 }
 
 // The cell is looked up when pressed: it carries the criterion of the latest redraw.
 void TitleRow::on_heading_pressed(const std::string& path) const {
-  View* view = _table.view();
-  if (!view) return;
   for (const auto& cell : _cells)
-    if (cell.widget.path() == path) return view->show_compare_frame(cell);
+    if (cell.widget.path() == path) return _table.show_compare(cell.critid.value_or(""));
 }
 
 // ---- FrameTaskTable -----------------------------------------------------------------------
 
-FrameTaskTable::FrameTaskTable(View* view, const tk::Widget& master, const tk::Args& options)
-    : tk::Widget(tk::Widget::create("frame", master, options, "tt")), _view(view) {
-  set_auto_name(*this, "tasktable");
-  _viewport = std::make_unique<TableViewport>(*this, master, [this] {
-    std::vector<TableRow*> rows;
-    for (const auto& row : _table) rows.push_back(row.get());
-    return rows;
-  });
-  if (svc::gantrel)
-    svc::gantrel->add_revealer(*this, [this](const std::string& name) { return reveal(name); });
-}
-
-FrameTaskTable::~FrameTaskTable() {
-  if (svc::gantrel) svc::gantrel->remove_revealer(*this);
-  _viewport.reset();
-  destroy();
-}
+FrameTaskTable::FrameTaskTable(Model& model, ScreenHost& host, const tk::Widget& master,
+                               const tk::Args& options)
+    : RowTable(host, master, options, "tt",
+               {"tasktable",
+                {"task-del-", "task-name-", "task-overall-rank-", "task-rank-"},
+                "task-rank-"}),
+      _model(model) {}
 
 std::vector<std::string> FrameTaskTable::task_order() const {
   std::vector<std::string> order;
@@ -231,30 +208,17 @@ std::vector<std::string> FrameTaskTable::task_order() const {
   return order;
 }
 
-void FrameTaskTable::take_events_of(const TableRow& row) const { _viewport->take_new_row(row); }
-
-bool FrameTaskTable::see_row(int n) { return _viewport->see_row(n); }
-
-// The agent's "see": the names of a task row carry its n right after their prefix.
-bool FrameTaskTable::reveal(const std::string& name) {
-  return _viewport->reveal_named(
-      name, {"task-del-", "task-name-", "task-overall-rank-", "task-rank-"}, "task-rank-");
-}
-
 void FrameTaskTable::init(FrameResults* parent) {
   _parent = parent;
   auto title = std::make_unique<TitleRow>(*this, 0);
   title->create();
-  take_events_of(*title);
   _title = title.get();
-  _table.push_back(std::move(title));
-  for (const auto& taskid : svc::model->tasks.ids()) {
+  append(std::move(title));
+  for (const auto& taskid : _model.tasks.ids()) {
     int row = static_cast<int>(_table.size());
-    auto task =
-        std::make_unique<TaskRow>(*this, row, taskid, svc::model->tasks.rank_overall(taskid));
+    auto task = std::make_unique<TaskRow>(*this, row, taskid, _model.tasks.rank_overall(taskid));
     task->create();
-    take_events_of(*task);
-    _table.push_back(std::move(task));
+    append(std::move(task));
   }
   // Only the rows in view are gridded, so only they get X windows (on first showing):
   // Tk's cost of making a window among thousands of siblings never arises.
@@ -264,12 +228,11 @@ void FrameTaskTable::init(FrameResults* parent) {
 
 void FrameTaskTable::add_task(const std::string& name) {
   int row = static_cast<int>(_table.size()) + 1;
-  auto [taskid, record] = svc::model->tasks.add(name);
-  auto task = std::make_unique<TaskRow>(*this, row, taskid, svc::model->tasks.rank_overall(taskid));
+  auto [taskid, record] = _model.tasks.add(name);
+  auto task = std::make_unique<TaskRow>(*this, row, taskid, _model.tasks.rank_overall(taskid));
   task->create();
-  take_events_of(*task);
   const tk::Widget name_entry = task->cells().at(1).widget;
-  _table.push_back(std::move(task));
+  append(std::move(task));
   refresh_scores();
   redraw();
   see_row(row - 1);  // the new row is where the user goes next
@@ -295,7 +258,7 @@ void FrameTaskTable::update_criteria() {
   std::vector<std::string> old;
   for (size_t p = TableRow::crit_start; p < _title->cells().size(); ++p)
     old.push_back(_title->cells()[p].critid.value_or(""));
-  const auto fresh = svc::model->crits.ids();
+  const auto fresh = _model.crits.ids();
   int i = static_cast<int>(fresh.size()) - 1;
   int j = static_cast<int>(old.size()) - 1;
   while (i >= 0 || j >= 0) {
@@ -337,7 +300,7 @@ void FrameTaskTable::refresh_scores() {
   for (auto& row : _table) {
     if (auto* task = dynamic_cast<TaskRow*>(row.get())) {
       task->update_crit_ranks();
-      task->set_task_rank(svc::model->tasks.rank_overall(task->taskid()));
+      task->set_task_rank(_model.tasks.rank_overall(task->taskid()));
     }
   }
 }
@@ -352,29 +315,16 @@ void FrameTaskTable::redraw() {
 // Headings are labelled by position from the model: "lightgreen" once every pair of the
 // criterion is decided, "red" while any is open.
 void FrameTaskTable::label_headings() {
-  auto& model = *svc::model;
-  const auto ids = model.crits.ids();
+  const auto ids = _model.crits.ids();
   auto& cells = _title->cells();
   for (size_t p = TableRow::crit_start; p < cells.size(); ++p) {
     size_t i = p - TableRow::crit_start;
     if (i >= ids.size()) continue;
     cells[p].critid = ids[i];
-    bool all_decided = model.comps.comps_are_done(ids[i]).first == 0;
-    cells[p].widget.configure({"-text", model.crits.name_for(ids[i]), "-highlightbackground",
+    bool all_decided = _model.comps.comps_are_done(ids[i]).first == 0;
+    cells[p].widget.configure({"-text", _model.crits.name_for(ids[i]), "-highlightbackground",
                                all_decided ? "lightgreen" : "red"});
   }
-}
-
-void FrameTaskTable::show_warning(const std::string& msg) const {
-  if (_view) _view->show_warning(msg);
-}
-
-void FrameTaskTable::clear_warning() const {
-  if (_view) _view->clear_warning();
-}
-
-void FrameTaskTable::update_screen() const {
-  if (_view) _view->update_screen();
 }
 
 }  // namespace ordinex

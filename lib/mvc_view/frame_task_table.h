@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "mvc_view/frame_scrollable.h"
+#include "mvc_view/row_table.h"
 #include "mvc_view/table_row.h"
 #include "tk_layer.h"
 
@@ -18,12 +18,12 @@ namespace ordinex {
 
 class FrameResults;
 class FrameTaskTable;
-class View;
+class Model;
 
 // A row of the task table; its sort key is task_rank.
 class TaskTableRow : public TableRow {
  public:
-  using TableRow::TableRow;
+  TaskTableRow(FrameTaskTable& table, int row);
   // Inserts a criterion cell made at creation column crit_start + posn.
   virtual void add_new_crit(int posn, const std::string& crit) = 0;
   // Takes the cell at crit_start + posn out of the row and destroys its widget.
@@ -32,6 +32,8 @@ class TaskTableRow : public TableRow {
 
  protected:
   void insert_crit_cell(int posn, Cell cell);
+
+  FrameTaskTable& _table;
 };
 
 class TaskRow : public TaskTableRow {
@@ -56,9 +58,7 @@ class TaskRow : public TaskTableRow {
   tk::Widget make_score_label(int col, const std::string& text) const;
   static void show_text(Cell& cell, const std::string& text);
 
-  FrameTaskTable& _table;
   std::string _taskid;
-  std::string _name;  // as it was when the row was made
 };
 
 class TitleRow : public TaskTableRow {
@@ -71,17 +71,17 @@ class TitleRow : public TaskTableRow {
  private:
   tk::Widget make_heading(int col);
   void on_heading_pressed(const std::string& path) const;
-
-  FrameTaskTable& _table;
 };
 
-class FrameTaskTable : public tk::Widget {
+class FrameTaskTable : public RowTable<TaskTableRow> {
  public:
-  // view is the main window that owns the results area; it may be null in tests.
-  FrameTaskTable(View* view, const tk::Widget& master, const tk::Args& options = {});
-  ~FrameTaskTable();
-  FrameTaskTable(const FrameTaskTable&) = delete;
-  FrameTaskTable& operator=(const FrameTaskTable&) = delete;
+  // Width in characters of the "Task" column; raised by the results area for long names,
+  // never lowered.
+  static inline int min_task_width = 20;
+
+  // Reads and edits the tasks of model; host is the main window that shows the results.
+  FrameTaskTable(Model& model, ScreenHost& host, const tk::Widget& master,
+                 const tk::Args& options = {});
 
   // Builds the title row and one row per task of the model, then draws them.
   void init(FrameResults* parent);
@@ -92,19 +92,15 @@ class FrameTaskTable : public tk::Widget {
   // Brings the criterion columns in step with the model, then refreshes and redraws.
   void update_criteria();
 
-  const std::vector<std::unique_ptr<TaskTableRow>>& table() const { return _table; }
   // The task identifiers of the rows as the last redraw ordered them, top to bottom.
   std::vector<std::string> task_order() const;
-  // Only the rows in view are gridded (under the title row); the scroll bar is made in
-  // the table's master, which places it.
-  TableViewport& viewport() { return *_viewport; }
-  // Brings the row of task-...-{n} into view; false when no row has that n.
-  bool see_row(int n);
   // The main window's warning line, used by the rows' name checks.
-  void show_warning(const std::string& msg) const;
-  void clear_warning() const;
-  // The main window, for the compare screen; null in tests.
-  View* view() const { return _view; }
+  void show_warning(const std::string& msg) const { _host.show_warning(msg); }
+  void clear_warning() const { _host.clear_warning(); }
+  // A heading pressed: the compare screen of its criterion.
+  void show_compare(const std::string& critid) const { _host.show_compare_frame(critid); }
+  AutomationNames& names() const { return _host.names(); }
+  Model& model() const { return _model; }
   // Called after every redraw and task rename: whenever a score or a name shown can have
   // changed.
   void set_on_change(std::function<void()> on_change) { _on_change = std::move(on_change); }
@@ -118,15 +114,10 @@ class FrameTaskTable : public tk::Widget {
   void label_headings();
   void insert_column(int posn, const std::string& critid);
   void delete_column(int posn);
-  void update_screen() const;
-  void take_events_of(const TableRow& row) const;
-  bool reveal(const std::string& name);
 
-  View* _view = nullptr;
+  Model& _model;
   FrameResults* _parent = nullptr;
-  std::vector<std::unique_ptr<TaskTableRow>> _table;
   TitleRow* _title = nullptr;
-  std::unique_ptr<TableViewport> _viewport;
   std::function<void()> _on_change;
 };
 

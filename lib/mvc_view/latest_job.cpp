@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "svc.h"
+#include "svc_core.h"
 #include "tk_layer.h"
 #include "vorlec_logger/logger.h"
 
@@ -27,7 +27,7 @@ void LatestJob::start(Work work) {
     }
     if (cancel->load()) return;
     tk::post([owner, generation, deliver = std::move(deliver), failure] {
-      if (!failure.empty()) svc::log->err("background count failed: " + failure);
+      if (!failure.empty()) svc_core::log->err("background count failed: " + failure);
       auto shared = owner.lock();
       if (!shared || shared->current != generation) return;  // stale
       if (deliver) deliver();

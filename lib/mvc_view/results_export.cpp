@@ -5,17 +5,18 @@
 #include "mvc_model/results_csv.h"
 #include "mvc_model/results_table.h"
 #include "mvc_view/dlgbox_wrapper.h"
-#include "svc.h"
+#include "svc_core.h"
 #include "vorlec_logger/logger.h"
 
 namespace ordinex {
 
-void ResultsExport::run(const tk::Widget& parent, const std::vector<std::string>& display_order) {
+void ResultsExport::run(const Model& model, const tk::Widget& parent,
+                        const std::vector<std::string>& display_order) {
   const std::string path = DlgboxWrapper::file_export(parent);
   if (path.empty()) return;
   std::string reason;
-  if (write(*svc::model, path, reason, display_order)) return;
-  svc::log->err("export: cannot write " + path + ": " + reason);
+  if (write(model, path, reason, display_order)) return;
+  svc_core::log->err("export: cannot write " + path + ": " + reason);
   DlgboxWrapper::export_failed(parent, path, reason);
 }
 

@@ -17,9 +17,10 @@ class ResultsExport {
  public:
   ResultsExport() = delete;
 
-  // The Export button's action; parent is the widget the dialogs belong to, display_order
-  // the task table's order of tasks (ties are written in it).
-  static void run(const tk::Widget& parent, const std::vector<std::string>& display_order = {});
+  // The Export button's action for model; parent is the widget the dialogs belong to,
+  // display_order the task table's order of tasks (ties are written in it).
+  static void run(const Model& model, const tk::Widget& parent,
+                  const std::vector<std::string>& display_order = {});
   // Writes the model's results table as CSV to path. False with reason filled on failure.
   [[nodiscard]] static bool write(const Model& model, const std::string& path, std::string& reason,
                                   const std::vector<std::string>& display_order = {});

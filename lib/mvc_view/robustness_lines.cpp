@@ -2,18 +2,16 @@
 
 #include <utility>
 
-#include "model.h"
-#include "mvc_view/table_row.h"
-#include "view.h"
+#include "mvc_view/screen_host.h"
 
 namespace ordinex {
 
-void RobustnessLines::init(const tk::Widget& master, int row) {
+void RobustnessLines::init(const tk::Widget& master, int row, AutomationNames& names) {
   auto make = [&](int at, const std::string& name) {
-    auto label = tk::Widget::create("label", master,
-                                    {"-text", "", "-anchor", "w", "-font", View::font}, "rob");
+    auto label = tk::Widget::create(
+        "label", master, {"-text", "", "-anchor", "w", "-font", ScreenHost::font}, "rob");
     label.grid({"-row", std::to_string(at), "-column", "0", "-columnspan", "6", "-sticky", "w"});
-    set_auto_name(label, name);
+    names.set_name(label, name);
     return label;
   };
   _robust = make(row, "results-robust");

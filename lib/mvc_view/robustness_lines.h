@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mvc_model/weight_robustness.h"
+#include "mvc_view/automation_names.h"
 #include "mvc_view/latest_job.h"
 #include "tk_layer.h"
 
@@ -26,13 +27,10 @@ class RobustnessLines {
   RobustnessLines(const RobustnessLines&) = delete;
   RobustnessLines& operator=(const RobustnessLines&) = delete;
 
-  // Makes the two labels in master, at grid rows row and row + 1.
-  void init(const tk::Widget& master, int row);
+  // Makes the two labels in master, at grid rows row and row + 1, named through names.
+  void init(const tk::Widget& master, int row, AutomationNames& names);
   // Counts again for the model's current state, tasks in the given order (the table's).
   void refresh(const Model& model, const std::vector<std::string>& order);
-
-  const tk::Widget& robust_label() const { return _robust; }
-  const tk::Widget& flip_label() const { return _flip; }
 
  private:
   void show(const WeightRobustness::Lines& lines);

@@ -2,9 +2,6 @@
 
 #include <exception>
 
-#include "gantrel_tk.h"
-#include "svc.h"
-
 namespace ordinex {
 
 void TableRow::grid_cells(int grid_row) { grid_cells(grid_row, Columns()); }
@@ -46,10 +43,6 @@ void TableRow::destroy_cells() {
   for (auto& cell : _cells) cell.widget.destroy();
   _cells.clear();
   _gridded_at = -1;
-}
-
-void set_auto_name(const tk::Widget& widget, const std::string& name) {
-  if (svc::gantrel) svc::gantrel->set_name(widget, name);
 }
 
 std::string validate_always_accept(const char* origin, const std::function<void()>& check) {

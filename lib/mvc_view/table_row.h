@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "mvc_view/entry_text.h"
 #include "tk_layer.h"
 
 namespace ordinex {
@@ -17,9 +18,7 @@ namespace ordinex {
 // One widget of a table row.
 struct Cell {
   tk::Widget widget;
-  int col = -1;                       // the column at which the cell was created
-  std::string kind;                   // the cell's role: "del", "name", "title", ...
-  std::optional<std::string> critid;  // task table headings: the criterion shown
+  std::optional<std::string> critid = {};  // task table headings: the criterion shown
 };
 
 class TableRow {
@@ -34,9 +33,7 @@ class TableRow {
   TableRow(const TableRow&) = delete;
   TableRow& operator=(const TableRow&) = delete;
 
-  const tk::Widget& table_frame() const { return _table_frame; }
   int row() const { return _row; }
-  const std::string& kind() const { return _kind; }
   const std::vector<Cell>& cells() const { return _cells; }
   std::vector<Cell>& cells() { return _cells; }
   // task_rank in the task table, crit_rank in the criteria table.
@@ -64,7 +61,6 @@ class TableRow {
  protected:
   tk::Widget _table_frame;
   int _row;
-  std::string _kind = "unset";
   std::vector<Cell> _cells;
   double _sort_key = -1;
   int _gridded_at = -1;  // grid row of the last grid_cells; -1 after any change of cells
@@ -78,9 +74,6 @@ void sort_rows_by_key(std::vector<RowPtr>& rows) {
   std::stable_sort(rows.begin(), rows.end(),
                    [](const RowPtr& a, const RowPtr& b) { return a->sort_key() > b->sort_key(); });
 }
-
-// Gives a widget its automation name through the agent in the registry.
-void set_auto_name(const tk::Widget& widget, const std::string& name);
 
 // Runs check as a Tk validation command body: whatever happens inside, Tk gets the
 // boolean "1" back (any other answer silently switches validation off for the widget).
@@ -97,6 +90,23 @@ void replace_entry_text(const tk::Widget& entry, const std::string& text);
 
 // Gives the entry the focus with its whole text selected, so that typing replaces it.
 void focus_and_select(const tk::Widget& entry);
+
+// Once the person leaves a name entry, it shows the stored name of item id of items (the
+// model's tasks or criteria) again, so that a rejected name never stands beside the one
+// the model keeps. Returns the stored name when the text put back differed by more than
+// blanks at its ends (the caller tells the person). Nothing happens once the item is gone:
+// focus also leaves while a closed document's rows are destroyed.
+template <class Items>
+std::optional<std::string> put_back_stored_name(const Items& items, const std::string& id,
+                                                const tk::Widget& entry) {
+  if (!items.data().is_object() || !items.data().contains(id)) return std::nullopt;
+  const std::string shown = entry.call({"get"});
+  const std::string stored = items.name_for(id);
+  if (shown == stored) return std::nullopt;
+  replace_entry_text(entry, stored);
+  if (strip(shown) == stored) return std::nullopt;
+  return stored;
+}
 
 // Runs action when the entry loses the focus or Enter is pressed in it.
 void on_entry_left(const tk::Widget& entry, std::function<void()> action);

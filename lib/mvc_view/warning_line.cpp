@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "view.h"
+#include "mvc_view/screen_host.h"
 
 namespace ordinex {
 
 tk::Widget make_warning_line(const tk::Widget& parent, const std::string& prefix) {
   tk::Widget label =
       tk::Widget::create("label", parent,
-                         {"-text", "", "-width", "1", "-font", View::font, "-relief", "ridge",
+                         {"-text", "", "-width", "1", "-font", ScreenHost::font, "-relief", "ridge",
                           "-anchor", "w", "-justify", "left", "-pady", "10"},
                          prefix);
   label.bind("<Configure>",

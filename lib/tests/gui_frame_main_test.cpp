@@ -1,7 +1,6 @@
 // The main screen: its layout, automation names and the texts of its live labels.
 #include <gtest/gtest.h>
 
-#include "controller.h"
 #include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/frame_main.h"
@@ -79,7 +78,7 @@ TEST_F(FrameMainTest, TheMarkFollowsTheModelAndSetFileClearsTheWarning) {
   EXPECT_EQ(curr_file_text(), "*untitled.json");
   ASSERT_TRUE(svc::model->save_data("untitled.json"));
   EXPECT_EQ(curr_file_text(), "untitled.json");
-  svc::model->crits.calc_ranks();  // a change, reported as every change is
+  svc::model->tasks.add("alpha");
   EXPECT_EQ(curr_file_text(), "*untitled.json");
 
   svc::view->show_warning("something is wrong");

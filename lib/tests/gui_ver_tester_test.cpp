@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "common/ver_tester.h"
-#include "controller.h"
 #include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/dlgbox_wrapper.h"

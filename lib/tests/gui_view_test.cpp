@@ -1,11 +1,11 @@
 // The main window driven as a test driver would: through the agent's screen report and
 // menu entries, with dialog answers queued in the verification hooks.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "common/app_status.h"
 #include "common/ver_tester.h"
 #include "common/window_geometry.h"
-#include "controller.h"
 #include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/dlgbox_wrapper.h"
@@ -27,8 +27,8 @@ class ViewTest : public testing::AppFixture {
     menu_click({"File", "Open..."});
     dialog_events();  // drop the open dialog's event: tests look at what follows
   }
-  // A change of the document, reported as every change is.
-  void change_document() { svc::model->crits.calc_ranks(); }
+  // A change of the document through a model operation, which reports it as every change.
+  void change_document() { svc::model->tasks.add("changed"); }
 
   std::vector<std::string> entry_summary(const Json& menu_node) {
     std::vector<std::string> out;
@@ -138,7 +138,10 @@ TEST_F(ViewTest, OpenReportsAMissingOrBrokenFileAndStaysClosed) {
   open_document("docs/missing.json");
   EXPECT_EQ(warning_text(), "path not found: docs/missing.json");
   open_document("broken.json");
-  EXPECT_EQ(warning_text(), "failed to load json: broken.json");
+  // The first line names the file; the parser's reason follows on the next.
+  const std::string warning = warning_text();
+  EXPECT_EQ(warning.substr(0, warning.find('\n')), "failed to load json: broken.json");
+  EXPECT_THAT(warning, testing::HasSubstr("\ninvalid JSON"));
   EXPECT_EQ(svc::view->state(), "closed");
   EXPECT_TRUE(svc::status->recent_files.empty());
 }
@@ -412,16 +415,22 @@ TEST_F(ViewTest, WindowCloseRequestRunsExit) {
   EXPECT_EQ(interp->call({"info", "commands", "."}), "");
 }
 
-TEST_F(ViewTest, EnteringModifiedCallsTheControllerOnceWhenTheModelIsUnmarked) {
+TEST_F(ViewTest, TheWindowFollowsTheModelsMarkAndNeverWritesIt) {
   write_file("a.json", document());
   start_app();
   open_document("a.json");
   ASSERT_FALSE(svc::model->needs_save());
-  // New marks through the model's load_new; here the view is told first, as a screen
-  // change would reach it if the model had not been marked yet.
+  // Told of a change the model does not hold, the window changes nothing, the model either.
   svc::view->set_needs_save();
-  EXPECT_TRUE(svc::model->needs_save());
+  EXPECT_FALSE(svc::model->needs_save());
+  EXPECT_EQ(svc::view->state(), "open");
+  EXPECT_EQ(curr_file_text(), "a.json");
+  change_document();
   EXPECT_EQ(svc::view->state(), "modified");
+  EXPECT_EQ(curr_file_text(), "*a.json");
+  // Told of a save the model has not made, the mark stays.
+  svc::view->clear_needs_save();
+  EXPECT_TRUE(svc::model->needs_save());
   EXPECT_EQ(curr_file_text(), "*a.json");
 }
 

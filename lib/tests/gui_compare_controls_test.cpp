@@ -134,7 +134,8 @@ TEST_F(CompareKeysTest, MousePressIsOneUndoStepAndMarksTheDocument) {
   ASSERT_TRUE(key("z", {"Control"}));
   EXPECT_TRUE(stored("t1-t2").is_null());
   EXPECT_EQ(state({"compare", "compare-controls", "compare-undo"}), "disabled");
-  ASSERT_TRUE(svc::model->save_data("saved.json"));  // clears the mark
+  ASSERT_TRUE(svc::model->save_data(*svc::model->curr_file));
+  ASSERT_FALSE(svc::model->needs_save());
   ASSERT_TRUE(key("Z", {"Control", "Shift"}));
   EXPECT_EQ(stored("t1-t2"), 1);
   EXPECT_TRUE(svc::model->needs_save());

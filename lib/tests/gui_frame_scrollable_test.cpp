@@ -5,9 +5,8 @@
 
 #include <memory>
 
-#include "gantrel_tk.h"
 #include "mvc_view/frame_scrollable.h"
-#include "svc.h"
+#include "support/recording_host.h"
 #include "tk_gui_test.h"
 
 namespace ordinex {
@@ -19,7 +18,7 @@ class ScrollableTest : public tk::testing::GuiTest {
     GuiTest::SetUp();
     interp->call({"wm", "geometry", ".", "900x800+0+0"});
     interp->set_error_sink([this](const std::string& msg) { errors.push_back(msg); });
-    scroll = std::make_unique<FrameScrollable>(tk::Widget::root());
+    scroll = std::make_unique<FrameScrollable>(tk::Widget::root(), names);
     scroll->pack({"-fill", "both", "-expand", "1"});
     scroll->rows().set_layout([this] { ++layouts; });
     scroll->set_content(100, 20, 500, 700);
@@ -31,6 +30,7 @@ class ScrollableTest : public tk::testing::GuiTest {
   }
   RowScroller& rows() { return scroll->rows(); }
 
+  testing::RecordingNames names;
   std::unique_ptr<FrameScrollable> scroll;
   std::vector<std::string> errors;
   int layouts = 0;
@@ -139,15 +139,9 @@ TEST_F(ScrollableTest, AWideSheetScrollsSideways) {
 }
 
 TEST_F(ScrollableTest, WidgetsCarryTheirAutomationNames) {
-  gantrel::GantrelTk agent;
-  agent.set_window(tk::Widget::root());
-  svc::gantrel = &agent;
-  auto named = std::make_unique<FrameScrollable>(tk::Widget::root());
-  EXPECT_EQ(agent.name_of(named->path()), "scroll");
-  EXPECT_EQ(agent.name_of(named->viewport().path()), "scroll-canvas");
-  EXPECT_EQ(agent.name_of(named->scrolled_frame().path()), "scroll-frame");
-  named.reset();
-  svc::gantrel = nullptr;
+  EXPECT_EQ(names.name_of(scroll->path()), "scroll");
+  EXPECT_EQ(names.name_of(scroll->viewport().path()), "scroll-canvas");
+  EXPECT_EQ(names.name_of(scroll->scrolled_frame().path()), "scroll-frame");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "model.h"
 #include "mvc_view/frame_main.h"
+#include "mvc_view/frame_task_table.h"
 #include "support/screen_fixture.h"
 #include "svc.h"
 #include "view.h"
@@ -299,7 +300,7 @@ TEST_F(ResultsTest, ColumnKeepingFollowsTheWorkedExample) {
 TEST_F(ResultsTest, LongTaskNameWidensTheTaskColumnAndNeverNarrowsIt) {
   const std::string long_name(30, 'x');
   start_with({{long_name, "b"}, {}, {}});
-  EXPECT_EQ(View::min_task_width, 30);
+  EXPECT_EQ(FrameTaskTable::min_task_width, 30);
 }
 
 TEST_F(ResultsTest, HeadingOpensTheCompareScreenOfItsCriterion) {
