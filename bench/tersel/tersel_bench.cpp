@@ -113,9 +113,13 @@ bool run_session(int round_trips, int transfers, Results& results) {
 
   int port = free_port();
   tersel::TerselServer server;
-  server.start("127.0.0.1", port, [&](const std::string& line, bool) {
+  auto started = server.start("127.0.0.1", port, [&](const std::string& line, bool) {
     if (line == "big") server.send(big);
   });
+  if (!started) {
+    std::fprintf(stderr, "tersel_bench: %s\n", started.reason.c_str());
+    return false;
+  }
   tersel::TerselClient client;
   client.init("127.0.0.1", port);
   if (!client.connect()) {

@@ -84,6 +84,11 @@ bool ProgramUnderTest::start(const std::vector<std::string>& extra_args,
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
+  return start_beside_another(extra_args);
+}
+
+bool ProgramUnderTest::start_beside_another(const std::vector<std::string>& extra_args) {
+  if (_base_dir.empty()) return false;
   std::vector<std::string> args = {ORDINEX_BIN, "--ver-mode"};
   args.insert(args.end(), extra_args.begin(), extra_args.end());
   std::vector<char*> argv;
