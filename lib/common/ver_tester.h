@@ -38,14 +38,6 @@ class SafeQueue {
     return item;
   }
 
-  std::optional<T> try_get() {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_items.empty()) return std::nullopt;
-    T item = std::move(_items.front());
-    _items.pop_front();
-    return item;
-  }
-
   // Takes every element, oldest first.
   std::vector<T> take_all() {
     std::lock_guard<std::mutex> lock(_mutex);
