@@ -24,11 +24,13 @@ int main(int argc, char** argv) {
     tk::set_program_path(argc > 0 ? argv[0] : nullptr);
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     ordinex::App app;
-    app.init(args);
-    if (!ordinex::svc::done) {
-      app.run();
-      app.term();
+    if (auto early_exit = app.init(args)) {
+      std::cout << early_exit->out << std::flush;
+      std::cerr << early_exit->err << std::flush;
+      std::exit(early_exit->status);  // exit hooks flush every logger
     }
+    app.run();
+    app.term();
   } catch (const ordinex::App::NoDisplay& e) {
     fail(e.what());
   } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 
 #include "common/app_status.h"
 #include "common/cfg.h"
+#include "common/os_specific.h"
 #include "common/ver_tester.h"
 #include "controller.h"
 #include "model.h"
@@ -16,13 +17,19 @@
 
 namespace ordinex {
 
-void App::init(const std::vector<std::string>& args) {
+std::optional<EarlyExit> App::init(const std::vector<std::string>& args) {
+  auto early_exit = _start(args);
+  svc::done = early_exit.has_value();
+  return early_exit;
+}
+
+std::optional<EarlyExit> App::_start(const std::vector<std::string>& args) {
   svc::cfg = std::make_unique<Cfg>();
-  svc::done = svc::cfg->read_command_line(args);
-  if (svc::done) return;
+  if (auto early_exit = svc::cfg->read_command_line(args)) return early_exit;
   // Before anything is created or written: without a display the program only says so.
   _open_display();
-  svc::cfg->ensure_status_dir();
+  if (auto failure = svc::cfg->ensure_status_dir())
+    return EarlyExit{1, "", "ordinex: " + *failure + "\n"};
 
   svc::log = new vorlec::VorlecLogger();
 
@@ -36,9 +43,17 @@ void App::init(const std::vector<std::string>& args) {
   svc::view = std::make_unique<View>();  // only the object: the window needs the agent first
 
   svc::ver = std::make_unique<VerTester>();
-  svc::ver->init();
+  // A driver would wait in vain for a program that does not listen: a second program in
+  // verification mode, the port being taken, ends at once, as one without a display does.
+  if (auto started = svc::ver->init(); !started)
+    return EarlyExit{1, "", "ordinex: verification mode: " + started.reason + "\n"};
 
-  svc::view->init();
+  try {
+    svc::view->init();
+  } catch (const OsSpecific::Unrecognized&) {
+    return EarlyExit{1, "", ""};  // logged as a bug where it was found
+  }
+  return std::nullopt;
 }
 
 void App::run() { svc::view->start_mainloop(); }

@@ -29,10 +29,11 @@ struct Constants {
   static constexpr std::chrono::milliseconds client_io_timeout{500};
   // Default time-out of TerselClient::recv, in seconds.
   static constexpr double client_recv_timeout_s = 3.0;
-  // The client reads the socket in chunks of this size.
+  // Each read of the client has at least this much room.
   static constexpr std::size_t client_read_chunk = 64 * 1024;
-  // A long line is read in pieces as large as what it has so far, up to this size.
-  static constexpr std::size_t client_max_read_chunk = 1024 * 1024;
+  // The client keeps its receive buffer from line to line up to this size (lines of a
+  // megabyte or two); a larger one is given back once its line is taken.
+  static constexpr std::size_t client_kept_buffer = 4 * 1024 * 1024;
 };
 
 }  // namespace tersel

@@ -103,12 +103,15 @@ void ServerConnection::add_holder() {
   ++_holders;
 }
 
+// Only the last holder's going concerns the writer: waking it for every other one would cost
+// each answered line two thread switches.
 void ServerConnection::drop_holder() {
+  bool last;
   {
     std::lock_guard lock(_mutex);
-    --_holders;
+    last = --_holders == 0;
   }
-  _changed.notify_all();
+  if (last) _changed.notify_all();
 }
 
 void ServerConnection::_close_locked() {

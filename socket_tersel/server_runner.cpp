@@ -45,12 +45,12 @@ void ServerRunner::run() {
   _log("thread started running");
   auto ip_address = _settings->ip_address().value_or("");
   auto ip_port = _settings->ip_port().value_or(-1);
-  bool listening = _listen(ip_address, ip_port);
+  StartResult listening = _listen(ip_address, ip_port);
   if (!listening) _done = true;
   {
     std::lock_guard lock(_state_mutex);
     _listen_settled = true;
-    _listening = listening;
+    _listen_result = std::move(listening);
   }
   _state_changed.notify_all();
   while (!_done) {
@@ -67,10 +67,11 @@ void ServerRunner::run() {
   _state_changed.notify_all();
 }
 
-bool ServerRunner::wait_until_listening(std::chrono::milliseconds limit) {
+StartResult ServerRunner::wait_until_listening(std::chrono::milliseconds limit) {
   std::unique_lock lock(_state_mutex);
-  _state_changed.wait_for(lock, limit, [this] { return _listen_settled; });
-  return _listening;
+  if (!_state_changed.wait_for(lock, limit, [this] { return _listen_settled; }))
+    return {fmt::format("the line server did not start listening within {} ms", limit.count())};
+  return _listen_result;
 }
 
 bool ServerRunner::wait_until_finished(std::chrono::milliseconds limit) {
@@ -132,8 +133,9 @@ ClientLink ServerRunner::_current() const {
   return _reader;
 }
 
-bool ServerRunner::_listen(const std::string& ip_address, int ip_port) {
+StartResult ServerRunner::_listen(const std::string& ip_address, int ip_port) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int error = fd < 0 ? errno : 0;
   auto listener = fd >= 0 ? std::make_shared<SocketHandle>(fd) : nullptr;
   if (listener) {
     int reuse = 1;
@@ -141,15 +143,20 @@ bool ServerRunner::_listen(const std::string& ip_address, int ip_port) {
   }
   _log("starting server socket with listen");
   auto address = ipv4_address(ip_address, ip_port);
-  bool ok = listener && address &&
-            ::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0 &&
-            ::listen(fd, Constants::listen_backlog) == 0;
-  if (!ok) {
+  std::string why;
+  if (!listener)
+    why = error_text(error);
+  else if (!address)
+    why = "not an IPv4 address and port";
+  else if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+           ::listen(fd, Constants::listen_backlog) != 0)
+    why = error_text(errno);
+  if (!why.empty()) {
     _log(fmt::format("listen failed on {}:{}, exiting thread", ip_address, ip_port));
-    return false;
+    return {fmt::format("cannot listen on {}:{}: {}", ip_address, ip_port, why)};
   }
   _listener.store(std::move(listener));
-  return true;
+  return {};
 }
 
 void ServerRunner::_wait_for_connection() {

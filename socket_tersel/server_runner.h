@@ -14,6 +14,7 @@
 #include "server_settings.h"
 #include "socket_handle.h"
 #include "socket_slot.h"
+#include "start_result.h"
 
 namespace tersel {
 
@@ -32,8 +33,9 @@ class ServerRunner {
   // The thread's body; returns when the done flag is set and the connection is closed.
   void run();
 
-  // Waits until run() is listening or has given up; true when it is listening.
-  bool wait_until_listening(std::chrono::milliseconds limit);
+  // Waits until run() is listening or has given up, at most `limit`; says which, with the
+  // reason when it does not listen.
+  StartResult wait_until_listening(std::chrono::milliseconds limit);
   // Waits until run() has returned; true when it has.
   bool wait_until_finished(std::chrono::milliseconds limit);
 
@@ -59,7 +61,7 @@ class ServerRunner {
     bool invalid = false;
   };
 
-  bool _listen(const std::string& ip_address, int ip_port);
+  StartResult _listen(const std::string& ip_address, int ip_port);
   void _wait_for_connection();
   bool _accept_one(const SocketHandle& listener);
   void _serve_connection();
@@ -95,7 +97,7 @@ class ServerRunner {
   std::mutex _state_mutex;
   std::condition_variable _state_changed;
   bool _listen_settled = false;  // guarded by _state_mutex
-  bool _listening = false;       // guarded by _state_mutex
+  StartResult _listen_result;    // guarded by _state_mutex
   bool _run_returned = false;    // guarded by _state_mutex
 };
 

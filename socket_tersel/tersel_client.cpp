@@ -157,51 +157,25 @@ bool TerselClient::_open_socket(double timeout) {
 
 // The next complete line from the buffer, if one is there.
 std::optional<std::string> TerselClient::_take_buffered_line() {
-  auto end = _rx_buffer.find('\n', std::max(_rx_start, _rx_scanned));
-  if (end == std::string::npos) {
-    _rx_scanned = _rx_buffer.size();
-    return std::nullopt;
-  }
-  std::string line;
-  if (_rx_start == 0 && end + 1 == _rx_buffer.size()) {
-    // The buffer holds exactly this line (the usual case): hand it over without a copy.
-    line = std::move(_rx_buffer);
-    line.pop_back();
-    _rx_buffer.clear();
-    _rx_start = _rx_scanned = 0;
-  } else {
-    line = _rx_buffer.substr(_rx_start, end - _rx_start);
-    _rx_start = _rx_scanned = end + 1;
-  }
-  return clean_text(std::move(line));
+  auto line = _rx.take_line();
+  if (!line) return std::nullopt;
+  return clean_text(std::move(*line));
 }
 
 // Whatever part of a line has come, or none when nothing has.
 std::optional<std::string> TerselClient::_take_rest() {
-  if (_rx_start >= _rx_buffer.size()) {
-    _rx_buffer.clear();
-    _rx_start = _rx_scanned = 0;
-    return std::nullopt;
-  }
-  std::string rest = _rx_buffer.substr(_rx_start);
-  _rx_buffer.clear();
-  _rx_start = _rx_scanned = 0;
-  return clean_text(std::move(rest));
+  auto rest = _rx.take_rest();
+  if (!rest) return std::nullopt;
+  return clean_text(std::move(*rest));
 }
 
 // Reads what has come, or waits up to wait_ms for it. Bytes already there are taken without
-// a poll, and the piece read grows with the line, so a long line costs few system calls.
+// a poll, and each read fills all the free room of the buffer, which doubles as a long line
+// grows, so a long line costs few system calls.
 TerselClient::ReadResult TerselClient::_read_some(int wait_ms) {
-  if (_rx_start > 0) {
-    _rx_buffer.erase(0, _rx_start);
-    _rx_scanned -= _rx_start;
-    _rx_start = 0;
-  }
-  const std::size_t kept = _rx_buffer.size();
-  const std::size_t piece =
-      std::clamp(kept, Constants::client_read_chunk, Constants::client_max_read_chunk);
-  _rx_buffer.resize(kept + piece);
-  ssize_t count = ::recv(_socket->fd(), _rx_buffer.data() + kept, piece, MSG_DONTWAIT);
+  char* into = _rx.free_space(Constants::client_read_chunk);
+  const std::size_t room = _rx.free_size();
+  ssize_t count = ::recv(_socket->fd(), into, room, MSG_DONTWAIT);
   int error = errno;
   if (count < 0 && (error == EAGAIN || error == EWOULDBLOCK)) {
     int ready = 1;
@@ -209,16 +183,15 @@ TerselClient::ReadResult TerselClient::_read_some(int wait_ms) {
     if (wait_ms < Constants::client_io_timeout.count()) {
       pollfd waiting{_socket->fd(), POLLIN, 0};
       ready = ::poll(&waiting, 1, wait_ms);
-      if (ready == 0 || (ready < 0 && errno == EINTR)) {
-        _rx_buffer.resize(kept);
-        return ReadResult::time_out;
-      }
+      if (ready == 0 || (ready < 0 && errno == EINTR)) return ReadResult::time_out;
     }
-    count = ready < 0 ? -1 : ::recv(_socket->fd(), _rx_buffer.data() + kept, piece, 0);
+    count = ready < 0 ? -1 : ::recv(_socket->fd(), into, room, 0);
     error = errno;
   }
-  _rx_buffer.resize(kept + static_cast<std::size_t>(count > 0 ? count : 0));
-  if (count > 0) return ReadResult::data;
+  if (count > 0) {
+    _rx.commit(static_cast<std::size_t>(count));
+    return ReadResult::data;
+  }
   if (count == 0) {
     _log("recv(): connection closed by server");
     return ReadResult::ended;
@@ -231,8 +204,7 @@ TerselClient::ReadResult TerselClient::_read_some(int wait_ms) {
 void TerselClient::_drop_connection() {
   _socket.reset();
   _connected = false;
-  _rx_buffer.clear();
-  _rx_start = _rx_scanned = 0;
+  _rx.clear();
 }
 
 void TerselClient::_disconnect_from_server() {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "socket_tersel/constants.h"
+#include "socket_tersel/receive_buffer.h"
 
 namespace vorlec {
 class VorlecLogger;
@@ -87,10 +88,8 @@ class TerselClient {
   vorlec::VorlecLogger* _logger = nullptr;
   bool _verbose = false;
 
-  // Bytes read but not yet returned; lines are taken from _rx_start on.
-  std::string _rx_buffer;
-  std::size_t _rx_start = 0;
-  std::size_t _rx_scanned = 0;  // no line feed in [_rx_start, _rx_scanned)
+  // Bytes read but not yet returned.
+  ReceiveBuffer _rx{Constants::client_read_chunk, Constants::client_kept_buffer};
 };
 
 }  // namespace tersel

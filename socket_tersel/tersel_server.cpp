@@ -1,5 +1,7 @@
 #include "tersel_server.h"
 
+#include <fmt/format.h>
+
 #include "server_runner.h"
 #include "socket_tersel/constants.h"
 #include "socket_tersel/constants_version.h"
@@ -17,9 +19,10 @@ TerselServer::~TerselServer() {
 
 std::string_view TerselServer::version() { return ConstantsVersion::version; }
 
-bool TerselServer::start(std::optional<std::string> ip_address, std::optional<int> ip_port,
-                         std::optional<Callback> callback,
-                         std::optional<vorlec::VorlecLogger*> logger, std::optional<bool> verbose) {
+StartResult TerselServer::start(std::optional<std::string> ip_address, std::optional<int> ip_port,
+                                std::optional<Callback> callback,
+                                std::optional<vorlec::VorlecLogger*> logger,
+                                std::optional<bool> verbose) {
   _log("start");
   if (ip_address) _settings->ip_address(std::move(ip_address));
   if (ip_port) _settings->ip_port(ip_port);
@@ -29,9 +32,10 @@ bool TerselServer::start(std::optional<std::string> ip_address, std::optional<in
   return _start_checked();
 }
 
-bool TerselServer::start(std::optional<std::string> ip_address, std::optional<int> ip_port,
-                         LinkedCallback callback, std::optional<vorlec::VorlecLogger*> logger,
-                         std::optional<bool> verbose) {
+StartResult TerselServer::start(std::optional<std::string> ip_address, std::optional<int> ip_port,
+                                LinkedCallback callback,
+                                std::optional<vorlec::VorlecLogger*> logger,
+                                std::optional<bool> verbose) {
   _log("start");
   if (ip_address) _settings->ip_address(std::move(ip_address));
   if (ip_port) _settings->ip_port(ip_port);
@@ -41,10 +45,9 @@ bool TerselServer::start(std::optional<std::string> ip_address, std::optional<in
   return _start_checked();
 }
 
-bool TerselServer::_start_checked() {
-  if (!_check_settings()) return false;
-  _start_runner();
-  return true;
+StartResult TerselServer::_start_checked() {
+  if (auto missing = _missing_settings(); !missing.empty()) return {missing};
+  return _start_runner();
 }
 
 void TerselServer::send(const std::string& rsp) {
@@ -76,24 +79,22 @@ bool TerselServer::is_running() const {
   return session && _runner.joinable() && !session->is_done() && !session->is_finished();
 }
 
-bool TerselServer::_check_settings() {
-  bool complete = true;
-  if (!_settings->ip_address()) {
-    _log("ERR  ip address is not set");
-    complete = false;
-  }
-  if (!_settings->ip_port()) {
-    _log("ERR  ip port is not set");
-    complete = false;
-  }
-  if (!_settings->callback()) {
-    _log("ERR  callback is not set");
-    complete = false;
-  }
-  return complete;
+// The settings start() needs and does not have, as "ip port is not set; callback is not set",
+// each logged as an error; empty when all are set.
+std::string TerselServer::_missing_settings() {
+  std::string missing;
+  auto check = [&](bool is_set, std::string_view what) {
+    if (is_set) return;
+    _log(fmt::format("ERR  {}", what));
+    missing += missing.empty() ? std::string(what) : fmt::format("; {}", what);
+  };
+  check(_settings->ip_address().has_value(), "ip address is not set");
+  check(_settings->ip_port().has_value(), "ip port is not set");
+  check(_settings->callback() != nullptr, "callback is not set");
+  return missing;
 }
 
-void TerselServer::_start_runner() {
+StartResult TerselServer::_start_runner() {
   _retire_runner();
   auto session = std::make_shared<ServerRunner>(_settings);
   {
@@ -102,7 +103,13 @@ void TerselServer::_start_runner() {
   }
   _runner = std::thread([session] { session->run(); });
   // Returning once the runner listens lets a client connect right after start().
-  session->wait_until_listening(Constants::start_wait);
+  auto result = session->wait_until_listening(Constants::start_wait);
+  if (!result) {
+    // A runner that has not settled by now is told to give up; one that failed has ended.
+    session->request_stop();
+    session->close_listener();
+  }
+  return result;
 }
 
 // A runner from an earlier start() is stopped on its own sockets and flags and not waited for.

@@ -10,6 +10,7 @@
 
 #include "server_connection.h"
 #include "server_settings.h"
+#include "start_result.h"
 
 namespace vorlec {
 class VorlecLogger;
@@ -42,17 +43,19 @@ class TerselServer {
   static std::string_view version();
 
   // Replaces each setting given, checks that address, port and callback are set (logging
-  // "ERR  ... is not set" for each that is not) and starts the runner. True means only that the
-  // runner was started: a failure to bind shows in the log and in is_running().
-  bool start(std::optional<std::string> ip_address = std::nullopt,
-             std::optional<int> ip_port = std::nullopt,
-             std::optional<Callback> callback = std::nullopt,
-             std::optional<vorlec::VorlecLogger*> logger = std::nullopt,
-             std::optional<bool> verbose = std::nullopt);
+  // "ERR  ... is not set" for each that is not), starts the runner and waits until it listens
+  // or has failed to. The result says which, with the reason; a runner that could not listen
+  // has ended.
+  [[nodiscard]] StartResult start(std::optional<std::string> ip_address = std::nullopt,
+                                  std::optional<int> ip_port = std::nullopt,
+                                  std::optional<Callback> callback = std::nullopt,
+                                  std::optional<vorlec::VorlecLogger*> logger = std::nullopt,
+                                  std::optional<bool> verbose = std::nullopt);
   // The same with a callback that also gets the link to the line's connection.
-  bool start(std::optional<std::string> ip_address, std::optional<int> ip_port,
-             LinkedCallback callback, std::optional<vorlec::VorlecLogger*> logger = std::nullopt,
-             std::optional<bool> verbose = std::nullopt);
+  [[nodiscard]] StartResult start(std::optional<std::string> ip_address, std::optional<int> ip_port,
+                                  LinkedCallback callback,
+                                  std::optional<vorlec::VorlecLogger*> logger = std::nullopt,
+                                  std::optional<bool> verbose = std::nullopt);
 
   // Writes `rsp` as one line to the client being served; without a client it does nothing.
   void send(const std::string& rsp);
@@ -84,9 +87,9 @@ class TerselServer {
   void verbose(bool value);
 
  private:
-  bool _start_checked();
-  bool _check_settings();
-  void _start_runner();
+  StartResult _start_checked();
+  std::string _missing_settings();
+  StartResult _start_runner();
   void _retire_runner();
   void _stop_session();
   void _wait_for_runner(ServerRunner* session);

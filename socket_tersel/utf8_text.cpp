@@ -4,6 +4,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tersel {
 namespace {
 
@@ -36,10 +40,32 @@ std::size_t sequence_length(std::string_view text, std::size_t at, std::size_t& 
   return length;
 }
 
-// Nearly every line is plain ASCII: looking at eight bytes at a time settles that quickly.
+// The index from which `text` is still to be looked at for a byte from 0x80 up, and whether
+// one was seen before it. Where the processor has SSE2 (every x86-64), 64 bytes are looked at
+// per step, so that a line of megabytes costs less than copying it.
+std::size_t ascii_prefix_checked(std::string_view text, bool& high_seen) {
+  std::size_t at = 0;
+  high_seen = false;
+#if defined(__SSE2__)
+  __m128i seen[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(),
+                     _mm_setzero_si128()};
+  for (; at + 64 <= text.size(); at += 64) {
+    const auto* block = reinterpret_cast<const __m128i*>(text.data() + at);
+    for (int part = 0; part < 4; ++part)
+      seen[part] = _mm_or_si128(seen[part], _mm_loadu_si128(block + part));
+  }
+  const __m128i all = _mm_or_si128(_mm_or_si128(seen[0], seen[1]), _mm_or_si128(seen[2], seen[3]));
+  high_seen = _mm_movemask_epi8(all) != 0;
+#endif
+  return at;
+}
+
+// Nearly every line is plain ASCII: looking at many bytes at a time settles that quickly.
 bool is_ascii(std::string_view text) {
   constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
-  std::size_t at = 0;
+  bool high_seen = false;
+  std::size_t at = ascii_prefix_checked(text, high_seen);
+  if (high_seen) return false;
   std::uint64_t seen = 0;
   for (; at + 8 <= text.size(); at += 8) {
     std::uint64_t word;

@@ -1,6 +1,7 @@
 // The test driver's waiting and window picture against the real program: wait_for sees
 // the main screen's file label, and "picture" writes a PNG as wide as the window, holding
-// at least the part of the window's own area that is on the screen.
+// at least the part of the window's own area that is on the screen. A second program in
+// verification mode cannot listen beside the first and ends at once, saying why.
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -44,6 +45,20 @@ TEST_F(AutomationJourney, WaitForAndPictureOfTheWindow) {
   EXPECT_NE(refused.reason.value_or("").find("cannot write"), std::string::npos)
       << refused.to_json().dump();
   EXPECT_TRUE(program.running());
+}
+
+// The first program holds the automation port; a driver must not be left talking to it
+// while believing it drives the second. The second ends with status 1 and one line on
+// standard error, as a program without a display does, and the first runs on.
+TEST_F(AutomationJourney, ASecondProgramInVerificationModeEndsWithOneLineAndStatus1) {
+  ProgramUnderTest second;
+  ASSERT_TRUE(second.start_beside_another()) << second.error();
+  EXPECT_EQ(second.wait_exit(std::chrono::seconds(15)), 1);
+  EXPECT_EQ(second.stderr_text(),
+            "ordinex: verification mode: cannot listen on 127.0.0.1:5001: Address already in "
+            "use\n");
+  EXPECT_TRUE(program.running());
+  EXPECT_TRUE(harness.wait_for(main_path("curr_file"), gantrel::WaitCondition::exists()).ok());
 }
 
 }  // namespace

@@ -134,8 +134,13 @@ int main() {
   Arrivals ours_arrivals;
   int port = free_port();
   tersel::TerselServer server;
-  server.start("127.0.0.1", port,
-               [&](const std::string& text, bool) { ours_arrivals.arrived(text.size()); });
+  auto started = server.start("127.0.0.1", port, [&](const std::string& text, bool) {
+    ours_arrivals.arrived(text.size());
+  });
+  if (!started) {
+    std::fprintf(stderr, "long_line_bench: %s\n", started.reason.c_str());
+    return 1;
+  }
   int ours_client = connect_to(port);
   if (plain_client < 0 || ours_client < 0) {
     std::fprintf(stderr, "long_line_bench: could not connect\n");

@@ -48,7 +48,7 @@ GantrelServer::~GantrelServer() {
   // The line server's destructor stops its runner quietly.
 }
 
-void GantrelServer::init() {
+tersel::StartResult GantrelServer::init() {
   std::shared_ptr<tersel::TerselServer> server;
   {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -56,7 +56,7 @@ void GantrelServer::init() {
   }
   if (!server || !svc::cfg) {
     _log("ERR failed to set params");
-    return;
+    return {"the command server has no settings"};
   }
   const Cfg& cfg = *svc::cfg;
   // Connections that end against the client's will are logged even when not verbose.
@@ -65,13 +65,14 @@ void GantrelServer::init() {
                                                         const tersel::ClientLink& from) {
     _callback(line, invalid, from);
   };
-  bool started =
+  auto started =
       server->start(cfg.ip_address, cfg.ip_port, std::move(on_line), svc::logger, cfg.verbose);
   if (!started) {
     _log("ERR failed to set params");
-    return;
+    return started;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return started;
 }
 
 void GantrelServer::term() {

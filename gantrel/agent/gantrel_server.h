@@ -15,6 +15,7 @@
 #include <string>
 
 #include "socket_tersel/server_connection.h"
+#include "socket_tersel/start_result.h"
 
 namespace tersel {
 class TerselServer;
@@ -35,8 +36,9 @@ class GantrelServer {
 
   // Gives the line server the address, port and verbose flag of svc::cfg, the logger
   // svc::logger and _callback, and starts it. When it cannot start, logs
-  // "ERR failed to set params" and the program runs on without automation.
-  void init();
+  // "ERR failed to set params" and returns why (e.g. "cannot listen on 127.0.0.1:5001:
+  // Address already in use"); the owner decides whether to run on without automation.
+  tersel::StartResult init();
   // Stops the line server and drops it; later sends do nothing.
   void term();
   // True while the line server runs.

@@ -177,9 +177,9 @@ GantrelTk::~GantrelTk() {
   if (svc::cfg != nullptr && svc::cfg == _cfg.get()) svc::cfg = nullptr;
 }
 
-void GantrelTk::init(std::optional<std::string> ip_address, std::optional<int> ip_port,
-                     vorlec::VorlecLogger* logger, std::optional<bool> verbose,
-                     AppCallback callback) {
+tersel::StartResult GantrelTk::init(std::optional<std::string> ip_address,
+                                    std::optional<int> ip_port, vorlec::VorlecLogger* logger,
+                                    std::optional<bool> verbose, AppCallback callback) {
   auto cfg = std::make_unique<Cfg>();
   if (ip_address) cfg->ip_address = *ip_address;
   if (ip_port) cfg->ip_port = *ip_port;
@@ -189,10 +189,11 @@ void GantrelTk::init(std::optional<std::string> ip_address, std::optional<int> i
   svc::cfg = cfg.get();
   _cfg = std::move(cfg);
   svc::logger = logger != nullptr ? logger : null_logger();
-  _server->init();
+  auto started = _server->init();
   set_window(tk::Widget());
   _menu = tk::Widget();
   _menu_hash_key = 0;
+  return started;
 }
 
 // Tcl belongs to the GUI thread, so whenever an interpreter exists the command is posted

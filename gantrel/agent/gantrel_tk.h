@@ -20,6 +20,7 @@
 
 #include "gantrel/common/cfg.h"
 #include "socket_tersel/server_connection.h"
+#include "socket_tersel/start_result.h"
 #include "tk_layer.h"
 
 namespace vorlec {
@@ -45,10 +46,13 @@ class GantrelTk {
   // Fresh package settings as svc::cfg; the given logger (else a logger that writes
   // nothing) as svc::logger; each given setting replaces the default; starts the command
   // server. Then forgets the window and menu bar and sets the handle counter back to 0
-  // (handles already given stay valid). Comes before set_window.
-  void init(std::optional<std::string> ip_address = std::nullopt,
-            std::optional<int> ip_port = std::nullopt, vorlec::VorlecLogger* logger = nullptr,
-            std::optional<bool> verbose = std::nullopt, AppCallback callback = nullptr);
+  // (handles already given stay valid). Comes before set_window. Returns whether the command
+  // server listens, with the reason when it does not.
+  tersel::StartResult init(std::optional<std::string> ip_address = std::nullopt,
+                           std::optional<int> ip_port = std::nullopt,
+                           vorlec::VorlecLogger* logger = nullptr,
+                           std::optional<bool> verbose = std::nullopt,
+                           AppCallback callback = nullptr);
 
   // The root window: where reports start and on whose event loop commands run.
   void set_window(const tk::Widget& window);

@@ -2,11 +2,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <thread>
-
+#include "child_exit.h"
 #include "gantrel_harness.h"
 
 namespace gantrel {
@@ -67,18 +65,8 @@ AckNak LaunchedProgram::launch(GantrelHarness& harness, const std::filesystem::p
 bool LaunchedProgram::running() { return _pid > 0 && !wait_exit(std::chrono::milliseconds(0)); }
 
 std::optional<int> LaunchedProgram::wait_exit(std::chrono::milliseconds wait) {
-  if (_exit_status || _pid <= 0) return _exit_status;
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  for (;;) {
-    int status = 0;
-    pid_t done = ::waitpid(_pid, &status, WNOHANG);
-    if (done == _pid) {
-      _exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      return _exit_status;
-    }
-    if (done < 0 || std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  if (!_exit_status && _pid > 0) _exit_status = wait_child_exit(_pid, wait);
+  return _exit_status;
 }
 
 std::optional<int> LaunchedProgram::stop(std::chrono::milliseconds grace) {

@@ -2,10 +2,7 @@
 
 #include <getopt.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <system_error>
 
 #include "common/constants_version.h"
@@ -38,15 +35,15 @@ const option long_options[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-[[noreturn]] void usage_error(const std::string& message) {
-  std::cerr << usage_line << "\n" << program_name << ": error: " << message << std::endl;
-  std::exit(2);
+EarlyExit usage_error(const std::string& message) {
+  return {2, "", std::string(usage_line) + "\n" + program_name + ": error: " + message + "\n"};
 }
 
 struct Parsed {
   bool version = false;
   bool dev_mode = false;
   bool ver_mode = false;
+  std::optional<EarlyExit> early_exit;  // help asked for, or a bad command line
 };
 
 // getopt_long takes any unambiguous prefix of a long option and refuses ambiguous ones
@@ -68,8 +65,8 @@ Parsed parse(const std::vector<std::string>& args) {
         parsed.version = true;
         break;
       case opt_help:
-        std::cout << usage_line << "\n" << usage_details;
-        std::exit(0);
+        parsed.early_exit = EarlyExit{0, std::string(usage_line) + "\n" + usage_details, ""};
+        return parsed;
       case opt_dev:
         parsed.dev_mode = true;
         break;
@@ -80,49 +77,44 @@ Parsed parse(const std::vector<std::string>& args) {
         parsed.ver_mode = true;
         break;
       default:
-        usage_error("invalid option (see above)");
+        parsed.early_exit = usage_error("invalid option (see above)");
+        return parsed;
     }
   }
-  if (optind < argc) usage_error(std::string("unrecognized arguments: ") + argv[optind]);
+  if (optind < argc)
+    parsed.early_exit = usage_error(std::string("unrecognized arguments: ") + argv[optind]);
   return parsed;
 }
 
 }  // namespace
 
-bool Cfg::init(const std::vector<std::string>& args) {
-  if (read_command_line(args)) return true;
-  ensure_status_dir();
-  return false;
+std::optional<EarlyExit> Cfg::init(const std::vector<std::string>& args) {
+  if (auto early_exit = read_command_line(args)) return early_exit;
+  if (auto failure = ensure_status_dir())
+    return EarlyExit{1, "", std::string(program_name) + ": " + *failure + "\n"};
+  return std::nullopt;
 }
 
-bool Cfg::read_command_line(const std::vector<std::string>& args) {
+std::optional<EarlyExit> Cfg::read_command_line(const std::vector<std::string>& args) {
   Parsed parsed = parse(args);
-  if (parsed.version) {
-    std::cout << ConstantsVersion::version << std::endl;
-    return true;
-  }
+  if (parsed.early_exit) return parsed.early_exit;
+  if (parsed.version) return EarlyExit{0, std::string(ConstantsVersion::version) + "\n", ""};
   dev_mode = parsed.dev_mode;
   ver_mode = parsed.ver_mode;
-  return false;
+  return std::nullopt;
 }
 
 // The status file must not be read or written anywhere but in a real directory: when the
-// path exists as something else, or cannot be made, say so once and stop.
-void Cfg::ensure_status_dir() const {
+// path exists as something else, or cannot be made, the program says so once and stops.
+std::optional<std::string> Cfg::ensure_status_dir() const {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (fs::is_directory(status_dir, ec)) return;
-  if (fs::exists(fs::symlink_status(status_dir, ec))) {
-    std::cerr << program_name << ": status directory \"" << status_dir
-              << "\" exists but is not a directory" << std::endl;
-    std::exit(1);
-  }
+  if (fs::is_directory(status_dir, ec)) return std::nullopt;
+  if (fs::exists(fs::symlink_status(status_dir, ec)))
+    return "status directory \"" + status_dir + "\" exists but is not a directory";
   fs::create_directories(status_dir, ec);
-  if (ec) {
-    std::cerr << program_name << ": cannot create status directory \"" << status_dir
-              << "\": " << ec.message() << std::endl;
-    std::exit(1);
-  }
+  if (ec) return "cannot create status directory \"" + status_dir + "\": " + ec.message();
+  return std::nullopt;
 }
 
 }  // namespace ordinex

@@ -1,10 +1,19 @@
 // Settings taken from the command line, and the location of the status file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace ordinex {
+
+// Start-up ending before the window is shown: the exit status, and the whole lines still to
+// be written on standard output and on standard error (main writes them, then ends).
+struct EarlyExit {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
 
 class Cfg {
  public:
@@ -13,18 +22,20 @@ class Cfg {
   std::string status_dir = "out";
   std::string status_path = "out/app_status.json";
 
-  // Parses args (without the program name). Returns true when the command line has been
-  // served completely (the version was printed) and the program must end now. A bad
-  // command line prints usage on standard error and ends the process with status 2;
-  // "-h"/"--help" prints usage on standard output and ends it with status 0. A status
-  // directory that cannot be created ends the process with status 1.
-  bool init(const std::vector<std::string>& args);
+  // Parses args (without the program name) and creates the status directory. Returns how
+  // the program must end now, if it must: "-v"/"--version" asks for the version on standard
+  // output and status 0, "-h"/"--help" for usage on standard output and status 0; a bad
+  // command line for usage and the error on standard error and status 2 (getopt has named
+  // the problem there already); a status directory that cannot be created for one line
+  // "ordinex: ..." on standard error and status 1. Nothing else is printed here.
+  std::optional<EarlyExit> init(const std::vector<std::string>& args);
 
   // The two halves of init. Start-up opens the display between them, so that a program
   // that cannot show its window creates nothing: read_command_line answers as init does
-  // without creating the directory; ensure_status_dir creates it, or ends the process.
-  bool read_command_line(const std::vector<std::string>& args);
-  void ensure_status_dir() const;
+  // without creating the directory; ensure_status_dir creates it, or says why it cannot
+  // (without the program name).
+  std::optional<EarlyExit> read_command_line(const std::vector<std::string>& args);
+  std::optional<std::string> ensure_status_dir() const;
 };
 
 }  // namespace ordinex

@@ -1,39 +1,36 @@
 #include "common/os_specific.h"
 
-#include <cstdlib>
 #include <filesystem>
 
-#include "svc.h"
+#include "svc_core.h"
 #include "varnel/system_probe.h"
 #include "vorlec_logger/logger.h"
 
 namespace ordinex {
-namespace {
 
-std::unique_ptr<OsSpecific::OsBase> platform_os() {
+std::unique_ptr<OsSpecific::OsBase> OsSpecific::built_platform() {
 #if defined(_WIN32)
-  return std::make_unique<OsSpecific::Win>();
+  return std::make_unique<Win>();
 #elif defined(__APPLE__)
-  return std::make_unique<OsSpecific::Mac>();
+  return std::make_unique<Mac>();
 #elif defined(__linux__)
-  return std::make_unique<OsSpecific::Ubuntu>();
+  return std::make_unique<Ubuntu>();
 #else
   return nullptr;
 #endif
 }
 
-}  // namespace
-
-void OsSpecific::init(const std::string& model_path) {
+void OsSpecific::init(const std::string& model_path, PlatformObject platform) {
   std::error_code ec;
   if (std::filesystem::is_regular_file(model_path, ec)) {
     impl = std::make_unique<RaspberryPi>();
   } else {
-    impl = platform_os();
+    impl = platform();
   }
   if (!impl) {
-    svc::log->bug("unrecognized OS: \"" + varnel::current_platform() + "\"");
-    std::exit(1);
+    const std::string text = "unrecognized OS: \"" + varnel::current_platform() + "\"";
+    svc_core::log->bug(text);
+    throw Unrecognized(text);
   }
   os_name = impl->os_name();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace ordinex {
@@ -25,13 +26,25 @@ struct OsSpecific {
     std::string os_name() const override { return "rpi"; }
   };
 
+  // Thrown by init on a platform it does not know, after the "bug" line is logged; start-up
+  // ends with status 1. what() is the logged text.
+  class Unrecognized : public std::runtime_error {
+   public:
+    using std::runtime_error::runtime_error;
+  };
+
+  // The object of the platform the program was built for; none for an unknown one.
+  using PlatformObject = std::unique_ptr<OsBase> (*)();
+  static std::unique_ptr<OsBase> built_platform();
+
   static inline std::string os_name = "unknown";
   static inline std::unique_ptr<OsBase> impl;
 
   // Chooses the operating-system object; a board with a device-tree model file counts as
-  // a Raspberry Pi whatever the platform says. An unknown platform ends the process with
-  // a "bug" line and status 1.
-  static void init(const std::string& model_path = "/sys/firmware/devicetree/base/model");
+  // a Raspberry Pi whatever the platform says. An unknown platform is logged as a bug and
+  // throws Unrecognized. Tests pass another `platform`.
+  static void init(const std::string& model_path = "/sys/firmware/devicetree/base/model",
+                   PlatformObject platform = &built_platform);
 };
 
 }  // namespace ordinex

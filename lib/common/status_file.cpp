@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "svc.h"
+#include "svc_core.h"
 #include "vorlec_logger/json_text.h"
 #include "vorlec_logger/logger.h"
 
@@ -52,26 +52,27 @@ void StatusFile::load() {
   std::string text;
   std::string reason;
   if (!_read_text(text, reason)) {
-    svc::log->warn("status file \"" + _path + "\" cannot be read, defaults used: " + reason);
+    svc_core::log->warn("status file \"" + _path + "\" cannot be read, defaults used: " + reason);
     return;
   }
   nlohmann::ordered_json data;
   try {
     data = vorlec::json_parse(text);
   } catch (const std::exception& e) {
-    svc::log->warn("status file \"" + _path + "\" is not valid JSON, defaults used: " + e.what());
+    svc_core::log->warn("status file \"" + _path +
+                        "\" is not valid JSON, defaults used: " + e.what());
     return;
   }
   if (!data.is_object()) {
-    svc::log->warn("status file \"" + _path + "\" does not hold a JSON object, defaults used");
+    svc_core::log->warn("status file \"" + _path + "\" does not hold a JSON object, defaults used");
     return;
   }
   for (auto& member : _members_by_name()) {
     auto found = data.find(member.name);
     if (found == data.end()) continue;
     if (!member.set(*found))
-      svc::log->warn("status file \"" + _path + "\": member \"" + member.name +
-                     "\" has the wrong type, default used");
+      svc_core::log->warn("status file \"" + _path + "\": member \"" + member.name +
+                          "\" has the wrong type, default used");
   }
 }
 
@@ -83,7 +84,7 @@ void StatusFile::save() {
     text = vorlec::json_pretty(data);
   } catch (const std::exception& e) {
     // Never thrown at the caller: Exit saves the status first and must still work.
-    svc::log->err("cannot write status file \"" + _path + "\": " + e.what());
+    svc_core::log->err("cannot write status file \"" + _path + "\": " + e.what());
     return;
   }
 
@@ -92,8 +93,8 @@ void StatusFile::save() {
   if (out) out.flush();
   if (!out) {
     int err = errno;
-    svc::log->err("cannot write status file \"" + _path +
-                  "\": " + (err ? std::strerror(err) : "write failed"));
+    svc_core::log->err("cannot write status file \"" + _path +
+                       "\": " + (err ? std::strerror(err) : "write failed"));
   }
 }
 

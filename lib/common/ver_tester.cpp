@@ -8,13 +8,15 @@
 
 namespace ordinex {
 
-void VerTester::init(std::optional<int> ip_port) {
+tersel::StartResult VerTester::init(std::optional<int> ip_port) {
   svc::gantrel = new gantrel::GantrelTk();
+  tersel::StartResult started;
   if (svc::cfg && svc::cfg->ver_mode) {
-    svc::gantrel->init(std::nullopt, ip_port, svc::log, false,
-                       [this](const Json& cmd) { return gantrel_callback(cmd); });
+    started = svc::gantrel->init(std::nullopt, ip_port, svc::log, false,
+                                 [this](const Json& cmd) { return gantrel_callback(cmd); });
   }
   dlgbox_in_state = false;
+  return started;
 }
 
 std::optional<VerTester::Json> VerTester::gantrel_callback(const Json& cmd) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "socket_tersel/start_result.h"
+
 namespace ordinex {
 
 // A first-in first-out queue that any thread may use. get() waits for an element.
@@ -31,14 +33,6 @@ class SafeQueue {
   T get() {
     std::unique_lock<std::mutex> lock(_mutex);
     _ready.wait(lock, [this] { return !_items.empty(); });
-    T item = std::move(_items.front());
-    _items.pop_front();
-    return item;
-  }
-
-  std::optional<T> try_get() {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_items.empty()) return std::nullopt;
     T item = std::move(_items.front());
     _items.pop_front();
     return item;
@@ -78,9 +72,11 @@ class VerTester {
   VerTester& operator=(const VerTester&) = delete;
 
   // Creates the agent and stores it as svc::gantrel; in verification mode starts it on
-  // 127.0.0.1 with the application's logger and gantrel_callback. The program passes no
-  // port (the agent's default, 5001); tests pass a free one.
-  void init(std::optional<int> ip_port = std::nullopt);
+  // 127.0.0.1 with the application's logger and gantrel_callback and returns whether its
+  // command server listens, with the reason when it does not (outside verification mode
+  // nothing is started, and the result is success). The program passes no port (the
+  // agent's default, 5001); tests pass a free one.
+  tersel::StartResult init(std::optional<int> ip_port = std::nullopt);
 
   // The agent's application callback, run on the GUI thread: returns tk_callback's answer.
   std::optional<Json> gantrel_callback(const Json& cmd);

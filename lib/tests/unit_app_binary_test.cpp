@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -101,6 +102,23 @@ TEST_F(ProgramCommandLine, NoDisplayEndsWithOneLineAndWritesNothing) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
     EXPECT_TRUE(fs::is_empty(dir)) << c.env << ": nothing may be created";
   }
+}
+
+// The display is opened before the status directory is made, so this needs a display (the
+// test is skipped without one). A status directory that is a file: one line, status 1, the
+// file left as it was.
+TEST_F(ProgramCommandLine, BlockedStatusDirectoryEndsWithOneLineAndStatus1) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') GTEST_SKIP() << "needs an X display";
+  std::FILE* blocker = std::fopen((dir / "out").c_str(), "w");
+  ASSERT_NE(blocker, nullptr);
+  std::fputs("not a directory", blocker);
+  std::fclose(blocker);
+  Outcome o = run_program(dir, "", err);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(err_text(), "ordinex: status directory \"out\" exists but is not a directory\n");
+  EXPECT_TRUE(fs::is_regular_file(dir / "out"));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ using Calls = std::vector<LineRecorder::Call>;
 
 class ServerTest : public ::testing::Test {
  protected:
-  bool start_server(bool verbose = false) {
+  StartResult start_server(bool verbose = false) {
     return server.start("127.0.0.1", port, recorder.callback(), nullptr, verbose);
   }
   // A raw client that the server has answered "pong" (so it is the client being served).
@@ -42,29 +42,33 @@ struct MissingSettingsCase {
   const char* name;
   bool address, port, callback;
   const char* log;
+  const char* reason;
 };
 
 TEST_F(ServerTest, StartRefusesMissingSettingsAndListensOnNothing) {
   const MissingSettingsCase cases[] = {
       {"nothing set", false, false, false,
        "tersel srvr: start\ntersel srvr: ERR  ip address is not set\n"
-       "tersel srvr: ERR  ip port is not set\ntersel srvr: ERR  callback is not set\n"},
+       "tersel srvr: ERR  ip port is not set\ntersel srvr: ERR  callback is not set\n",
+       "ip address is not set; ip port is not set; callback is not set"},
       {"no address", false, true, true,
-       "tersel srvr: start\ntersel srvr: ERR  ip address is not set\n"},
-      {"no port", true, false, true, "tersel srvr: start\ntersel srvr: ERR  ip port is not set\n"},
+       "tersel srvr: start\ntersel srvr: ERR  ip address is not set\n", "ip address is not set"},
+      {"no port", true, false, true, "tersel srvr: start\ntersel srvr: ERR  ip port is not set\n",
+       "ip port is not set"},
       {"no callback", true, true, false,
-       "tersel srvr: start\ntersel srvr: ERR  callback is not set\n"},
+       "tersel srvr: start\ntersel srvr: ERR  callback is not set\n", "callback is not set"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TerselServer fresh;
     fresh.verbose(true);
     ::testing::internal::CaptureStdout();
-    bool started = fresh.start(c.address ? std::optional<std::string>("127.0.0.1") : std::nullopt,
+    auto started = fresh.start(c.address ? std::optional<std::string>("127.0.0.1") : std::nullopt,
                                c.port ? std::optional<int>(port) : std::nullopt,
                                c.callback ? std::optional(recorder.callback()) : std::nullopt);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.log);
     EXPECT_FALSE(started);
+    EXPECT_EQ(started.reason, c.reason);
     EXPECT_FALSE(fresh.is_running());
     EXPECT_FALSE(RawConnection::to_port(port).ok());
   }
@@ -237,7 +241,8 @@ TEST_F(ServerTest, ResetEndsThatConnectionOnlyAndIsNoticed) {
 // Answers written through a line's link, from another thread, as the program does.
 class LinkedServerTest : public ServerTest {
  protected:
-  bool start_linked(std::chrono::milliseconds send_timeout = std::chrono::milliseconds(10000)) {
+  StartResult start_linked(
+      std::chrono::milliseconds send_timeout = std::chrono::milliseconds(10000)) {
     server.send_timeout(send_timeout);
     server.notice_callback([this](const std::string& text) {
       std::lock_guard lock(notices_mutex);
@@ -384,13 +389,16 @@ TEST_F(ServerTest, LongLineOverManyBlocksDropsEveryHighByteAndKeepsTheRest) {
   EXPECT_EQ(logged, 4u);
 }
 
-TEST_F(ServerTest, StartOnPortInUseReturnsTrueThenIsNotRunning) {
+TEST_F(ServerTest, StartOnPortInUseSaysSoWithTheSystemsReasonAndIsNotRunning) {
   TerselServer holder;
   ASSERT_TRUE(holder.start("127.0.0.1", port, recorder.callback()));
   ASSERT_TRUE(holder.is_running());
   ::testing::internal::CaptureStdout();
-  EXPECT_TRUE(start_server(true));
-  EXPECT_TRUE(eventually([&] { return !server.is_running(); }));
+  auto started = start_server(true);
+  EXPECT_FALSE(started);
+  EXPECT_EQ(started.reason,
+            "cannot listen on 127.0.0.1:" + std::to_string(port) + ": Address already in use");
+  EXPECT_FALSE(server.is_running()) << "the runner has ended by the time start() returns";
   server.term();
   EXPECT_THAT(::testing::internal::GetCapturedStdout(),
               HasSubstr("tersel srvr: listen failed on 127.0.0.1:" + std::to_string(port) +
@@ -404,7 +412,10 @@ TEST_F(ServerTest, UnusableAddressOrPortFailsLikeABindFailure) {
                                    {"127.0.0.1", -1}}) {
     SCOPED_TRACE(address + ":" + std::to_string(bad_port));
     TerselServer bad;
-    EXPECT_TRUE(bad.start(address, bad_port, recorder.callback()));
+    auto started = bad.start(address, bad_port, recorder.callback());
+    EXPECT_FALSE(started);
+    EXPECT_EQ(started.reason, "cannot listen on " + address + ":" + std::to_string(bad_port) +
+                                  ": not an IPv4 address and port");
     EXPECT_TRUE(eventually([&] { return !bad.is_running(); }));
   }
 }

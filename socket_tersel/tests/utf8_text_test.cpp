@@ -25,5 +25,23 @@ TEST(CleanText, TrimsBlanksAndRepairsInvalidUtf8) {
   }
 }
 
+// Long text is checked in blocks of 64 and 8 bytes and then byte by byte: an invalid byte is
+// found (and a valid character kept) in every part of that scan.
+TEST(CleanText, FindsANonAsciiByteAtEveryPositionOfALongLine) {
+  const std::size_t size = 141;  // two 64-byte blocks, one 8-byte word and five single bytes
+  for (std::size_t at = 0; at < size; ++at) {
+    SCOPED_TRACE(at);
+    std::string invalid(size, 'a');
+    invalid[at] = '\xFF';
+    std::string expected(size, 'a');
+    expected.replace(at, 1, "\xEF\xBF\xBD");
+    EXPECT_EQ(clean_text(invalid), expected);
+    if (at + 2 > size) continue;
+    std::string valid(size, 'a');
+    valid.replace(at, 2, "\xC3\xA9");
+    EXPECT_EQ(clean_text(valid), valid);
+  }
+}
+
 }  // namespace
 }  // namespace tersel

@@ -5,7 +5,6 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +12,8 @@
 #include <sstream>
 #include <system_error>
 #include <thread>
+
+#include "gantrel/harness/child_exit.h"
 
 #ifndef ORDINEX_BIN
 #error "ORDINEX_BIN must name the built program"
@@ -84,6 +85,11 @@ bool ProgramUnderTest::start(const std::vector<std::string>& extra_args,
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
+  return start_beside_another(extra_args);
+}
+
+bool ProgramUnderTest::start_beside_another(const std::vector<std::string>& extra_args) {
+  if (_base_dir.empty()) return false;
   std::vector<std::string> args = {ORDINEX_BIN, "--ver-mode"};
   args.insert(args.end(), extra_args.begin(), extra_args.end());
   std::vector<char*> argv;
@@ -100,18 +106,8 @@ bool ProgramUnderTest::start(const std::vector<std::string>& extra_args,
 }
 
 std::optional<int> ProgramUnderTest::wait_exit(std::chrono::milliseconds wait) {
-  if (_exit_status || _pid <= 0) return _exit_status;
-  auto deadline = std::chrono::steady_clock::now() + wait;
-  while (true) {
-    int status = 0;
-    pid_t done = ::waitpid(_pid, &status, WNOHANG);
-    if (done == _pid) {
-      _exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      return _exit_status;
-    }
-    if (done < 0 || std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  if (!_exit_status && _pid > 0) _exit_status = gantrel::wait_child_exit(_pid, wait);
+  return _exit_status;
 }
 
 bool ProgramUnderTest::running() { return _pid > 0 && !wait_exit(std::chrono::milliseconds(0)); }

@@ -31,6 +31,9 @@ class ProgramUnderTest {
   // start. False, with `error()` saying why, when the port stays busy or exec fails.
   bool start(const std::vector<std::string>& extra_args = {},
              std::chrono::seconds wait = std::chrono::seconds(30));
+  // The same at once, whether or not the automation port is taken: for a test of what a
+  // second program in verification mode does.
+  bool start_beside_another(const std::vector<std::string>& extra_args = {});
 
   // Waits up to `wait` for the program to exit by itself; its exit status, or none.
   std::optional<int> wait_exit(std::chrono::milliseconds wait);

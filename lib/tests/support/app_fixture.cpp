@@ -55,7 +55,7 @@ void AppFixture::TearDown() {
 
 void AppFixture::start_app(const std::vector<std::string>& args, std::optional<int> ver_port) {
   svc::cfg = std::make_unique<Cfg>();
-  svc::done = svc::cfg->init(args);
+  svc::done = svc::cfg->init(args).has_value();
   ASSERT_FALSE(svc::done);
   svc::log = new vorlec::VorlecLogger(std::nullopt, 10, 0.25, "ut");
   svc::status = std::make_unique<AppStatus>(svc::cfg->status_path);
@@ -65,7 +65,8 @@ void AppFixture::start_app(const std::vector<std::string>& args, std::optional<i
   svc::model->set_listener(svc::ctlr.get());
   svc::view = std::make_unique<View>();
   svc::ver = std::make_unique<VerTester>();
-  svc::ver->init(ver_port);
+  auto started = svc::ver->init(ver_port);
+  ASSERT_TRUE(started) << started.reason;
   svc::view->init();
   interp->update();
 }
