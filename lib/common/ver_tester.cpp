@@ -49,9 +49,10 @@ std::optional<VerTester::Json> VerTester::_save_data(const Json& cmd) {
   const auto path = cmd.find("path");
   if (path == cmd.end() || !path->is_string() || path->get<std::string>().empty())
     return _nak("save_data", "save_data: path must be a non-empty text");
-  // The model has logged why; the driver learns at once that nothing was written.
-  if (!svc::model->save_data(path->get<std::string>()))
-    return _nak("save_data", "save_data: cannot write " + path->get<std::string>());
+  // The driver learns at once that nothing was written, and why, as the log says.
+  const SaveResult saved = svc::model->save_data(path->get<std::string>());
+  if (!saved)
+    return _nak("save_data", "save_data: cannot write " + saved.path + ": " + saved.reason);
   Json answer = Json::object();
   answer["rsp"] = "save_data";
   answer["value"] = "ack";

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "model.h"
 #include "mvc_view/screen_host.h"
 
 namespace ordinex {

@@ -1,5 +1,6 @@
 // The verification hooks: the application commands, the dialog queues, and the dialog
 // boxes answering from them; one test goes through the real command server.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -101,10 +102,13 @@ TEST_F(VerTesterTest, SaveDataWritesTheFileClearsTheMarkAndAcks) {
 TEST_F(VerTesterTest, SaveDataToAnUnwritablePathAnswersNakAndKeepsTheMark) {
   start_app();
   svc::view->file_new();
-  EXPECT_EQ(run(Json{{"cmd", "save_data"}, {"path", "no/such/dir/x.json"}}),
-            (Json{{"rsp", "save_data"},
-                  {"value", "nak"},
-                  {"reason", "save_data: cannot write no/such/dir/x.json"}}));
+  const Json answer = run(Json{{"cmd", "save_data"}, {"path", "no/such/dir/x.json"}});
+  EXPECT_EQ(answer["value"], "nak");
+  // The path, then the system's reason, as the error line in the log gives them.
+  EXPECT_THAT(answer["reason"].get<std::string>(),
+              ::testing::StartsWith("save_data: cannot write no/such/dir/x.json: "));
+  EXPECT_THAT(answer["reason"].get<std::string>(),
+              ::testing::HasSubstr("No such file or directory"));
   EXPECT_TRUE(svc::model->needs_save());
   EXPECT_EQ(run(Json{{"cmd", "save_data"}})["value"], "nak");
 }

@@ -141,7 +141,7 @@ TEST_F(ViewTest, OpenReportsAMissingOrBrokenFileAndStaysClosed) {
   // The first line names the file; the parser's reason follows on the next.
   const std::string warning = warning_text();
   EXPECT_EQ(warning.substr(0, warning.find('\n')), "failed to load json: broken.json");
-  EXPECT_THAT(warning, testing::HasSubstr("\ninvalid JSON"));
+  EXPECT_THAT(warning, ::testing::HasSubstr("\ninvalid JSON"));
   EXPECT_EQ(svc::view->state(), "closed");
   EXPECT_TRUE(svc::status->recent_files.empty());
 }
