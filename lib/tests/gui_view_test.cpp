@@ -412,14 +412,14 @@ TEST_F(ViewTest, WindowCloseRequestRunsExit) {
   EXPECT_EQ(interp->call({"info", "commands", "."}), "");
 }
 
-TEST_F(ViewTest, EnteringModifiedCallsTheControllerOnceWhenTheModelIsUnmarked) {
+// The mark is the model's own: a change the model reports reaches the main window through
+// the controller, which only passes it on.
+TEST_F(ViewTest, AModelChangeMarksTheModelAndTheWindowFollows) {
   write_file("a.json", document());
   start_app();
   open_document("a.json");
   ASSERT_FALSE(svc::model->needs_save());
-  // New marks through the model's load_new; here the view is told first, as a screen
-  // change would reach it if the model had not been marked yet.
-  svc::view->set_needs_save();
+  change_document();
   EXPECT_TRUE(svc::model->needs_save());
   EXPECT_EQ(svc::view->state(), "modified");
   EXPECT_EQ(curr_file_text(), "*a.json");
