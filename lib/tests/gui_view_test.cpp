@@ -415,6 +415,8 @@ TEST_F(ViewTest, WindowCloseRequestRunsExit) {
   EXPECT_EQ(interp->call({"info", "commands", "."}), "");
 }
 
+// The mark is the model's own: a change the model reports reaches the main window through
+// the controller, which only passes it on; the window never writes the mark.
 TEST_F(ViewTest, TheWindowFollowsTheModelsMarkAndNeverWritesIt) {
   write_file("a.json", document());
   start_app();
@@ -426,6 +428,7 @@ TEST_F(ViewTest, TheWindowFollowsTheModelsMarkAndNeverWritesIt) {
   EXPECT_EQ(svc::view->state(), "open");
   EXPECT_EQ(curr_file_text(), "a.json");
   change_document();
+  EXPECT_TRUE(svc::model->needs_save());
   EXPECT_EQ(svc::view->state(), "modified");
   EXPECT_EQ(curr_file_text(), "*a.json");
   // Told of a save the model has not made, the mark stays.
