@@ -59,7 +59,9 @@ TEST_F(GuidedJourney, PersonAnswersFromThePanelUntilEveryPairIsDecided) {
     std::smatch match;
     ASSERT_TRUE(std::regex_match(count, match, count_form)) << count;
     bounds.push_back(std::stoi(match[1]));
-    if (bounds.size() > 1) EXPECT_LE(bounds.back(), bounds[bounds.size() - 2]);
+    if (bounds.size() > 1) {
+      EXPECT_LE(bounds.back(), bounds[bounds.size() - 2]);
+    }
     const std::string left = text(ask_path("compare-ask-left"));
     const std::string right = text(ask_path("compare-ask-right"));
     ASSERT_TRUE(rank.count(left) && rank.count(right)) << left << " / " << right;
