@@ -367,6 +367,10 @@ void Widget::configure(const Args& options) const {
   call(words);
 }
 
+void Widget::set_command(std::function<void()> action) const {
+  configure({"-command", Interp::get().add_command(std::move(action), _path)});
+}
+
 std::string Widget::cget(const std::string& option) const { return call({"cget", option}); }
 
 namespace {

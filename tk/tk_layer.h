@@ -117,6 +117,9 @@ class Widget {
   // "{path} {words...}"
   std::string call(const Args& words) const;
   void configure(const Args& options) const;
+  // Makes action the widget's -command, as a Tcl command owned by the widget: it is deleted
+  // together with the widget.
+  void set_command(std::function<void()> action) const;
   std::string cget(const std::string& option) const;
   void grid(const Args& options = {}) const;
   void grid_forget() const;

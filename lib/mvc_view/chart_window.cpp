@@ -87,7 +87,7 @@ void ChartWindow::build() {
 
   auto save = tk::Widget::create("button", _top,
                                  {"-text", "Save picture...", "-font", ScreenHost::font}, "save");
-  save.configure({"-command", interp.add_command([this] { save_picture(); }, save.path())});
+  save.set_command([this] { save_picture(); });
   save.grid({"-row", "0", "-column", "0", "-sticky", "w", "-padx", "4", "-pady", "4"});
   _names.set_name(save, "chart-save");
 

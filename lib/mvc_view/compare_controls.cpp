@@ -123,7 +123,7 @@ void CompareControls::flow(int screen_width) {
 tk::Widget CompareControls::make_button(const std::string& text, const std::string& name,
                                         std::function<void()> action) {
   auto button = tk::Widget::create("button", _line, {"-text", text, "-height", "1"}, "b");
-  button.configure({"-command", tk::Interp::get().add_command(std::move(action), button.path())});
+  button.set_command(std::move(action));
   _screen.names().set_name(button, name);
   return button;
 }

@@ -13,7 +13,7 @@ constexpr const char* answer_font = "Arial 14 bold";
 tk::Widget make_button(AutomationNames& names, const tk::Widget& parent, const std::string& name,
                        const std::string& text, const char* font, std::function<void()> action) {
   auto button = tk::Widget::create("button", parent, {"-text", text, "-font", font}, "b");
-  button.configure({"-command", tk::Interp::get().add_command(std::move(action), button.path())});
+  button.set_command(std::move(action));
   names.set_name(button, name);
   return button;
 }

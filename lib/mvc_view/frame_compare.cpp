@@ -91,7 +91,7 @@ PairSlot::PairSlot(const tk::Widget& sheet, int slot, AutomationNames& names,
   auto button = tk::Widget::create("button", _table_frame,
                                    {"-height", "1", "-justify", "center", "-takefocus", "0"}, "b");
   auto right = tk::Widget::create("label", _table_frame, label_opts, "r");
-  button.configure({"-command", tk::Interp::get().add_command(std::move(on_press), button.path())});
+  button.set_command(std::move(on_press));
   _cells = {Cell{left}, Cell{button}, Cell{right}};
 }
 
@@ -172,12 +172,12 @@ void FrameCompare::build_header() {
        {"%w"});
 
   auto done = tk::Widget::create("button", _sub, {"-text", "Done", "-height", "1"}, "done");
-  done.configure({"-command", interp.add_command([this] { on_done(); }, done.path())});
+  done.set_command([this] { on_done(); });
   done.grid({"-row", "0", "-column", "0"});
   names().set_name(done, "compare-done");
 
   auto sort = tk::Widget::create("button", _sub, {"-text", "Sort", "-height", "1"}, "sort");
-  sort.configure({"-command", interp.add_command([this] { on_sort(); }, sort.path())});
+  sort.set_command([this] { on_sort(); });
   sort.grid({"-row", "0", "-column", "1"});
   names().set_name(sort, "compare-sort");
 

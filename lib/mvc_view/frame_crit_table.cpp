@@ -56,10 +56,7 @@ void CritRow::create() {
 
   auto del = tk::Widget::create("button", _table_frame,
                                 {"-text", "*", "-height", "1", "-font", ScreenHost::font}, "d");
-  del.configure(
-      {"-command",
-       tk::Interp::get().add_command(
-           [table = &_table, critid = _critid] { table->on_del_pressed(critid); }, del.path())});
+  del.set_command([table = &_table, critid = _critid] { table->on_del_pressed(critid); });
   auto rank = tk::Widget::create("label", _table_frame,
                                  {"-text", percent(_sort_key), "-justify", "center", "-relief",
                                   "ridge", "-font", ScreenHost::font},

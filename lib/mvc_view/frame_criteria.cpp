@@ -27,19 +27,18 @@ void FrameCriteria::init(const tk::Widget& root) {
   tk::Interp::get().call(
       {"grid", "rowconfigure", _frame.path(), std::to_string(table_row), "-weight", "1"});
 
-  auto& interp = tk::Interp::get();
   _done = tk::Widget::create("button", _frame, {"-text", "Done", "-state", "normal"}, "done");
-  _done.configure({"-command", interp.add_command([this] { on_done(); }, _done.path())});
+  _done.set_command([this] { on_done(); });
   _done.grid({"-row", "1", "-column", "0"});
   _host.names().set_name(_done, "criteria-done");
 
   _update = tk::Widget::create("button", _frame, {"-text", "Update", "-state", "disabled"}, "upd");
-  _update.configure({"-command", interp.add_command([this] { on_update(); }, _update.path())});
+  _update.set_command([this] { on_update(); });
   _update.grid({"-row", "1", "-column", "1"});
   _host.names().set_name(_update, "criteria-update");
 
   auto add = tk::Widget::create("button", _frame, {"-text", "Add"}, "add");
-  add.configure({"-command", interp.add_command([this] { on_add(); }, add.path())});
+  add.set_command([this] { on_add(); });
   add.grid({"-row", "1", "-column", "2", "-columnspan", "3"});
   _host.names().set_name(add, "criteria-add");
 

@@ -28,9 +28,7 @@ void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row
   make_add_button();
 
   auto csv = tk::Widget::create("button", _frame, {"-text", "Export..."}, "exp");
-  csv.configure(
-      {"-command", tk::Interp::get().add_command(
-                       [this] { ResultsExport::run(_model, _frame, task_order()); }, csv.path())});
+  csv.set_command([this] { ResultsExport::run(_model, _frame, task_order()); });
   csv.grid({"-row", "0", "-column", "3"});
   _host.names().set_name(csv, "task-export");
   // Made before the table so that Tab reaches it in the order seen: Add, Export, Chart.
@@ -59,8 +57,7 @@ void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row
 
 void FrameResults::make_chart_button() {
   auto chart = tk::Widget::create("button", _frame, {"-text", "Chart..."}, "chb");
-  chart.configure(
-      {"-command", tk::Interp::get().add_command([this] { on_chart(); }, chart.path())});
+  chart.set_command([this] { on_chart(); });
   chart.grid({"-row", "0", "-column", "4"});
   _host.names().set_name(chart, "task-chart");
 }
@@ -81,7 +78,7 @@ void FrameResults::on_table_change() {
 // Row 0 holds the area's buttons: Add at column 0 (columnspan 3).
 void FrameResults::make_add_button() {
   auto add = tk::Widget::create("button", _frame, {"-text", "Add"}, "add");
-  add.configure({"-command", tk::Interp::get().add_command([this] { on_add(); }, add.path())});
+  add.set_command([this] { on_add(); });
   add.grid({"-row", "0", "-column", "0", "-columnspan", "3"});
   _host.names().set_name(add, "results-add");
 }

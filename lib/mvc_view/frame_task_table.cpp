@@ -39,7 +39,7 @@ void TaskRow::create() {
   auto& interp = tk::Interp::get();
 
   auto del = tk::Widget::create("button", _table_frame, {"-text", "*", "-height", "1"}, "d");
-  del.configure({"-command", interp.add_command([this] { on_delete_pressed(); }, del.path())});
+  del.set_command([this] { on_delete_pressed(); });
   _table.names().set_name(del, "task-del-" + n);
 
   auto name = tk::Widget::create("entry", _table_frame,
@@ -173,9 +173,7 @@ tk::Widget TitleRow::make_heading(int col) {
   auto heading = tk::Widget::create(
       "button", _table_frame,
       {"-height", "1", "-font", ScreenHost::title_font, "-justify", "center"}, "h");
-  std::string path = heading.path();
-  heading.configure({"-command", tk::Interp::get().add_command(
-                                     [this, path] { on_heading_pressed(path); }, path)});
+  heading.set_command([this, path = heading.path()] { on_heading_pressed(path); });
   _table.names().set_name(heading, "task-crit-" + std::to_string(col - crit_start));
   return heading;
 }
