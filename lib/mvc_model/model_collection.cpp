@@ -20,13 +20,11 @@ ModelCollection::Json ModelCollection::take_data() { return std::move(_data); }
 void ModelCollection::put_data(Json data) { _data = std::move(data); }
 
 ModelCollection::Json* ModelCollection::_find(const std::string& id) {
-  if (!_data.is_object()) return nullptr;
-  auto found = _data.find(id);
-  return found == _data.end() ? nullptr : &*found;
+  return model_support::find_member(_data, id);
 }
 
 const ModelCollection::Json* ModelCollection::_find(const std::string& id) const {
-  return const_cast<ModelCollection*>(this)->_find(id);
+  return model_support::find_member(_data, id);
 }
 
 std::optional<std::string> ModelCollection::_id_for(const std::string& name) const {

@@ -136,13 +136,11 @@ void ModelComparisons::_follow(bool crits_changed) {
 }
 
 ModelComparisons::Json* ModelComparisons::_find_map(const std::string& critid) {
-  if (!_data.is_object()) return nullptr;
-  auto found = _data.find(critid);
-  return found == _data.end() ? nullptr : &*found;
+  return model_support::find_member(_data, critid);
 }
 
 const ModelComparisons::Json* ModelComparisons::_find_map(const std::string& critid) const {
-  return const_cast<ModelComparisons*>(this)->_find_map(critid);
+  return model_support::find_member(_data, critid);
 }
 
 ModelComparisons::CritCache& ModelComparisons::_cache_for(const std::string& critid) const {

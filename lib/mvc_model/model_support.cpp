@@ -94,6 +94,16 @@ std::string quoted_list(const std::vector<std::string>& texts) {
   return out + "]";
 }
 
+Json* find_member(Json& object, const std::string& key) {
+  if (!object.is_object()) return nullptr;
+  auto found = object.find(key);
+  return found == object.end() ? nullptr : &*found;
+}
+
+const Json* find_member(const Json& object, const std::string& key) {
+  return find_member(const_cast<Json&>(object), key);
+}
+
 void append_member(Json& object, std::string key, Json value) {
   object.get_ref<Json::object_t&>().emplace_back(std::move(key), std::move(value));
 }

@@ -50,6 +50,10 @@ int score_of(double v);
 // holds a single quote and no double quote).
 std::string quoted_list(const std::vector<std::string>& texts);
 
+// The member key of object; null when object is not an object or has no such member.
+Json* find_member(Json& object, const std::string& key);
+const Json* find_member(const Json& object, const std::string& key);
+
 // Appends key/value to an object whose caller knows the key is absent (no key search).
 void append_member(Json& object, std::string key, Json value);
 

@@ -135,12 +135,7 @@ std::string DlgboxWrapper::file_saveas(const tk::Widget& parent) {
 }
 
 std::string DlgboxWrapper::file_export(const tk::Widget& parent) {
-  const std::string types = tk::script({tk::script({"CSV Files", "*.csv"})});
-  std::string offered = std::filesystem::path(_curr_file()).stem().string();
-  offered = (offered.empty() ? "results" : offered) + ".csv";
-  return _ask_file(parent, "file_export", "asksaveasfilename",
-                   {"tk_getSaveFile", "-title", "Export results", "-filetypes", types,
-                    "-defaultextension", ".csv", "-initialfile", offered});
+  return _ask_new_file(parent, "file_export", "Export results", "CSV Files", ".csv", "results");
 }
 
 void DlgboxWrapper::export_failed(const tk::Widget& parent, const std::string& path,
@@ -150,12 +145,19 @@ void DlgboxWrapper::export_failed(const tk::Widget& parent, const std::string& p
 }
 
 std::string DlgboxWrapper::file_save_picture(const tk::Widget& parent) {
-  const std::string types = tk::script({tk::script({"PNG Files", "*.png"})});
+  return _ask_new_file(parent, "file_save_picture", "Save picture", "PNG Files", ".png", "chart");
+}
+
+std::string DlgboxWrapper::_ask_new_file(const tk::Widget& parent, const std::string& operation,
+                                         const std::string& title, const std::string& file_kind,
+                                         const std::string& extension,
+                                         const std::string& fallback) {
+  const std::string types = tk::script({tk::script({file_kind, "*" + extension})});
   std::string offered = std::filesystem::path(_curr_file()).stem().string();
-  offered = (offered.empty() ? "chart" : offered) + ".png";
-  return _ask_file(parent, "file_save_picture", "asksaveasfilename",
-                   {"tk_getSaveFile", "-title", "Save picture", "-filetypes", types,
-                    "-defaultextension", ".png", "-initialfile", offered});
+  offered = (offered.empty() ? fallback : offered) + extension;
+  return _ask_file(parent, operation, "asksaveasfilename",
+                   {"tk_getSaveFile", "-title", title, "-filetypes", types, "-defaultextension",
+                    extension, "-initialfile", offered});
 }
 
 void DlgboxWrapper::picture_failed(const tk::Widget& parent, const std::string& path,

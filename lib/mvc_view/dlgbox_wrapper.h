@@ -88,6 +88,11 @@ struct DlgboxWrapper {
                                 const std::string& title, const std::string& message);
   static std::string _ask_file(const tk::Widget& parent, const std::string& operation,
                                const std::string& dlgbox_type, const tk::Args& words);
+  // Asks where to write a new file of one kind, offering the document's name (or fallback
+  // when there is none) with extension.
+  static std::string _ask_new_file(const tk::Widget& parent, const std::string& operation,
+                                   const std::string& title, const std::string& file_kind,
+                                   const std::string& extension, const std::string& fallback);
   static Json _queued_answer(const tk::Widget& parent, const std::string& operation, bool overlay,
                              const std::string& dlgbox_type);
   static bool _answers_queued();
