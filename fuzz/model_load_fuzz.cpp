@@ -1,7 +1,7 @@
 // Fuzz target: any bytes as a document file. Every input must either be refused by
-// load_data or load, repair (or end in one of the model's listed aborts, intercepted
-// here), give scores, save, and load back to exactly the same content, which saves to
-// the same bytes again.
+// load_data or load, repair, give scores, save, and load back to exactly the same
+// content, which saves to the same bytes again. No input may reach an abort: those are
+// intercepted here and reported as a finding.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,19 +68,13 @@ struct Harness {
 void run(const Harness& h, Model& first, Model& second) {
   first.clear();
   if (!first.load_data(h.input)) return;
-  first.curr_file = h.input;
-  try {
-    first.check_and_fix();
-  } catch (const Intercepted&) {
-    return;  // null tables or next numbers below 1: the program would end here
-  }
+  first.check_and_fix();
   compute_scores(first);
   if (!first.save_data(h.saved)) fail("save failed");
   if (first.needs_save()) fail("mark still set after a save");
 
   second.clear();
   if (!second.load_data(h.saved)) fail("saved document does not load");
-  second.curr_file = h.saved;
   second.check_and_fix();
   if (second.needs_save()) fail("saved document needed repairs");
   if (content_of(first) != content_of(second)) fail("content changed through save and load");

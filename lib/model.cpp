@@ -69,13 +69,14 @@ void Model::_reset_document() {
 
 void Model::clear() {
   _needs_save = false;
-  curr_file.reset();
+  _curr_file.reset();
   _data_loaded = false;
   _reset_document();
 }
 
-void Model::load_new() {
+void Model::load_new(const std::string& path) {
   ChangeSink::Operation operation(_changes);
+  _curr_file = path;
   _reset_document();
   operation.changed();
   operation.finish();
@@ -95,6 +96,7 @@ LoadResult Model::load_data(const std::string& path) {
     return result;
   }
   _data_loaded = true;
+  _curr_file = path;
   crits.set(std::move(document["crits"]));
   tasks.set(std::move(document["tasks"]));
   comps.set(std::move(document["comps"]));
@@ -102,6 +104,8 @@ LoadResult Model::load_data(const std::string& path) {
   _crit_ids.set(document["next_crit_id"].get<int64_t>());
   return result;
 }
+
+void Model::rename(const std::string& path) { _curr_file = path; }
 
 SaveResult Model::save_data(const std::string& path) {
   SaveResult result{path, ""};
@@ -139,7 +143,7 @@ void Model::inc_task_id() {
 
 void Model::check_and_fix() {
   if (!_data_loaded) svc_core::abort("check_and_fix: _data is None");
-  if (!curr_file) svc_core::abort("check_and_fix: curr_file is None");
+  if (!_curr_file) svc_core::abort("check_and_fix: curr_file is None");
   if (next_task_id() < 1) {
     svc_core::abort("check_and_fix: _next_task_id invalid: " + std::to_string(next_task_id()));
   }

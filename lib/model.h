@@ -53,17 +53,21 @@ class Model : public ModelParts {
   // Set by every change, cleared by a successful save_data and by clear().
   bool needs_save() const { return _needs_save; }
 
-  // Starts a new document: resets the next numbers and empties the collections, then
-  // reports one change. curr_file is set by the caller.
-  void load_new();
+  // Starts a new document named path (an untitled name: no file exists for it yet):
+  // resets the next numbers and empties the collections, then reports one change.
+  void load_new(const std::string& path);
 
-  // Reads the document at path. Fails without a log line when path is not an existing
-  // regular file (the reason is the system's, or "not a regular file"); fails with two
-  // error lines when the file cannot be read ("failed to read file: ", then the system's
-  // reason) or is not a valid document ("failed to load json: ", then why); the model is
-  // then unchanged. Does not touch the mark or curr_file, and reports nothing: a document
-  // just read has no unsaved changes.
+  // Reads the document at path, which becomes curr_file. Fails without a log line when
+  // path is not an existing regular file (the reason is the system's, or "not a regular
+  // file"); fails with two error lines when the file cannot be read ("failed to read
+  // file: ", then the system's reason) or is not a valid document ("failed to load json: ",
+  // then why), a document the repair could not mend included; the model is then
+  // unchanged. Does not touch the mark and reports nothing: a document just read has no
+  // unsaved changes until check_and_fix repairs it.
   LoadResult load_data(const std::string& path);
+
+  // The document takes the name path (Save As); nothing is written and nothing reported.
+  void rename(const std::string& path);
 
   // Writes the document to path through a temporary file in the same directory that is
   // flushed to disk and renamed over path, then clears the mark and tells the listener.
@@ -78,14 +82,17 @@ class Model : public ModelParts {
 
   // Checks and repairs a loaded document: criteria, then tasks, then comparisons (these
   // against the criteria and tasks as repaired); one change is reported when anything was
-  // repaired. Aborts when no document was loaded, no path is set, or a next number is
-  // below 1.
+  // repaired. A call without a loaded document aborts; so would a next number below 1 or
+  // a missing path, which load_data never lets through.
   void check_and_fix();
 
-  // The document's file as the program names it (relative path or an untitled name).
-  std::optional<std::string> curr_file;
+  // The document's file as the program names it (relative path or an untitled name), none
+  // while no document is open. Read-only: load_new, load_data, rename and clear set it.
+  const std::optional<std::string>& curr_file = _curr_file;
 
  private:
+  std::optional<std::string> _curr_file;
+
   // The sink's report: sets the mark, then tells the listener.
   void _document_changed();
   void _reset_document();

@@ -1,17 +1,11 @@
 #include "svc.h"
 
-#include "common/app_status.h"
-#include "common/cfg.h"
-#include "common/ver_tester.h"
-#include "controller.h"
-#include "model.h"
-#include "view.h"
-
 namespace ordinex {
 
 namespace {
 
-// Holders with static storage that is never destroyed (see the header).
+// Holders with static storage that is never destroyed (see the header). Only App, which
+// knows the services' types, destroys what they hold.
 template <typename T>
 std::unique_ptr<T>& holder() {
   return *new std::unique_ptr<T>();
@@ -25,14 +19,5 @@ std::unique_ptr<Model>& svc::model = holder<Model>();
 std::unique_ptr<Controller>& svc::ctlr = holder<Controller>();
 std::unique_ptr<View>& svc::view = holder<View>();
 std::unique_ptr<VerTester>& svc::ver = holder<VerTester>();
-
-void svc::term() {
-  ver.reset();
-  view.reset();
-  ctlr.reset();
-  model.reset();
-  status.reset();
-  cfg.reset();
-}
 
 }  // namespace ordinex

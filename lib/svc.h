@@ -1,11 +1,12 @@
-// The application's service registry: every part of the program reaches every other part
-// through these class-level members. Never instantiated. Members are set during start-up
-// on the main thread and afterwards read only on the GUI thread. The logger and abort
-// come from svc_core, which the model uses without the rest of the registry.
+// The application's service registry: one of each service for the whole run, as
+// class-level members. Never instantiated. App fills it during start-up, on the main
+// thread, and hands every service what it uses by reference; nothing below App reads the
+// registry. The logger and abort come from svc_core, which every layer, the model
+// included, uses without the rest of the registry.
 //
-// The registry owns its services. They are destroyed by term(), in the reverse order of
-// start-up, when the program ends normally; on any other way out (abort, exit from a
-// callback) they are left to the process end, and static destruction never touches them.
+// The registry owns its services. App destroys them, in the reverse order of start-up,
+// when the program ends normally; on any other way out (abort, exit from a callback) they
+// are left to the process end, and static destruction never touches them.
 #pragma once
 
 #include <memory>
@@ -33,13 +34,9 @@ struct svc : svc_core {
   static std::unique_ptr<Controller>& ctlr;
   static std::unique_ptr<View>& view;
   static std::unique_ptr<VerTester>& ver;
-  // The automation agent, owned by the verification hooks' side and never destroyed: its
-  // line server's thread may still hand it commands while the process ends.
+  // The automation agent, never destroyed: its line server's thread may still hand it
+  // commands while the process ends.
   static inline gantrel::GantrelTk* gantrel = nullptr;
-
-  // Destroys the services, most recently made first: verification hooks, main window,
-  // controller, model, status, settings. The logger stays.
-  static void term();
 };
 
 }  // namespace ordinex

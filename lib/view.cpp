@@ -16,7 +16,7 @@
 #include "mvc_view/frame_compare.h"
 #include "mvc_view/frame_criteria.h"
 #include "mvc_view/frame_main.h"
-#include "svc.h"
+#include "svc_core.h"
 #include "vorlec_logger/logger.h"
 
 namespace fs = std::filesystem;
@@ -51,15 +51,16 @@ std::string resource_path(const std::string& relative) {
 
 }  // namespace
 
-View::View() { DlgboxWrapper::host = this; }
+View::View(Model& model, const Cfg& cfg, AppStatus& status)
+    : _model(model), _cfg(cfg), _status(status), _dialogs(this) {}
 
-View::~View() {
-  if (DlgboxWrapper::host == this) DlgboxWrapper::host = nullptr;
-}
+View::~View() = default;
 
 // ---- building the window ----------------------------------------------------------------
 
-void View::init() {
+void View::init(gantrel::GantrelTk& agent, VerTester& hooks) {
+  _agent = &agent;
+  _hooks = &hooks;
   _build_root();
   _build_menus();
   _create_main_frame();
@@ -72,8 +73,8 @@ void View::_build_root() {
   tk::Interp::create();
   tk::Interp::get().set_error_sink([this](const std::string& msg) { _report_error(msg); });
   _root = tk::Widget::root();
-  svc::gantrel->set_window(_root);
-  svc::gantrel->set_name(_root, "root");
+  _agent->set_window(_root);
+  _agent->set_name(_root, "root");
   auto& interp = tk::Interp::get();
   interp.call(
       {"wm", "title", ".", std::string("ordinex: sort choices by criteria ") + Constants::version});
@@ -90,9 +91,8 @@ void View::_build_root() {
 }
 
 std::string View::_initial_geometry() const {
-  static const std::vector<int> origin{0, 0};
   return WindowGeometry::initial(Constants::view_height, Constants::view_width,
-                                 svc::status ? svc::status->win_geometry : origin, bar_height());
+                                 _status.win_geometry, bar_height());
 }
 
 // Stores the position that the next start turns back into this very place. Tk's own
@@ -102,28 +102,28 @@ std::string View::_initial_geometry() const {
 void View::_store_window_position() {
   const auto position = WindowGeometry::stored_position(
       tk::Interp::get().call({"wm", "geometry", "."}), bar_height());
-  svc::status->win_geometry =
+  _status.win_geometry =
       position ? *position : std::vector<int>{_root.winfo_int("x"), _root.winfo_int("y")};
-  svc::status->save();
+  _status.save();
 }
 
 // Exceptions and Tcl errors that reach the event loop: logged, and told to the person in
 // a dialog, after which the loop goes on. An error while that dialog is up is only logged.
 void View::_report_error(const std::string& msg) {
-  svc::log->err("view: " + msg);
+  svc_core::log->err("view: " + msg);
   if (_reporting_error || !_root.exists()) return;
   _reporting_error = true;
   try {
-    DlgboxWrapper::unexpected_error(_root, msg);
+    _dialogs.unexpected_error(_root, msg);
   } catch (const std::exception& e) {
-    svc::log->err(std::string("view: cannot show the error: ") + e.what());
+    svc_core::log->err(std::string("view: cannot show the error: ") + e.what());
   }
   _reporting_error = false;
 }
 
 void View::_build_menus() {
   _menubar = tk::Widget::create("menu", _root, {}, "menubar");
-  svc::gantrel->set_menu(_menubar);
+  _agent->set_menu(_menubar);
   _root.configure({"-menu", _menubar.path()});
   _build_file_menu();
   _build_other_menu();
@@ -207,7 +207,7 @@ void View::_rebuild_recent_menu() {
         },
         _recent_menu.path());
   }
-  const auto& recent = svc::status->recent_files;
+  const auto& recent = _status.recent_files;
   if (recent.empty()) {
     _file_menu.call({"add", "command", "-label", "Recent...", "-state", "disabled"});
     return;
@@ -219,8 +219,8 @@ void View::_rebuild_recent_menu() {
 }
 
 void View::_create_main_frame() {
-  if (_main_frame) svc::abort("BUG: main_frame is already created");
-  _main_frame = std::make_unique<FrameMain>(*svc::model, *this);
+  if (_main_frame) svc_core::abort("BUG: main_frame is already created");
+  _main_frame = std::make_unique<FrameMain>(_model, *this);
   _main_frame->init(_root);
   _main_frame->set_file();
 }
@@ -266,8 +266,8 @@ void View::_move_onto_screen() {
   const auto target = WindowGeometry::on_screen(window, _root.winfo_int("screenwidth"),
                                                 _root.winfo_int("screenheight"));
   if (!target) return;
-  svc::log->dbg("view: window moved onto the screen, to +" + std::to_string(target->first) + "+" +
-                std::to_string(target->second));
+  svc_core::log->dbg("view: window moved onto the screen, to +" + std::to_string(target->first) +
+                     "+" + std::to_string(target->second));
   tk::Interp::get().call(
       {"wm", "geometry", ".",
        "+" + std::to_string(target->first) + "+" + std::to_string(target->second)});
@@ -302,10 +302,10 @@ void View::show_main_frame() { _main_frame->show(); }
 
 void View::update_results() { _main_frame->update_results(); }
 
-// A changed document offers Save; a saved one is left in its state (after Save As it
-// stays modified, as the menus were), only its path loses the "*".
+// A changed document offers Save; after a save the menus stay as they were (Save stays
+// offered), only the path loses the "*".
 void View::set_needs_save() {
-  if (svc::model->needs_save()) _request_state(FileState::kModified);
+  if (_model.needs_save()) _request_state(FileState::kModified);
   if (_main_frame) _main_frame->show_path();
 }
 
@@ -316,29 +316,28 @@ void View::clear_needs_save() {
 // ---- automation names and dialogs ---------------------------------------------------------
 
 void View::set_name(const tk::Widget& widget, const std::string& name) {
-  if (svc::gantrel) svc::gantrel->set_name(widget, name);
+  if (_agent) _agent->set_name(widget, name);
 }
 
 void View::add_revealer(const tk::Widget& owner, Revealer revealer) {
-  if (svc::gantrel) svc::gantrel->add_revealer(owner, std::move(revealer));
+  if (_agent) _agent->add_revealer(owner, std::move(revealer));
 }
 
 void View::remove_revealer(const tk::Widget& owner) {
-  if (svc::gantrel) svc::gantrel->remove_revealer(owner);
+  if (_agent) _agent->remove_revealer(owner);
 }
 
-std::string View::document_name() const {
-  return svc::model && svc::model->curr_file ? *svc::model->curr_file : "";
-}
+std::string View::document_name() const { return _model.curr_file ? *_model.curr_file : ""; }
 
-bool View::answers_queued() const { return svc::ver && svc::ver->dlgbox_in_state; }
+bool View::answers_queued() const { return _hooks && _hooks->dlgbox_in_state; }
 
-std::size_t View::queued_count() const { return svc::ver->dlgbox_queue_exp.size(); }
+std::size_t View::queued_count() const { return _hooks ? _hooks->dlgbox_queue_exp.size() : 0; }
 
-double View::notice_seconds() const { return svc::ver->dlgbox_pause; }
+// Asked only while answers are queued, that is while the hooks exist.
+double View::notice_seconds() const { return _hooks->dlgbox_pause; }
 
 nlohmann::ordered_json View::take_answer(const std::string& dlgbox_type) {
-  return svc::ver->dlgbox_handle(dlgbox_type);
+  return _hooks->dlgbox_handle(dlgbox_type);
 }
 
 // ---- file lifecycle ---------------------------------------------------------------------
@@ -347,10 +346,9 @@ nlohmann::ordered_json View::take_answer(const std::string& dlgbox_type) {
 // leaves it.
 void View::file_new() {
   if (!_may_leave_document(Leaving::close)) return;
-  if (svc::model->curr_file) _close_document();
+  if (_model.curr_file) _close_document();
   _take_down_compare();
-  svc::model->curr_file = _untitled_name();
-  svc::model->load_new();
+  _model.load_new(_untitled_name());
   if (_criteria_frame) _criteria_frame->clear_frame();
   _compare_frame.reset();
   _main_frame->set_file();
@@ -368,7 +366,7 @@ std::string View::_untitled_name() const {
 }
 
 void View::file_open() {
-  const std::string chosen = DlgboxWrapper::file_open(_root);
+  const std::string chosen = _dialogs.file_open(_root);
   if (chosen.empty()) return;
   const std::string path = _relative_path(chosen);
   if (!path.ends_with(".json")) {
@@ -382,7 +380,7 @@ void View::file_open() {
 // current: that document is left as Close leaves it (a missing file leaves it alone), so
 // the screens show the loaded document only, as after Close and Open.
 void View::file_recent(const std::string& path) {
-  if (svc::model->curr_file) {
+  if (_model.curr_file) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
       show_warning("path not found: " + path);
@@ -400,55 +398,57 @@ void View::_load_path(const std::string& path) {
     show_warning("path not found: " + path);
     return;
   }
-  const LoadResult loaded = svc::model->load_data(path);
+  const LoadResult loaded = _model.load_data(path);
   if (!loaded) {
     show_warning("failed to load json: " + path + "\n" + loaded.reason);
     return;
   }
   _update_recent(path);
-  svc::model->check_and_fix();
+  _model.check_and_fix();
   _request_state(FileState::kOpen);
   _main_frame->set_file();
-  const int carried = svc::model->comps.carried_over();
+  const int carried = _model.comps.carried_over();
   if (carried > 0) show_warning(carried_over_message(carried));
 }
 
 void View::_update_recent(const std::string& path) {
-  svc::model->curr_file = path;
-  auto& recent = svc::status->recent_files;
+  auto& recent = _status.recent_files;
   recent.erase(std::remove(recent.begin(), recent.end(), path), recent.end());
   recent.insert(recent.begin(), path);
   if (recent.size() > max_recent_files) recent.resize(max_recent_files);
-  svc::status->save();
+  _status.save();
   _rebuild_recent_menu();
 }
 
-// The state becomes open only when the document was written: after a failure (or an
-// untitled name) it stays modified, with its mark.
+// A written document has its mark cleared, so its state reads open; the menus keep Save
+// offered. After a failure (or for an untitled name) the mark stays, and so does modified.
 void View::file_save() {
-  if (!svc::model->curr_file) return;
+  if (!_model.curr_file) return;
   if (_is_untitled()) {
-    DlgboxWrapper::file_save_untitled(_root);
+    _dialogs.file_save_untitled(_root);
     return;
   }
   if (_save_document()) _request_state(FileState::kOpen);
 }
 
 // The new name becomes the document's (and enters the recent list) only when the document
-// was written there; a failed save leaves name, list and mark as they were.
+// was written there; a failed save leaves name, list and mark as they were. An untitled
+// name is taken without writing anything. Offered only while a document is open.
 void View::file_saveas() {
-  const std::string chosen = DlgboxWrapper::file_saveas(_root);
+  if (!_model.curr_file) return;
+  const std::string chosen = _dialogs.file_saveas(_root);
   if (chosen.empty()) return;
   const std::string path = _relative_path(chosen);
   if (is_untitled_name(path)) {
+    _model.rename(path);
     _update_recent(path);
-    DlgboxWrapper::file_save_untitled(_root);
+    _dialogs.file_save_untitled(_root);
     return;
   }
-  const std::optional<std::string> previous = svc::model->curr_file;
-  svc::model->curr_file = path;
+  const std::string previous = *_model.curr_file;
+  _model.rename(path);
   if (!_save_document()) {
-    svc::model->curr_file = previous;
+    _model.rename(previous);
     return;
   }
   _update_recent(path);
@@ -469,7 +469,7 @@ void View::show_criteria_frame() {
   _take_down_compare();
   _main_frame->hide();
   if (!_criteria_frame) {
-    _criteria_frame = std::make_unique<FrameCriteria>(*svc::model, *this);
+    _criteria_frame = std::make_unique<FrameCriteria>(_model, *this);
     _criteria_frame->init(_root);
   }
   _criteria_frame->show();
@@ -478,7 +478,7 @@ void View::show_criteria_frame() {
 void View::show_compare_frame(const std::string& critid) {
   _main_frame->hide();
   if (!_compare_frame) {
-    _compare_frame = std::make_unique<FrameCompare>(_root, *svc::model, *this);
+    _compare_frame = std::make_unique<FrameCompare>(_root, _model, *this);
     _compare_frame->init(critid);
   }
   _compare_frame->show(critid);
@@ -490,26 +490,24 @@ void View::show_compare_frame(const std::string& critid) {
 // a Recent entry over an open document). It asks as the action requires and saves when
 // the person says so; a save that fails has shown its error and keeps the document.
 bool View::_may_leave_document(Leaving how) {
-  const Model& model = *svc::model;
+  const Model& model = _model;
   if (!model.curr_file) return true;
   const bool closing = how == Leaving::close;
   if (_is_untitled()) {
     // Close always asks about an untitled document; Exit only when it has changes.
     if (!closing && !model.needs_save()) return true;
-    return closing ? DlgboxWrapper::file_close_untitled(_root)
-                   : DlgboxWrapper::file_exit_untitled(_root);
+    return closing ? _dialogs.file_close_untitled(_root) : _dialogs.file_exit_untitled(_root);
   }
   if (!model.needs_save()) return true;
-  const auto answer = closing ? DlgboxWrapper::file_close_notsaved(_root)
-                              : DlgboxWrapper::file_exit_notsaved(_root);
+  const auto answer =
+      closing ? _dialogs.file_close_notsaved(_root) : _dialogs.file_exit_notsaved(_root);
   if (answer == DlgboxWrapper::LeaveAnswer::cancel) return false;
   return answer == DlgboxWrapper::LeaveAnswer::discard || _save_document();
 }
 
 void View::_close_document() {
   _take_down_compare();
-  svc::model->clear();
-  svc::model->curr_file.reset();
+  _model.clear();
   _main_frame->set_file();
   _main_frame->clear_results();
   if (_criteria_frame) _criteria_frame->clear_frame();
@@ -523,22 +521,20 @@ void View::_take_down_compare() {
 
 bool View::_save_document() {
   std::string path;
-  if (svc::cfg->dev_mode) {
-    svc::log->dbg(std::string("view: dev_mode: saving file ") + dev_mode_file);
+  if (_cfg.dev_mode) {
+    svc_core::log->dbg(std::string("view: dev_mode: saving file ") + dev_mode_file);
     path = dev_mode_file;
-  } else if (svc::model->curr_file) {
-    path = *svc::model->curr_file;
+  } else if (_model.curr_file) {
+    path = *_model.curr_file;
   } else {
     return true;  // no document, nothing to write
   }
-  const SaveResult result = svc::model->save_data(path);
-  if (!result) DlgboxWrapper::file_save_failed(_root, result.path, result.reason);
+  const SaveResult result = _model.save_data(path);
+  if (!result) _dialogs.file_save_failed(_root, result.path, result.reason);
   return result.ok();
 }
 
-bool View::_is_untitled() const {
-  return svc::model->curr_file && is_untitled_name(*svc::model->curr_file);
-}
+bool View::_is_untitled() const { return _model.curr_file && is_untitled_name(*_model.curr_file); }
 
 // Relative to the working directory, as the program names documents; a path on another
 // root (nothing in common) stays absolute.
@@ -550,34 +546,30 @@ std::string View::_relative_path(const std::string& path) {
 
 // ---- state machine ----------------------------------------------------------------------
 
+// Read from the model: no path, no document; the mark, unsaved changes.
 std::string View::state() const {
-  switch (_state) {
-    case FileState::kClosed:
-      return "closed";
-    case FileState::kOpen:
-      return "open";
-    case FileState::kModified:
-      return "modified";
-  }
-  return "";
+  if (!_model.curr_file) return "closed";
+  return _model.needs_save() ? "modified" : "open";
 }
 
-// A request for the current state does nothing. Only the menus and the warning line change
-// here; the mark of unsaved changes is the model's, which its own operations set and clear.
+// A request for the menus already shown does nothing. A request for open after modified
+// keeps the modified menus: a saved document keeps Save offered until it is closed. Only
+// the menus and the warning line change here; the document's path and mark are the
+// model's.
 void View::_request_state(FileState new_state) {
-  if (_state == new_state) return;
+  if (_menus == new_state) return;
   if (new_state == FileState::kModified) {
     _set_menu_states(true, false, true, true);
-  } else if (new_state == FileState::kOpen && _state == FileState::kClosed) {
+  } else if (new_state == FileState::kOpen) {
+    if (_menus == FileState::kModified) return;
     _set_menu_states(true, false, false, true);
     clear_warning();
-  } else if (new_state == FileState::kClosed) {
+  } else {
     _set_menu_states(false, true, false, false);
-    svc::model->curr_file.reset();
     clear_needs_save();
     clear_warning();
   }
-  _state = new_state;
+  _menus = new_state;
 }
 
 void View::_set_menu_states(bool criteria, bool new_recent_open, bool save, bool saveas_close) {

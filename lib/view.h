@@ -3,8 +3,10 @@
 // the state machine closed / open / modified that enables and disables the menu entries.
 // It owns the main screen for the whole run, shows the criteria and compare screens in
 // its place, and is the screens' host (fonts, warning line, the way back, automation
-// names) and the dialogs' host (document name, queued answers). Exactly one exists
-// (svc::view); everything runs on the GUI thread.
+// names, dialog boxes) and the dialogs' host (document name, queued answers). It is given
+// the model, the settings and the status when made, and the automation agent and the
+// verification hooks when its window is built. Exactly one exists; everything runs on the
+// GUI thread.
 #pragma once
 
 #include <functional>
@@ -13,25 +15,36 @@
 #include <string>
 
 #include "mvc_view/dialog_host.h"
+#include "mvc_view/dlgbox_wrapper.h"
 #include "mvc_view/screen_host.h"
 #include "tk_layer.h"
 
+namespace gantrel {
+class GantrelTk;
+}
+
 namespace ordinex {
 
+class AppStatus;
+class Cfg;
+class Model;
+class VerTester;
 class FrameMain;
 class FrameCriteria;
 class FrameCompare;
 
 class View : public ScreenHost, private AutomationNames, private DialogHost {
  public:
-  // Becomes the dialogs' host until destroyed.
-  View();
+  // Shows model, reads the settings, and keeps the recent files and the window's place in
+  // status. All three must outlive the view. No window exists yet.
+  View(Model& model, const Cfg& cfg, AppStatus& status);
   ~View() override;
   View(const View&) = delete;
   View& operator=(const View&) = delete;
 
-  // Builds the root window, its menus and the main screen.
-  void init();
+  // Builds the root window, its menus and the main screen. The window's widgets are named
+  // through agent; the dialogs take hooks' queued answers. Both must outlive the view.
+  void init(gantrel::GantrelTk& agent, VerTester& hooks);
   // Runs the Tk event loop until the root window is destroyed.
   void start_mainloop();
 
@@ -43,8 +56,9 @@ class View : public ScreenHost, private AutomationNames, private DialogHost {
   void update_results() override;
   // Builds the compare screen on first use.
   void show_compare_frame(const std::string& critid) override;
-  // Through the automation agent while one exists; nothing otherwise.
+  // Through the automation agent once the window is built; nothing before.
   AutomationNames& names() override { return *this; }
+  DlgboxWrapper& dialogs() override { return _dialogs; }
 
   // Told by the controller after the model's mark changed: the window follows the model's
   // needs_save() (the document's path with or without "*"; Save offered while changed).
@@ -61,9 +75,8 @@ class View : public ScreenHost, private AutomationNames, private DialogHost {
   void file_exit();
   void show_criteria_frame();
 
-  // The state of the menus: "closed" (no document), "open" (opened, unchanged) or
-  // "modified" (changed since it was opened or created: Save is offered). The unsaved
-  // changes themselves are the model's needs_save(), which the window only reads.
+  // The file state, read from the model: "closed" (no document), "open" (a document without
+  // unsaved changes) or "modified" (the model's needs_save()).
   std::string state() const;
   const tk::Widget& root() const { return _root; }
   const tk::Widget& file_menu() const { return _file_menu; }
@@ -73,11 +86,11 @@ class View : public ScreenHost, private AutomationNames, private DialogHost {
  private:
   enum class FileState { kClosed, kOpen, kModified };
 
-  // AutomationNames, through svc::gantrel when set.
+  // AutomationNames, through the agent once init has it.
   void set_name(const tk::Widget& widget, const std::string& name) override;
   void add_revealer(const tk::Widget& owner, Revealer revealer) override;
   void remove_revealer(const tk::Widget& owner) override;
-  // DialogHost, through svc::model and svc::ver.
+  // DialogHost, through the model and the verification hooks.
   std::string document_name() const override;
   bool answers_queued() const override;
   std::size_t queued_count() const override;
@@ -115,9 +128,17 @@ class View : public ScreenHost, private AutomationNames, private DialogHost {
   std::string _untitled_name() const;
   static std::string _relative_path(const std::string& path);
 
+  // Shows the menus of new_state (closed, open or modified), as the file lifecycle asks.
   void _request_state(FileState new_state);
   void _set_menu_states(bool criteria, bool new_recent_open, bool save, bool saveas_close);
   void _set_entry(const tk::Widget& menu, const std::string& label, const std::string& state);
+
+  Model& _model;
+  const Cfg& _cfg;
+  AppStatus& _status;
+  gantrel::GantrelTk* _agent = nullptr;
+  VerTester* _hooks = nullptr;
+  DlgboxWrapper _dialogs;  // made before the screens, which use it, and gone after them
 
   tk::Widget _root;
   tk::Widget _menubar, _file_menu, _other_menu, _recent_menu;
@@ -125,7 +146,9 @@ class View : public ScreenHost, private AutomationNames, private DialogHost {
   std::unique_ptr<FrameMain> _main_frame;
   std::unique_ptr<FrameCriteria> _criteria_frame;
   std::unique_ptr<FrameCompare> _compare_frame;
-  FileState _state = FileState::kClosed;
+  // The menus last shown. Not the document's state: after a changed document was saved
+  // they stay the modified ones (Save offered) until it is closed.
+  FileState _menus = FileState::kClosed;
   bool _reporting_error = false;
   bool _placed_on_screen = false;  // the first showing has been checked against the screen
 };

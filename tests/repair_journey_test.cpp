@@ -1,5 +1,6 @@
 // Opening documents that need repairs: a repairable one is shown repaired and marked as
-// changed, with one warning line per repair step; an irreparable one ends the program.
+// changed, with one warning line per repair step; one the repair cannot mend is refused,
+// and the program serves on.
 #include <fstream>
 
 #include "support/e2e_test.h"
@@ -11,6 +12,20 @@ class RepairJourney : public E2eTest {
  protected:
   void write_document(const std::string& name, const std::string& text) {
     std::ofstream(program.work_dir() / name) << text;
+  }
+  // The first text value in the screen report that starts with prefix ("" when none): the
+  // warning line has no automation name of its own.
+  static std::string value_starting(const Json& node, const std::string& prefix) {
+    const auto value = node.find("value");
+    if (value != node.end() && value->is_string() && value->get<std::string>().starts_with(prefix))
+      return value->get<std::string>();
+    const auto children = node.find("children");
+    if (children == node.end()) return "";
+    for (const Json& child : *children) {
+      std::string found = value_starting(child, prefix);
+      if (!found.empty()) return found;
+    }
+    return "";
   }
 };
 
@@ -43,14 +58,21 @@ TEST_F(RepairJourney, ARepairedDocumentIsMarkedAndWarnsOnStandardOutput) {
     EXPECT_TRUE(program.wait_for_stdout(warning, std::chrono::seconds(5))) << warning;
 }
 
-TEST_F(RepairJourney, AnIrreparableDocumentEndsTheProgramWithStatusOne) {
+TEST_F(RepairJourney, ADocumentTheRepairCannotMendIsRefusedAndTheProgramServesOn) {
   write_document("broken.json", R"({"next_task_id": 1, "next_crit_id": 0,
     "crits": {}, "tasks": {}, "comps": {}})");
-  queue_answer("broken.json", true);
-  menu({"File", "Open..."});  // no answer comes: the program ends while carrying it out
-  EXPECT_EQ(program.wait_exit(std::chrono::seconds(15)), 1);
-  EXPECT_NE(program.stdout_text().find("ABRT check_and_fix: _next_crit_id invalid: 0"),
-            std::string::npos);
+  write_document("nulls.json", R"({"next_task_id": 1, "next_crit_id": 1,
+    "crits": null, "tasks": {}, "comps": {}})");
+  for (const std::string name : {"broken.json", "nulls.json"}) {
+    queue_answer(name, true);
+    EXPECT_FALSE(menu({"File", "Open..."}).failed()) << name;
+    const std::string warning = value_starting(screen(), "failed to load json: ");
+    EXPECT_EQ(warning.substr(0, warning.find('\n')), "failed to load json: " + name);
+    EXPECT_NE(warning.find("\ninvalid document: "), std::string::npos) << warning;
+    EXPECT_EQ(text(main_path("curr_file")), "not selected");
+  }
+  EXPECT_TRUE(program.running());
+  EXPECT_EQ(program.stdout_text().find("ABRT"), std::string::npos);
 }
 
 }  // namespace

@@ -124,8 +124,7 @@ void row(const char* path, double ours, double reference) {
 void load_model(const CriterionAnswers& answers) {
   ordinex::Model& model = *svc::model;
   model.clear();
-  model.load_new();
-  model.curr_file = "bench.json";
+  model.load_new("bench.json");
   for (std::size_t t = 0; t < kTasks; ++t) model.tasks.add("task " + std::to_string(t));
   model.crits.add("criterion");
   const std::vector<std::string> ids = model.tasks.ids();

@@ -230,8 +230,7 @@ int new_task(std::size_t n, int runs) {
 void load_model(std::size_t n) {
   ordinex::Model& model = *svc::model;
   model.clear();
-  model.load_new();
-  model.curr_file = "bench.json";
+  model.load_new("bench.json");
   for (std::size_t t = 0; t < n; ++t) model.tasks.add("task " + std::to_string(t));
   model.crits.add("criterion");
 }

@@ -89,7 +89,6 @@ long model_round_trip(const std::string& in_path, const std::string& out_path) {
   static ordinex::Model& model = *new ordinex::Model();
   model.clear();
   if (!model.load_data(in_path)) std::abort();
-  model.curr_file = in_path;
   model.check_and_fix();
   long total = 0;
   for (const std::string& taskid : model.tasks.ids()) {

@@ -30,6 +30,7 @@
 #include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/compare_controls.h"
+#include "mvc_view/dlgbox_wrapper.h"
 #include "mvc_view/frame_compare.h"
 #include "mvc_view/frame_results.h"
 #include "mvc_view/screen_host.h"
@@ -54,6 +55,7 @@ class BenchHost : public ordinex::ScreenHost, public ordinex::AutomationNames {
   void show_compare_frame(const std::string&) override {}
   void update_results() override {}
   AutomationNames& names() override { return *this; }
+  ordinex::DlgboxWrapper& dialogs() override { return _dialogs; }
   void set_name(const tk::Widget& widget, const std::string& name) override {
     _agent.set_name(widget, name);
   }
@@ -64,6 +66,7 @@ class BenchHost : public ordinex::ScreenHost, public ordinex::AutomationNames {
 
  private:
   gantrel::GantrelTk& _agent;
+  ordinex::DlgboxWrapper _dialogs;
 };
 
 std::string task_name(int i) {
@@ -114,7 +117,6 @@ void load_document(const char* argv0) {
     std::fprintf(stderr, "%s: cannot load %s\n", argv0, path.c_str());
     std::exit(1);
   }
-  ordinex::svc::model->curr_file = path;
   ordinex::svc::model->check_and_fix();
   std::remove(path.c_str());
 }

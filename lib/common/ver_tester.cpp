@@ -1,19 +1,17 @@
 #include "common/ver_tester.h"
 
-#include "common/cfg.h"
 #include "gantrel_tk.h"
 #include "model.h"
-#include "svc.h"
+#include "svc_core.h"
 #include "vorlec_logger/logger.h"
 
 namespace ordinex {
 
-tersel::StartResult VerTester::init(std::optional<int> ip_port) {
-  svc::gantrel = new gantrel::GantrelTk();
+tersel::StartResult VerTester::init(bool ver_mode, std::optional<int> ip_port) {
   tersel::StartResult started;
-  if (svc::cfg && svc::cfg->ver_mode) {
-    started = svc::gantrel->init(std::nullopt, ip_port, svc::log, false,
-                                 [this](const Json& cmd) { return gantrel_callback(cmd); });
+  if (ver_mode) {
+    started = _agent.init(std::nullopt, ip_port, svc_core::log, false,
+                          [this](const Json& cmd) { return gantrel_callback(cmd); });
   }
   dlgbox_in_state = false;
   return started;
@@ -31,7 +29,7 @@ std::optional<VerTester::Json> VerTester::tk_callback(const Json& cmd) {
   if (name == "dlgbox_queue_add") return _dlgbox_queue_add(cmd);
   if (name == "dlgbox_queue_get") return _dlgbox_queue_get();
   if (name == "dlgbox_pause") return _dlgbox_pause(cmd);
-  svc::log->bug("gantrel_callback: unknown cmd=" + name);
+  svc_core::log->bug("gantrel_callback: unknown cmd=" + name);
   return _nak(name, "cb: unknown command");
 }
 
@@ -50,7 +48,7 @@ std::optional<VerTester::Json> VerTester::_save_data(const Json& cmd) {
   if (path == cmd.end() || !path->is_string() || path->get<std::string>().empty())
     return _nak("save_data", "save_data: path must be a non-empty text");
   // The driver learns at once that nothing was written, and why, as the log says.
-  const SaveResult saved = svc::model->save_data(path->get<std::string>());
+  const SaveResult saved = _model.save_data(path->get<std::string>());
   if (!saved)
     return _nak("save_data", "save_data: cannot write " + saved.path + ": " + saved.reason);
   Json answer = Json::object();

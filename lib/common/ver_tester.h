@@ -1,8 +1,9 @@
-// The application's side of verification mode. It creates the automation agent in every
-// mode and, with --ver-mode, starts it with the application's logger and its own callback,
-// which serves three application commands: "save_data", "dlgbox_queue_add" and
-// "dlgbox_queue_get". The dialog boxes ask it whether answers are queued and, if so, take
-// the next one through dlgbox_handle instead of waiting for a person.
+// The application's side of verification mode. Given the automation agent (which exists in
+// every mode), it starts it with --ver-mode, with the application's logger and its own
+// callback, which serves four application commands: "save_data", "dlgbox_queue_add",
+// "dlgbox_queue_get" and "dlgbox_pause". The dialog boxes ask it whether answers are
+// queued and, if so, take the next one through dlgbox_handle instead of waiting for a
+// person.
 #pragma once
 
 #include <atomic>
@@ -16,7 +17,13 @@
 
 #include "socket_tersel/start_result.h"
 
+namespace gantrel {
+class GantrelTk;
+}
+
 namespace ordinex {
+
+class Model;
 
 // A first-in first-out queue that any thread may use. get() waits for an element.
 template <class T>
@@ -67,16 +74,17 @@ class VerTester {
  public:
   using Json = nlohmann::ordered_json;
 
-  VerTester() = default;
+  // "save_data" writes model; agent is the automation agent that serves the commands. Both
+  // must outlive the hooks.
+  VerTester(Model& model, gantrel::GantrelTk& agent) : _model(model), _agent(agent) {}
   VerTester(const VerTester&) = delete;
   VerTester& operator=(const VerTester&) = delete;
 
-  // Creates the agent and stores it as svc::gantrel; in verification mode starts it on
-  // 127.0.0.1 with the application's logger and gantrel_callback and returns whether its
-  // command server listens, with the reason when it does not (outside verification mode
-  // nothing is started, and the result is success). The program passes no port (the
-  // agent's default, 5001); tests pass a free one.
-  tersel::StartResult init(std::optional<int> ip_port = std::nullopt);
+  // With ver_mode, starts the agent on 127.0.0.1 with the application's logger and
+  // gantrel_callback and returns whether its command server listens, with the reason when
+  // it does not; otherwise nothing is started, and the result is success. The program
+  // passes no port (the agent's default, 5001); tests pass a free one.
+  tersel::StartResult init(bool ver_mode, std::optional<int> ip_port = std::nullopt);
 
   // The agent's application callback, run on the GUI thread: returns tk_callback's answer.
   std::optional<Json> gantrel_callback(const Json& cmd);
@@ -106,6 +114,9 @@ class VerTester {
   Json _dlgbox_queue_get();
   Json _dlgbox_pause(const Json& cmd);
   static Json _nak(const std::string& name, const std::string& reason);
+
+  Model& _model;
+  gantrel::GantrelTk& _agent;
 };
 
 }  // namespace ordinex

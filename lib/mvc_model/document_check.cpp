@@ -1,7 +1,5 @@
 #include "document_check.h"
 
-#include <limits>
-
 #include "model_support.h"
 
 namespace ordinex {
@@ -27,12 +25,13 @@ bool integer_within(const Json& value, int64_t low, int64_t high) {
   return number >= low && number <= high;
 }
 
-// Next numbers below 1 pass: the repair after loading reports them.
+// A next number below 1 is refused here: the repair after loading could only end the
+// program on it, and a damaged file must never do that.
 std::string next_number_problem(const Json& document, const char* key) {
   const auto value = document.find(key);
   if (value == document.end()) return std::string("member \"") + key + "\" missing";
-  if (!integer_within(*value, std::numeric_limits<int64_t>::min(), kMaxNextNumber)) {
-    return std::string("\"") + key + "\" must be an integer not above " +
+  if (!integer_within(*value, 1, kMaxNextNumber)) {
+    return std::string("\"") + key + "\" must be an integer from 1 to " +
            std::to_string(kMaxNextNumber);
   }
   return "";
@@ -62,13 +61,12 @@ std::string task_problem(const Json& record) {
   return "";
 }
 
-// A table of records: null (the repair reports it) or an object whose keys are
-// identifiers with the prefix and whose records pass record_problem.
+// A table of records: an object whose keys are identifiers with the prefix and whose
+// records pass record_problem. Null is refused too: the repair could not mend it.
 template <typename RecordCheck>
 std::string table_problem(const Json& table, const char* key, char prefix,
                           RecordCheck record_problem) {
-  if (table.is_null()) return "";
-  if (!table.is_object()) return std::string("\"") + key + "\" must be an object or null";
+  if (!table.is_object()) return std::string("\"") + key + "\" must be an object";
   for (const auto& [id, record] : table.items()) {
     const std::string where = std::string("\"") + key + "\" -> " + quoted(id);
     if (!id_number(id, prefix)) {
@@ -82,8 +80,7 @@ std::string table_problem(const Json& table, const char* key, char prefix,
 }
 
 std::string comparisons_problem(const Json& comps) {
-  if (comps.is_null()) return "";
-  if (!comps.is_object()) return "\"comps\" must be an object or null";
+  if (!comps.is_object()) return "\"comps\" must be an object";
   for (const auto& [critid, pairs] : comps.items()) {
     const std::string where = "\"comps\" -> " + quoted(critid);
     if (!pairs.is_object()) return where + ": must be an object";

@@ -1,8 +1,9 @@
 // Checks that a parsed JSON value is a document that the model can take: the five
 // top-level members with their types, readable identifiers, complete records and valid
-// comparison results. What the repairs after loading handle (next numbers too small,
-// duplicate names, missing or extra comparison maps and pairs, null "crits", "tasks" or
-// "comps", next numbers below 1) passes here.
+// comparison results. What the repairs after loading mend (next numbers too small for the
+// identifiers in use, duplicate names, missing or extra comparison maps and pairs) passes
+// here; whatever the repair could not mend (next numbers below 1, null "crits", "tasks" or
+// "comps") is refused, so that no file ever reaches one of the model's aborts.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -308,13 +308,13 @@ void ChartWindow::fill_standings(const WeightRobustness::Standings* standings) {
 
 void ChartWindow::save_picture() {
   if (!is_open()) return;
-  const std::string path = DlgboxWrapper::file_save_picture(_top);
+  const std::string path = _dialogs.file_save_picture(_top);
   if (path.empty()) return;
   std::string png;
   std::string reason;
   if (tk::window_png(_canvas.path(), png, reason) && DocumentFile::write(path, png, reason)) return;
   svc_core::log->err("chart: cannot save picture " + path + ": " + reason);
-  DlgboxWrapper::picture_failed(_top, path, reason);
+  _dialogs.picture_failed(_top, path, reason);
 }
 
 }  // namespace ordinex

@@ -23,6 +23,7 @@
 
 namespace ordinex {
 
+class DlgboxWrapper;
 class Model;
 
 class ChartWindow {
@@ -36,7 +37,9 @@ class ChartWindow {
   static std::string text_colour_on(const std::string& background);
 
   // The window names its widgets through names.
-  explicit ChartWindow(AutomationNames& names) : _names(names) {}
+  // names: the test driver's widget names; dialogs: where a picture is saved, and its
+  // failure told. Both must outlive the window.
+  ChartWindow(AutomationNames& names, DlgboxWrapper& dialogs) : _names(names), _dialogs(dialogs) {}
   ~ChartWindow();
   ChartWindow(const ChartWindow&) = delete;
   ChartWindow& operator=(const ChartWindow&) = delete;
@@ -71,6 +74,7 @@ class ChartWindow {
   void count_standings(RobustnessInput input);
 
   AutomationNames& _names;
+  DlgboxWrapper& _dialogs;
   tk::Widget _top;
   tk::Widget _canvas;
   tk::Widget _table;

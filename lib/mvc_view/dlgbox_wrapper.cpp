@@ -172,7 +172,7 @@ void DlgboxWrapper::_frame_show(const tk::Widget& parent, const std::string& cal
   const std::string height = parent.winfo("height");
   tk::Widget frame = tk::Widget::create(
       "frame", parent, {"-width", width, "-height", height, "-background", ""}, "ovl");
-  const std::string text = caller + ": qsize:" + std::to_string(host ? host->queued_count() : 0);
+  const std::string text = caller + ": qsize:" + std::to_string(_host ? _host->queued_count() : 0);
   tk::Widget label = tk::Widget::create("label", frame,
                                         {"-text", text, "-font", ScreenHost::font, "-anchor", "w",
                                          "-relief", "ridge", "-background", "lightblue"});
@@ -258,12 +258,12 @@ std::string DlgboxWrapper::_ask_file(const tk::Widget& parent, const std::string
 DlgboxWrapper::Json DlgboxWrapper::_queued_answer(const tk::Widget& parent,
                                                   const std::string& operation, bool overlay,
                                                   const std::string& dlgbox_type) {
-  if (overlay) _frame_show(parent, operation, host->notice_seconds());
-  return host->take_answer(dlgbox_type);
+  if (overlay) _frame_show(parent, operation, _host->notice_seconds());
+  return _host->take_answer(dlgbox_type);
 }
 
-bool DlgboxWrapper::_answers_queued() { return host && host->answers_queued(); }
+bool DlgboxWrapper::_answers_queued() const { return _host && _host->answers_queued(); }
 
-std::string DlgboxWrapper::_curr_file() { return host ? host->document_name() : ""; }
+std::string DlgboxWrapper::_curr_file() const { return _host ? _host->document_name() : ""; }
 
 }  // namespace ordinex

@@ -209,7 +209,7 @@ void FrameCritTable::add_crit(const std::string& critid) {
 
 void FrameCritTable::on_del_pressed(std::string critid) {
   const std::string name = _crits.name_for(critid);
-  if (!DlgboxWrapper::del_crit_confirm(*this, name)) return;
+  if (!_host.dialogs().del_crit_confirm(*this, name)) return;
   auto it = std::find_if(_table.begin(), _table.end(), [&](const auto& row) {
     auto* crit = dynamic_cast<CritRow*>(row.get());
     return crit && crit->critid() == critid;

@@ -28,7 +28,7 @@ void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row
   make_add_button();
 
   auto csv = tk::Widget::create("button", _frame, {"-text", "Export..."}, "exp");
-  csv.set_command([this] { ResultsExport::run(_model, _frame, task_order()); });
+  csv.set_command([this] { ResultsExport::run(_model, _host.dialogs(), _frame, task_order()); });
   csv.grid({"-row", "0", "-column", "3"});
   _host.names().set_name(csv, "task-export");
   // Made before the table so that Tab reaches it in the order seen: Add, Export, Chart.
@@ -64,7 +64,7 @@ void FrameResults::make_chart_button() {
 
 void FrameResults::on_chart() {
   if (!_task_table) return;
-  if (!_chart) _chart = std::make_unique<ChartWindow>(_host.names());
+  if (!_chart) _chart = std::make_unique<ChartWindow>(_host.names(), _host.dialogs());
   _chart->open(_model, task_order());
 }
 

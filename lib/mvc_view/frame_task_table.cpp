@@ -105,7 +105,7 @@ void TaskRow::add_new_crit(int posn, const std::string& /*crit*/) {
 
 void TaskRow::on_delete_pressed() {
   const std::string name = _table.model().tasks.name_for(_taskid);
-  if (!DlgboxWrapper::del_task_confirm(_table_frame, name)) return;
+  if (!_table.dialogs().del_task_confirm(_table_frame, name)) return;
   const std::string taskid = _taskid;
   FrameTaskTable& table = _table;
   destroy_cells();

@@ -100,6 +100,8 @@ class FrameTaskTable : public RowTable<TaskTableRow> {
   // A heading pressed: the compare screen of its criterion.
   void show_compare(const std::string& critid) const { _host.show_compare_frame(critid); }
   AutomationNames& names() const { return _host.names(); }
+  // The delete confirmation of the rows.
+  DlgboxWrapper& dialogs() const { return _host.dialogs(); }
   Model& model() const { return _model; }
   // Called after every redraw and task rename: whenever a score or a name shown can have
   // changed.

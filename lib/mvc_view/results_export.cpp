@@ -10,14 +10,14 @@
 
 namespace ordinex {
 
-void ResultsExport::run(const Model& model, const tk::Widget& parent,
+void ResultsExport::run(const Model& model, DlgboxWrapper& dialogs, const tk::Widget& parent,
                         const std::vector<std::string>& display_order) {
-  const std::string path = DlgboxWrapper::file_export(parent);
+  const std::string path = dialogs.file_export(parent);
   if (path.empty()) return;
   std::string reason;
   if (write(model, path, reason, display_order)) return;
   svc_core::log->err("export: cannot write " + path + ": " + reason);
-  DlgboxWrapper::export_failed(parent, path, reason);
+  dialogs.export_failed(parent, path, reason);
 }
 
 bool ResultsExport::write(const Model& model, const std::string& path, std::string& reason,

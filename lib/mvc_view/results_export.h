@@ -11,15 +11,17 @@
 
 namespace ordinex {
 
+class DlgboxWrapper;
 class Model;
 
 class ResultsExport {
  public:
   ResultsExport() = delete;
 
-  // The Export button's action for model; parent is the widget the dialogs belong to,
-  // display_order the task table's order of tasks (ties are written in it).
-  static void run(const Model& model, const tk::Widget& parent,
+  // The Export button's action for model; dialogs asks for the file and tells a failure,
+  // parent is the widget the dialogs belong to, display_order the task table's order of
+  // tasks (ties are written in it).
+  static void run(const Model& model, DlgboxWrapper& dialogs, const tk::Widget& parent,
                   const std::vector<std::string>& display_order = {});
   // Writes the model's results table as CSV to path. False with reason filled on failure.
   [[nodiscard]] static bool write(const Model& model, const std::string& path, std::string& reason,

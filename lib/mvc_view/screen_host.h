@@ -1,6 +1,7 @@
 // What a screen needs from the main window that shows it: the fonts, the warning line of
 // the main screen, the way back to the main screen and on to the compare screen, the
-// refresh of the results after an edit, Tk's pending idle work, and the automation names.
+// refresh of the results after an edit, Tk's pending idle work, the automation names and
+// the dialog boxes.
 // The main window (View) implements it; a screen keeps a reference for its whole life.
 #pragma once
 
@@ -9,6 +10,8 @@
 #include "mvc_view/automation_names.h"
 
 namespace ordinex {
+
+class DlgboxWrapper;
 
 class ScreenHost {
  public:
@@ -30,6 +33,8 @@ class ScreenHost {
   // Brings the main screen's results up to date after an edit elsewhere.
   virtual void update_results() = 0;
   virtual AutomationNames& names() = 0;
+  // The dialog boxes, which take the test driver's queued answers in verification mode.
+  virtual DlgboxWrapper& dialogs() = 0;
 };
 
 }  // namespace ordinex

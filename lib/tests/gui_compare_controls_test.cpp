@@ -7,7 +7,6 @@
 #include "model.h"
 #include "mvc_view/frame_main.h"
 #include "support/screen_fixture.h"
-#include "svc.h"
 #include "view.h"
 
 namespace ordinex::testing {
@@ -21,8 +20,7 @@ class CompareKeysTest : public ScreenFixture {
   }
   void open_compare() { click({"main", "results", "tasktable", "task-crit-0"}); }
   bool key(const std::string& keysym, const Json& modifiers = Json::array()) {
-    auto answer =
-        svc::gantrel->key(Json{{"cmd", "key"}, {"keysym", keysym}, {"modifiers", modifiers}});
+    auto answer = agent().key(Json{{"cmd", "key"}, {"keysym", keysym}, {"modifiers", modifiers}});
     bool taken = answer && answer->value("value", "") == "ack";
     interp->update();
     return taken;
@@ -34,11 +32,9 @@ class CompareKeysTest : public ScreenFixture {
       if (option(result_button(r), "-relief") == "solid") out.push_back(r);
     return out;
   }
-  Json stored(const std::string& compid) {
-    return svc::model->comps.comps_for_crit("c1").at(compid);
-  }
+  Json stored(const std::string& compid) { return model().comps.comps_for_crit("c1").at(compid); }
   bool main_shown() {
-    return interp->call({"winfo", "ismapped", svc::view->main_frame()->frame().path()}) == "1";
+    return interp->call({"winfo", "ismapped", view().main_frame()->frame().path()}) == "1";
   }
 };
 
@@ -121,7 +117,7 @@ TEST_F(CompareKeysTest, ContradictionIsNamedAndTheFillLineClearedByTheNextStep) 
 TEST_F(CompareKeysTest, MousePressIsOneUndoStepAndMarksTheDocument) {
   start_with(three_tasks);
   open_compare();
-  ASSERT_FALSE(svc::model->needs_save());
+  ASSERT_FALSE(model().needs_save());
   EXPECT_EQ(state({"compare", "compare-controls", "compare-undo"}), "disabled");
   click(result_button(0));
   click(result_button(0));
@@ -134,11 +130,11 @@ TEST_F(CompareKeysTest, MousePressIsOneUndoStepAndMarksTheDocument) {
   ASSERT_TRUE(key("z", {"Control"}));
   EXPECT_TRUE(stored("t1-t2").is_null());
   EXPECT_EQ(state({"compare", "compare-controls", "compare-undo"}), "disabled");
-  ASSERT_TRUE(svc::model->save_data(*svc::model->curr_file));
-  ASSERT_FALSE(svc::model->needs_save());
+  ASSERT_TRUE(model().save_data(*model().curr_file));
+  ASSERT_FALSE(model().needs_save());
   ASSERT_TRUE(key("Z", {"Control", "Shift"}));
   EXPECT_EQ(stored("t1-t2"), 1);
-  EXPECT_TRUE(svc::model->needs_save());
+  EXPECT_TRUE(model().needs_save());
   click({"compare", "compare-controls", "compare-redo"});
   EXPECT_EQ(stored("t1-t2"), 0);
   EXPECT_EQ(value(result_button(0)), "-->");
@@ -163,8 +159,7 @@ TEST_F(CompareKeysTest, KeyCommandRefusesWhatNamesNoKey) {
   for (const char* keysym : {"", "Left>", "a b", "NoSuchKeysym"})
     EXPECT_FALSE(key(keysym)) << keysym;
   EXPECT_FALSE(key("Left", {"Hyper"}));
-  EXPECT_EQ(svc::gantrel->key(Json{{"cmd", "key"}})->value("reason", ""),
-            "member keysym is missing");
+  EXPECT_EQ(agent().key(Json{{"cmd", "key"}})->value("reason", ""), "member keysym is missing");
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "model.h"
 #include "mvc_view/frame_main.h"
 #include "support/screen_fixture.h"
-#include "svc.h"
 #include "view.h"
 
 namespace ordinex::testing {
@@ -42,14 +41,14 @@ class CompareTest : public ScreenFixture {
   // The r of "compare-{r}" for a comparison: its place among the criterion's comparisons.
   int pair_of(const std::string& critid, const std::string& compid) {
     int r = 0;
-    for (const auto& item : svc::model->comps.comps_for_crit(critid).items()) {
+    for (const auto& item : model().comps.comps_for_crit(critid).items()) {
       if (item.key() == compid) return r;
       ++r;
     }
     return -1;
   }
   nlohmann::ordered_json stored(const std::string& critid, const std::string& compid) {
-    return svc::model->comps.comps_for_crit(critid).at(compid);
+    return model().comps.comps_for_crit(critid).at(compid);
   }
 };
 
@@ -157,7 +156,7 @@ TEST_F(CompareTest, LongNamesAreCutToFitWithTheFullNameInATooltip) {
 TEST_F(CompareTest, NewCriterionListsEveryPairUndecided) {
   TestDoc doc = three_tasks;
   start_with(doc);
-  svc::model->crits.set_context("c1", "money spent");
+  model().crits.set_context("c1", "money spent");
   open_compare(0);
   EXPECT_EQ(value({"compare", "compare-crit"}), "Compare using criteria: cost");
   EXPECT_EQ(value({"compare", "compare-context"}), "money spent");
@@ -171,7 +170,7 @@ TEST_F(CompareTest, NewCriterionListsEveryPairUndecided) {
 TEST_F(CompareTest, ResultButtonCyclesStoresAndKeepsItsPlace) {
   start_with(three_tasks);
   open_compare(0);
-  ASSERT_FALSE(svc::model->needs_save());
+  ASSERT_FALSE(model().needs_save());
   const int row_top = top(result_button(0));
   struct Step {
     const char* text;
@@ -189,7 +188,7 @@ TEST_F(CompareTest, ResultButtonCyclesStoresAndKeepsItsPlace) {
     EXPECT_EQ(stored("c1", "t1-t2"), step.stored) << step.text;
     EXPECT_EQ(top(result_button(0)), row_top);
   }
-  EXPECT_TRUE(svc::model->needs_save());
+  EXPECT_TRUE(model().needs_save());
 }
 
 TEST_F(CompareTest, SortPutsUndecidedThenLeftWinsThenRightWins) {
@@ -216,7 +215,7 @@ TEST_F(CompareTest, DoneAfterDecidingEveryPairTurnsTheHeadingGreen) {
   open_compare(0);
   for (int r = 0; r < 3; ++r) click(result_button(r));  // the left task wins every pair
   click({"compare", "compare-done"});
-  EXPECT_EQ(interp->call({"winfo", "ismapped", svc::view->main_frame()->frame().path()}), "1");
+  EXPECT_EQ(interp->call({"winfo", "ismapped", view().main_frame()->frame().path()}), "1");
   EXPECT_EQ(option({"main", "results", "tasktable", "task-crit-0"}, "-highlightbackground"),
             "lightgreen");
   // A beats B and C: 2 wins x 1.0 / 3 tasks.
@@ -278,9 +277,8 @@ TEST_F(CompareTest, ManyPairsShowOnlyTheRowsInViewAndAnyPairCanBeReached) {
   // back to the top of the list.
   EXPECT_TRUE(exists(result_button(pair_of("c1", "t1-t2"))));
   ASSERT_TRUE(
-      svc::gantrel
-          ->key(
-              {{"cmd", "key"}, {"keysym", "Home"}, {"modifiers", nlohmann::ordered_json::array()}})
+      agent()
+          .key({{"cmd", "key"}, {"keysym", "Home"}, {"modifiers", nlohmann::ordered_json::array()}})
           .has_value());
   interp->update();
   const size_t shown = rows_of(rows_frame).size();
@@ -292,7 +290,7 @@ TEST_F(CompareTest, ManyPairsShowOnlyTheRowsInViewAndAnyPairCanBeReached) {
   // The agent's "see" brings the last pair into view, as the harness asks it to.
   nlohmann::ordered_json see = {
       {"cmd", "see"}, {"path", {"root", "compare", "compare-" + std::to_string(last_pair)}}};
-  auto answer = svc::gantrel->see(see);
+  auto answer = agent().see(see);
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ((*answer)["shown"], true);
   EXPECT_EQ(rows_of(rows_frame).size(), shown);
@@ -302,7 +300,7 @@ TEST_F(CompareTest, ManyPairsShowOnlyTheRowsInViewAndAnyPairCanBeReached) {
   EXPECT_EQ(value(result_button(last_pair)), "<--");
   EXPECT_EQ(stored("c1", "t1-t10"), 1);
   see["path"] = {"root", "compare", "compare-1770"};  // no such pair
-  EXPECT_EQ((*svc::gantrel->see(see))["shown"], false);
+  EXPECT_EQ((*agent().see(see))["shown"], false);
   // The sheet stays within X11's 16-bit coordinates whatever the number of pairs.
   EXPECT_LT(node(rows_frame)["coordinates"]["y2"].get<int>() -
                 node(rows_frame)["coordinates"]["y1"].get<int>(),

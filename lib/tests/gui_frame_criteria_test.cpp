@@ -4,7 +4,6 @@
 
 #include "model.h"
 #include "support/screen_fixture.h"
-#include "svc.h"
 
 namespace ordinex::testing {
 namespace {
@@ -53,14 +52,14 @@ TEST_F(CriteriaTest, AddMakesRowsWithRanksInPercent) {
   EXPECT_EQ(value(cell("name", 2)), "new2");
   EXPECT_EQ(value(cell("rank", 1)), "50");
   EXPECT_EQ(value(cell("rank", 2)), "50");
-  EXPECT_EQ(svc::model->crits.names(), (std::vector<std::string>{"new1", "new2"}));
+  EXPECT_EQ(model().crits.names(), (std::vector<std::string>{"new1", "new2"}));
 }
 
 TEST_F(CriteriaTest, RawRankShowsOnlyAfterUpdateAndReordersRows) {
   start_with({{"A"}, {{"cost", 1}, {"speed", 1}}, {}});
   open_criteria();
   type(cell("rawrank", 1), "3");
-  EXPECT_EQ(svc::model->crits.rawrank("c2"), 3);
+  EXPECT_EQ(model().crits.rawrank("c2"), 3);
   EXPECT_EQ(state({"criteria", "criteria-update"}), "normal");
   EXPECT_EQ(value(cell("rank", 0)), "50");
   EXPECT_EQ(value(cell("rank", 1)), "50");
@@ -80,18 +79,18 @@ TEST_F(CriteriaTest, BadRawRanksWarnDisableDoneAndKeepTheModelValue) {
     type(cell("rawrank", 0), bad);
     EXPECT_EQ(criteria_warning(), "rawrank must be an integer between 1 and 5") << bad;
     EXPECT_EQ(state({"criteria", "criteria-done"}), "disabled") << bad;
-    EXPECT_EQ(svc::model->crits.rawrank("c1"), 1) << bad;
+    EXPECT_EQ(model().crits.rawrank("c1"), 1) << bad;
     EXPECT_EQ(spin_text(0), bad);
   }
   type(cell("rawrank", 0), "");
   EXPECT_EQ(criteria_warning(), "");
-  EXPECT_EQ(svc::model->crits.rawrank("c1"), 1);
+  EXPECT_EQ(model().crits.rawrank("c1"), 1);
 
   type(cell("rawrank", 0), "7");
   type(cell("rawrank", 0), "2");
   EXPECT_EQ(criteria_warning(), "");
   EXPECT_EQ(state({"criteria", "criteria-done"}), "normal");
-  EXPECT_EQ(svc::model->crits.rawrank("c1"), 2);
+  EXPECT_EQ(model().crits.rawrank("c1"), 2);
 }
 
 TEST_F(CriteriaTest, PassingCheckElsewhereClearsARawRankWarning) {
@@ -103,7 +102,7 @@ TEST_F(CriteriaTest, PassingCheckElsewhereClearsARawRankWarning) {
   EXPECT_EQ(criteria_warning(), "");
   EXPECT_EQ(state({"criteria", "criteria-done"}), "normal");
   EXPECT_EQ(spin_text(0), "9");
-  EXPECT_EQ(svc::model->crits.rawrank("c1"), 1);
+  EXPECT_EQ(model().crits.rawrank("c1"), 1);
 }
 
 TEST_F(CriteriaTest, NameChecksWarnAndKeepTheModelName) {
@@ -126,12 +125,12 @@ TEST_F(CriteriaTest, NameChecksWarnAndKeepTheModelName) {
     type(cell("name", 0), c.typed);
     EXPECT_EQ(criteria_warning(), c.warning) << c.typed;
     EXPECT_EQ(state({"criteria", "criteria-done"}), "disabled") << c.typed;
-    EXPECT_EQ(svc::model->crits.name_for("c1"), c.kept) << c.typed;
+    EXPECT_EQ(model().crits.name_for("c1"), c.kept) << c.typed;
   }
   type(cell("name", 0), " cost2 ");
   EXPECT_EQ(criteria_warning(), "");
   EXPECT_EQ(state({"criteria", "criteria-done"}), "normal");
-  EXPECT_EQ(svc::model->crits.name_for("c1"), "cost2");
+  EXPECT_EQ(model().crits.name_for("c1"), "cost2");
   EXPECT_EQ(state({"criteria", "criteria-update"}), "normal");
   // The results area follows the new name at once.
   EXPECT_EQ(value({"main", "results", "tasktable", "task-crit-0"}), "cost2");
@@ -159,7 +158,7 @@ TEST_F(CriteriaTest, RejectedNameIsPutBackOnFocusOutOrEnter) {
   interp->update();
   EXPECT_EQ(value(cell("name", 0)), "spee");
   EXPECT_EQ(criteria_warning(), "criteria name kept as \"spee\"");
-  EXPECT_EQ(svc::model->crits.names(), (std::vector<std::string>{"spee", "speed"}));
+  EXPECT_EQ(model().crits.names(), (std::vector<std::string>{"spee", "speed"}));
   // The task table's heading shows the same stored name.
   EXPECT_EQ(value({"main", "results", "tasktable", "task-crit-0"}), "spee");
 }
@@ -168,20 +167,20 @@ TEST_F(CriteriaTest, ContextIsStoredStripped) {
   start_with({{"A"}, {{"cost", 1}}, {}});
   open_criteria();
   type(cell("context", 0), "  money spent ");
-  EXPECT_EQ(svc::model->crits.context("c1"), "money spent");
+  EXPECT_EQ(model().crits.context("c1"), "money spent");
   EXPECT_EQ(state({"criteria", "criteria-update"}), "normal");
 }
 
 TEST_F(CriteriaTest, FocusWithoutChangeChangesNothing) {
   start_with({{"A"}, {{"cost", 1}}, {}});
   open_criteria();
-  ASSERT_FALSE(svc::model->needs_save());
+  ASSERT_FALSE(model().needs_save());
   interp->call({"focus", "-force", path_of(cell("rawrank", 0))});
   interp->update();
   interp->call({"focus", "-force", path_of(cell("name", 0))});
   interp->update();
   EXPECT_EQ(state({"criteria", "criteria-update"}), "disabled");
-  EXPECT_FALSE(svc::model->needs_save());
+  EXPECT_FALSE(model().needs_save());
 }
 
 TEST_F(CriteriaTest, DeleteAsksCancelKeepsOkRemovesRowAndColumn) {
@@ -191,12 +190,12 @@ TEST_F(CriteriaTest, DeleteAsksCancelKeepsOkRemovesRowAndColumn) {
 
   queue_answer("cancel");
   click(cell("del", 1));
-  EXPECT_EQ(svc::model->crits.num(), 2);
+  EXPECT_EQ(model().crits.num(), 2);
   EXPECT_TRUE(exists(cell("name", 1)));
 
   queue_answer("ok");
   click(cell("del", 1));
-  EXPECT_EQ(svc::model->crits.names(), std::vector<std::string>{"cost"});
+  EXPECT_EQ(model().crits.names(), std::vector<std::string>{"cost"});
   EXPECT_FALSE(exists(cell("name", 1)));
   EXPECT_EQ(value(cell("rank", 0)), "100");
   EXPECT_EQ(state({"criteria", "criteria-update"}), "disabled");
@@ -210,7 +209,7 @@ TEST_F(CriteriaTest, AddAppendsStarsWhileTheDefaultNameIsTaken) {
   click({"criteria", "criteria-add"});
   type(cell("name", 1), "new2");
   click({"criteria", "criteria-add"});
-  EXPECT_EQ(svc::model->crits.names(), (std::vector<std::string>{"new2", "new2*"}));
+  EXPECT_EQ(model().crits.names(), (std::vector<std::string>{"new2", "new2*"}));
   EXPECT_EQ(criteria_warning(), "");
 }
 

@@ -5,7 +5,6 @@
 #include "model.h"
 #include "mvc_view/frame_main.h"
 #include "support/app_fixture.h"
-#include "svc.h"
 #include "view.h"
 
 namespace ordinex {
@@ -29,7 +28,7 @@ TEST_F(FrameMainTest, AfterStartUpTheScreenShowsNoDocument) {
   EXPECT_EQ((*main)["children"][4]["name"], "num_crits");
   EXPECT_EQ((*main)["children"][6]["name"], "num_tasks");
   EXPECT_EQ(find(report, {"results"}), nullptr);
-  const std::string path = svc::view->main_frame()->frame().path();
+  const std::string path = view().main_frame()->frame().path();
   EXPECT_EQ(interp->call({"winfo", "manager", path}), "pack");
   EXPECT_EQ(interp->call({path, "cget", "-borderwidth"}), "3");
 }
@@ -50,7 +49,7 @@ TEST_F(FrameMainTest, LabelsFollowTheLayoutTable) {
                         Case{3, "1", "2", "12"}, Case{4, "1", "3", "5"}, Case{5, "1", "4", "12"},
                         Case{6, "1", "5", "5"}}) {
     const std::string path =
-        interp->call_list({"winfo", "children", svc::view->main_frame()->frame().path()})[c.child];
+        interp->call_list({"winfo", "children", view().main_frame()->frame().path()})[c.child];
     const auto info = interp->call_list({"grid", "info", path});
     auto option = [&](const std::string& name) {
       for (size_t i = 0; i + 1 < info.size(); i += 2)
@@ -64,36 +63,36 @@ TEST_F(FrameMainTest, LabelsFollowTheLayoutTable) {
     EXPECT_EQ(interp->call({path, "cget", "-anchor"}), "w") << c.child;
   }
   // A long warning wraps instead of widening the screen past its counts.
-  const std::string frame = svc::view->main_frame()->frame().path();
+  const std::string frame = view().main_frame()->frame().path();
   interp->update();
   const std::string width = interp->call({"winfo", "reqwidth", frame});
-  svc::view->main_frame()->show_warning(std::string(400, 'w'));
+  view().main_frame()->show_warning(std::string(400, 'w'));
   interp->update();
   EXPECT_EQ(interp->call({"winfo", "reqwidth", frame}), width);
 }
 
 TEST_F(FrameMainTest, TheMarkFollowsTheModelAndSetFileClearsTheWarning) {
   start_app();
-  svc::view->file_new();
+  view().file_new();
   EXPECT_EQ(curr_file_text(), "*untitled.json");
-  ASSERT_TRUE(svc::model->save_data("untitled.json"));
+  ASSERT_TRUE(model().save_data("untitled.json"));
   EXPECT_EQ(curr_file_text(), "untitled.json");
-  svc::model->tasks.add("alpha");
+  model().tasks.add("alpha");
   EXPECT_EQ(curr_file_text(), "*untitled.json");
 
-  svc::view->show_warning("something is wrong");
+  view().show_warning("something is wrong");
   EXPECT_EQ(warning_text(), "something is wrong");
-  svc::view->main_frame()->set_file();
+  view().main_frame()->set_file();
   EXPECT_EQ(warning_text(), "");
 }
 
 TEST_F(FrameMainTest, HideAndShowKeepTheWidgetsAndRefreshTheCounts) {
   write_file("a.json", document({"alpha", "beta", "gamma"}));
   start_app();
-  FrameMain* main = svc::view->main_frame();
+  FrameMain* main = view().main_frame();
   main->hide();
   EXPECT_EQ(interp->call({"winfo", "manager", main->frame().path()}), "");
-  ASSERT_TRUE(svc::model->load_data("a.json"));
+  ASSERT_TRUE(model().load_data("a.json"));
   main->show();
   EXPECT_EQ(interp->call({"winfo", "manager", main->frame().path()}), "pack");
   EXPECT_EQ(screen_value({"main", "num_tasks"}), "3");
@@ -101,7 +100,7 @@ TEST_F(FrameMainTest, HideAndShowKeepTheWidgetsAndRefreshTheCounts) {
 
 TEST_F(FrameMainTest, UserTextIsShownLiterally) {
   start_app();
-  svc::view->show_warning("[exit 3] $x {y");
+  view().show_warning("[exit 3] $x {y");
   EXPECT_EQ(warning_text(), "[exit 3] $x {y");
   EXPECT_EQ(interp->call({"winfo", "exists", "."}), "1");
 }

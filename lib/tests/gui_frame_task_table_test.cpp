@@ -6,7 +6,6 @@
 #include "mvc_view/frame_main.h"
 #include "mvc_view/frame_task_table.h"
 #include "support/screen_fixture.h"
-#include "svc.h"
 #include "view.h"
 
 namespace ordinex::testing {
@@ -36,7 +35,7 @@ TEST_F(ResultsTest, EmptyDocumentShowsTitleRowAndAddMakesFirstRow) {
   EXPECT_EQ(value(in_table("task-name-1")), "new1");
   EXPECT_EQ(value(in_table("task-overall-rank-1")), "0");
   EXPECT_EQ(value({"main", "num_tasks"}), "1");
-  EXPECT_EQ(svc::model->tasks.names(), std::vector<std::string>{"new1"});
+  EXPECT_EQ(model().tasks.names(), std::vector<std::string>{"new1"});
   EXPECT_EQ(value({"main", "curr_file"}), "*untitled.json");
 
   click({"main", "results", "results-add"});
@@ -47,7 +46,7 @@ TEST_F(ResultsTest, EmptyDocumentShowsTitleRowAndAddMakesFirstRow) {
 TEST_F(ResultsTest, AddAppendsStarsWhileTheDefaultNameIsTaken) {
   start_with({{"new2", "new3"}, {}, {}});  // next task number 3
   click({"main", "results", "results-add"});
-  EXPECT_EQ(svc::model->tasks.names(), (std::vector<std::string>{"new2", "new3", "new3*"}));
+  EXPECT_EQ(model().tasks.names(), (std::vector<std::string>{"new2", "new3", "new3*"}));
   EXPECT_EQ(value(in_table("task-name-3")), "new3*");  // {n} = rows before the add: 3
 }
 
@@ -64,8 +63,8 @@ TEST_F(ResultsTest, HeadingsShowWhetherAllPairsAreDecided) {
   EXPECT_EQ(option(in_table("task-crit-0"), "-highlightbackground"), "red");
   EXPECT_EQ(option(in_table("task-crit-1"), "-highlightbackground"), "red");
 
-  svc::model->comps.compare("c1", "t1", "t2", 1);
-  svc::view->show_main_frame();
+  model().comps.compare("c1", "t1", "t2", 1);
+  view().show_main_frame();
   EXPECT_EQ(option(in_table("task-crit-0"), "-highlightbackground"), "lightgreen");
   EXPECT_EQ(option(in_table("task-crit-1"), "-highlightbackground"), "red");
   EXPECT_EQ(value(in_table("task-rank-0-crit-0")), "25");  // weight 0.5 x 1 win / 2 tasks
@@ -77,17 +76,17 @@ TEST_F(ResultsTest, NameChecksWarnAndKeepTheModelName) {
 
   type(name0, "");
   EXPECT_EQ(main_warning(), "task name must be 1 character or longer");
-  EXPECT_EQ(svc::model->tasks.name_for("t1"), "A");
+  EXPECT_EQ(model().tasks.name_for("t1"), "A");
 
   type(name0, "B");
   EXPECT_EQ(main_warning(), "task \"B\" already exists");
-  EXPECT_EQ(svc::model->tasks.name_for("t1"), "A");
+  EXPECT_EQ(model().tasks.name_for("t1"), "A");
   EXPECT_EQ(value(name0), "B");  // the entry shows what was typed
 
   type(name0, "  Alpha  ");
   EXPECT_EQ(main_warning(), "");
-  EXPECT_EQ(svc::model->tasks.name_for("t1"), "Alpha");
-  EXPECT_TRUE(svc::model->needs_save());
+  EXPECT_EQ(model().tasks.name_for("t1"), "Alpha");
+  EXPECT_TRUE(model().needs_save());
 }
 
 // The entry never goes on showing a name the model did not take: leaving it (focus out or
@@ -99,7 +98,7 @@ TEST_F(ResultsTest, RejectedNameIsPutBackOnFocusOutOrEnter) {
   const std::string entry1 = path_of(in_table("task-name-1"));
 
   type(name0, "Join a choir");  // each keystroke checked: the prefix "Join a choi" is taken
-  EXPECT_EQ(svc::model->tasks.name_for("t1"), "Join a choi");
+  EXPECT_EQ(model().tasks.name_for("t1"), "Join a choi");
   EXPECT_EQ(value(name0), "Join a choir");
   EXPECT_EQ(main_warning(), "task \"Join a choir\" already exists");
 
@@ -109,17 +108,17 @@ TEST_F(ResultsTest, RejectedNameIsPutBackOnFocusOutOrEnter) {
   EXPECT_EQ(main_warning(), "task name kept as \"Join a choi\"");
 
   type(name0, "");
-  EXPECT_EQ(svc::model->tasks.name_for("t1"), "Join a choi");
+  EXPECT_EQ(model().tasks.name_for("t1"), "Join a choi");
   interp->call({"focus", "-force", entry1});  // focus out; the next entry's focus-in passes
   interp->update();
   EXPECT_EQ(value(name0), "Join a choi");
   EXPECT_EQ(main_warning(), "task name kept as \"Join a choi\"");
-  EXPECT_EQ(svc::model->tasks.names(), (std::vector<std::string>{"Join a choi", "Join a choir"}));
+  EXPECT_EQ(model().tasks.names(), (std::vector<std::string>{"Join a choi", "Join a choir"}));
 
   // An accepted name stays as typed; leaving shows it without its surrounding blanks.
   type(name0, " Sing ");
   EXPECT_EQ(main_warning(), "");
-  EXPECT_EQ(svc::model->tasks.name_for("t1"), "Sing");
+  EXPECT_EQ(model().tasks.name_for("t1"), "Sing");
   interp->call({"focus", "-force", entry1});
   interp->update();
   EXPECT_EQ(value(name0), "Sing");
@@ -130,10 +129,10 @@ TEST_F(ResultsTest, RejectedNameIsPutBackOnFocusOutOrEnter) {
 // them in that same order, not in the model's.
 TEST_F(ResultsTest, ExportedCsvListsATieInTheTablesOrder) {
   start_with({{"Alpha", "Bravo"}, {{"Cost", 1}}, {}});
-  svc::model->comps.compare("c1", "t2", "t1", 1);  // Bravo leads and moves up
-  svc::view->show_main_frame();
-  svc::model->comps.compare("c1", "t2", "t1", std::nullopt);  // a tie again
-  svc::view->show_main_frame();
+  model().comps.compare("c1", "t2", "t1", 1);  // Bravo leads and moves up
+  view().show_main_frame();
+  model().comps.compare("c1", "t2", "t1", std::nullopt);  // a tie again
+  view().show_main_frame();
   ASSERT_EQ(rows_of(table).size(), 3u);
   EXPECT_EQ(rows_of(table)[1][1], "Bravo");  // equal scores keep their places in the table
   EXPECT_EQ(rows_of(table)[2][1], "Alpha");
@@ -215,7 +214,7 @@ TEST_F(ResultsTest, NameWithTclSyntaxIsStoredLiterally) {
   const std::string entry = path_of(in_table("task-name-0"));
   interp->call({entry, "delete", "0", "end"});
   interp->call({entry, "insert", "0", "[exit 3] $x {y"});
-  EXPECT_EQ(svc::model->tasks.name_for("t1"), "[exit 3] $x {y");
+  EXPECT_EQ(model().tasks.name_for("t1"), "[exit 3] $x {y");
   EXPECT_EQ(main_warning(), "");
 }
 
@@ -223,13 +222,13 @@ TEST_F(ResultsTest, DeleteAsksAndCancelKeepsEverything) {
   start_with({{"A", "B", "C"}, {{"cost", 1}}, {{0, "t1-t2", 1}}});
   queue_answer("cancel");
   click(in_table("task-del-1"));
-  EXPECT_EQ(svc::model->tasks.num(), 3);
+  EXPECT_EQ(model().tasks.num(), 3);
   EXPECT_TRUE(exists(in_table("task-name-1")));
   EXPECT_EQ(value({"main", "num_tasks"}), "3");
 
   queue_answer("ok");
   click(in_table("task-del-1"));
-  EXPECT_EQ(svc::model->tasks.names(), (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(model().tasks.names(), (std::vector<std::string>{"A", "C"}));
   EXPECT_FALSE(exists(in_table("task-name-1")));
   EXPECT_EQ(value({"main", "num_tasks"}), "2");
   // A no longer has its win over B: every remaining score is refreshed.
@@ -242,8 +241,8 @@ TEST_F(ResultsTest, EqualScoresKeepCreationOrderAndARisingRowMovesUp) {
   EXPECT_LT(top(in_table("task-name-0")), top(in_table("task-name-1")));
   EXPECT_LT(top(in_table("task-name-1")), top(in_table("task-name-2")));
 
-  svc::model->comps.compare("c1", "t3", "t1", 1);  // C beats A
-  svc::view->show_main_frame();
+  model().comps.compare("c1", "t3", "t1", 1);  // C beats A
+  view().show_main_frame();
   EXPECT_EQ(value(in_table("task-overall-rank-2")), "33");
   EXPECT_LT(top(in_table("task-name-2")), top(in_table("task-name-0")));
   EXPECT_LT(top(in_table("task-name-0")), top(in_table("task-name-1")));  // A and B still tied
@@ -261,7 +260,7 @@ TEST_F(ResultsTest, TenAndMoreCriteriaKeepTheModelOrderThroughChanges) {
   for (int c = 1; c <= 11; ++c) doc.crits.emplace_back("k" + std::to_string(c), 1);
   start_with(doc);
   interp->call({"wm", "geometry", ".", "1590x900+0+0"});  // room for every column
-  auto& crits = svc::model->crits;
+  auto& crits = model().crits;
   auto check = [&](const char* step) {
     const Rows rows = rows_of(table);
     EXPECT_EQ(headings(rows), crits.names()) << step;
@@ -269,16 +268,16 @@ TEST_F(ResultsTest, TenAndMoreCriteriaKeepTheModelOrderThroughChanges) {
   };
   check("loaded");
   crits.add("k12");
-  svc::view->update_results();
+  view().update_results();
   check("added c12");
   crits.remove("c2");
   crits.remove("c10");
-  svc::view->update_results();
+  view().update_results();
   check("removed c2 and c10");
   crits.add("k13");
   crits.remove("c1");
   crits.add("k14");
-  svc::view->update_results();
+  view().update_results();
   check("added c13 and c14, removed c1");
   // Headings keep the automation names they were made with.
   EXPECT_EQ(value(in_table("task-crit-2")), "k3");
@@ -287,11 +286,11 @@ TEST_F(ResultsTest, TenAndMoreCriteriaKeepTheModelOrderThroughChanges) {
 
 TEST_F(ResultsTest, ColumnKeepingFollowsTheWorkedExample) {
   start_with({{"A"}, {{"A", 1}, {"B", 1}}, {}});
-  svc::model->crits.add("C");
-  svc::view->update_results();
+  model().crits.add("C");
+  view().update_results();
   EXPECT_EQ(value(in_table("task-crit-2")), "C");
-  svc::model->crits.remove("c1");
-  svc::view->update_results();
+  model().crits.remove("c1");
+  view().update_results();
   EXPECT_FALSE(exists(in_table("task-crit-0")));
   EXPECT_EQ(value(in_table("task-crit-1")), "B");
   EXPECT_EQ(value(in_table("task-crit-2")), "C");
@@ -307,7 +306,7 @@ TEST_F(ResultsTest, HeadingOpensTheCompareScreenOfItsCriterion) {
   start_with({{"A", "B"}, {{"cost", 1}, {"speed", 1}}, {}});
   click(in_table("task-crit-1"));
   EXPECT_EQ(value({"compare", "compare-crit"}), "Compare using criteria: speed");
-  EXPECT_EQ(interp->call({"winfo", "ismapped", svc::view->main_frame()->frame().path()}), "0");
+  EXPECT_EQ(interp->call({"winfo", "ismapped", view().main_frame()->frame().path()}), "0");
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include "model.h"
 #include "support/screen_fixture.h"
-#include "svc.h"
 #include "view.h"
 
 namespace ordinex::testing {
@@ -24,7 +23,7 @@ class KeyboardFocusTest : public ScreenFixture {
     interp->call({"event", "generate", widget, sequence});
     interp->update();
   }
-  std::string file_menu() const { return svc::view->file_menu().path(); }
+  std::string file_menu() const { return view().file_menu().path(); }
   std::string focus() { return interp->call({"focus"}); }
   std::string parent_of(const std::vector<std::string>& names) {
     return interp->call({"winfo", "parent", path_of(names)});
@@ -74,7 +73,7 @@ TEST_F(KeyboardFocusTest, AddGivesTheNewNameEntryTheFocusWithItsTextSelected) {
   EXPECT_EQ(selected(task_entry), "new2");
   interp->call({"event", "generate", task_entry, "<KeyPress-x>"});  // typing replaces it
   interp->update();
-  EXPECT_EQ(svc::model->tasks.name_for("t2"), "x");
+  EXPECT_EQ(model().tasks.name_for("t2"), "x");
 
   menu_click({"Other", "Criteria..."});
   click({"criteria", "criteria-add"});
@@ -101,11 +100,11 @@ TEST_F(KeyboardFocusTest, FocusReturnsAfterADialogCloses) {
   // No answer queued: the real question box opens; Cancel is pressed in it once the
   // other window has the keyboard.
   interp->after(1500, [] { tk::Interp::get().call({".__tk__messagebox.cancel", "invoke"}); });
-  svc::view->file_close();
+  view().file_close();
   interp->update();
   kill(thief, SIGTERM);
   waitpid(thief, nullptr, 0);
-  EXPECT_EQ(svc::view->state(), "modified");
+  EXPECT_EQ(view().state(), "modified");
   EXPECT_EQ(focus(), entry);
 }
 
@@ -177,12 +176,12 @@ TEST_F(KeyboardFocusTest, FileShortcutsShowInTheMenuAndRunTheirEntriesOnlyWhileE
   // Closed: Save, Save As and Close are disabled, so their keys do nothing.
   for (const char* key : {"<Control-Key-s>", "<Control-Shift-Key-S>", "<Control-Key-w>"})
     press(".", key);
-  EXPECT_EQ(svc::view->state(), "closed");
+  EXPECT_EQ(view().state(), "closed");
   EXPECT_EQ(dialog_events(), Json::array());
 
   queue_answer("a.json", true);
   press(".", "<Control-Key-o>");
-  EXPECT_EQ(svc::view->state(), "open");
+  EXPECT_EQ(view().state(), "open");
   EXPECT_EQ(curr_file_text(), "a.json");
   dialog_events();
 
@@ -197,7 +196,7 @@ TEST_F(KeyboardFocusTest, FileShortcutsShowInTheMenuAndRunTheirEntriesOnlyWhileE
   type({"main", "results", "tasktable", "task-name-0"}, "alpha2");
   press(entry, "<Control-Key-s>");
   EXPECT_EQ(interp->call({entry, "get"}), "alpha2");
-  EXPECT_FALSE(svc::model->needs_save());
+  EXPECT_FALSE(model().needs_save());
   EXPECT_NE(read_file("a.json").find("alpha2"), std::string::npos);
 
   queue_answer("b.json", true);
@@ -205,15 +204,15 @@ TEST_F(KeyboardFocusTest, FileShortcutsShowInTheMenuAndRunTheirEntriesOnlyWhileE
   EXPECT_EQ(curr_file_text(), "b.json");
   EXPECT_TRUE(file_exists("b.json"));
 
-  svc::model->tasks.add("beta");
+  model().tasks.add("beta");
   queue_answer("cancel", true);
   press(".", "<Control-Key-w>");
   EXPECT_EQ(dialog_events(),
             Json::parse(R"([{"dlgbox_type": "askyesno", "dlgbox_btn": "cancel"}])"));
-  EXPECT_EQ(svc::view->state(), "modified");
+  EXPECT_EQ(view().state(), "modified");
   queue_answer("no", true);
   press(".", "<Control-Key-w>");
-  EXPECT_EQ(svc::view->state(), "closed");
+  EXPECT_EQ(view().state(), "closed");
 
   press(".", "<Control-Key-n>");
   EXPECT_EQ(curr_file_text(), "*untitled.json");

@@ -19,7 +19,7 @@ class RowTableTest : public tk::testing::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    model.load_new();
+    model.load_new("untitled.json");
     model.tasks.add("alpha");
     model.tasks.add("beta");
     model.crits.add("cost");

@@ -12,7 +12,6 @@
 #include "mvc_view/frame_results.h"
 #include "mvc_view/robustness_lines.h"
 #include "support/screen_fixture.h"
-#include "svc.h"
 #include "view.h"
 
 namespace ordinex::testing {
@@ -40,8 +39,8 @@ class ChartTest : public ScreenFixture {
     std::vector<std::string> order;
     const auto rows = rows_of({"main", "results", "tasktable"});
     for (size_t r = 1; r < rows.size(); ++r) {
-      for (const auto& taskid : svc::model->tasks.ids())
-        if (svc::model->tasks.name_for(taskid) == rows[r][1]) order.push_back(taskid);
+      for (const auto& taskid : model().tasks.ids())
+        if (model().tasks.name_for(taskid) == rows[r][1]) order.push_back(taskid);
     }
     return order;
   }
@@ -61,17 +60,17 @@ TEST_F(ChartTest, LinesFollowAnswersAndAWeightChange) {
   EXPECT_EQ(robust(), "Alpha is first under 100.0% of weight settings");
   EXPECT_EQ(flip(), "No single weight change alters the winner");
 
-  svc::model->comps.compare("c1", "t2", "t1", 1);  // Bravo better for cost
-  svc::view->show_main_frame();
+  model().comps.compare("c1", "t2", "t1", 1);  // Bravo better for cost
+  view().show_main_frame();
   EXPECT_EQ(robust(), "Bravo is first under 100.0% of weight settings");
 
-  svc::model->comps.compare("c2", "t1", "t2", 1);  // Alpha better for speed: 25 and 25
-  svc::view->show_main_frame();
+  model().comps.compare("c2", "t1", "t2", 1);  // Alpha better for speed: 25 and 25
+  view().show_main_frame();
   EXPECT_EQ(robust(), "Bravo is first under 60.0% of weight settings");  // cost >= speed
   EXPECT_EQ(flip(), "Smallest change that alters the winner: speed from 1 to 2");
 
-  svc::model->crits.set_rawrank("c2", 2);  // as the criteria screen does, then reports
-  svc::view->update_results();
+  model().crits.set_rawrank("c2", 2);  // as the criteria screen does, then reports
+  view().update_results();
   EXPECT_EQ(value({"main", "results", "tasktable", "task-name-0"}), "Alpha");
   EXPECT_EQ(robust(), "Alpha is first under 60.0% of weight settings");
   // cost 1 -> 2 makes a shared top again; 1 -> 3 puts Bravo above.
@@ -86,20 +85,18 @@ TEST_F(ChartTest, LargeCountRunsInTheBackgroundAndKeepsOnlyTheLatest) {
   for (int c = 1; c <= 8; ++c) doc.crits.push_back({"k" + std::to_string(c), 1 + c % 5});
   doc.decided = {{0, "t1-t2", 1}, {1, "t2-t3", 1}, {2, "t3-t4", 1}, {3, "t1-t4", 0}};
   start_with(doc);
-  ASSERT_GT(
-      WeightRobustness::work(WeightRobustness::snapshot(*svc::model, {"t1", "t2", "t3", "t4"})),
-      RobustnessLines::kInlineWork);
+  ASSERT_GT(WeightRobustness::work(WeightRobustness::snapshot(model(), {"t1", "t2", "t3", "t4"})),
+            RobustnessLines::kInlineWork);
   wait_for_count();
   // Two changes in a row: the first count is made stale by the second.
-  svc::model->crits.set_rawrank("c1", 5);
-  svc::view->update_results();
+  model().crits.set_rawrank("c1", 5);
+  view().update_results();
   EXPECT_EQ(robust(), RobustnessLines::kPending);
   EXPECT_EQ(flip(), RobustnessLines::kPending);
-  svc::model->comps.compare("c5", "t4", "t1", 1);
-  svc::view->update_results();
+  model().comps.compare("c5", "t4", "t1", 1);
+  view().update_results();
   wait_for_count();
-  const auto expected =
-      WeightRobustness::lines(WeightRobustness::snapshot(*svc::model, shown_order()));
+  const auto expected = WeightRobustness::lines(WeightRobustness::snapshot(model(), shown_order()));
   EXPECT_EQ(robust(), expected->robust);
   EXPECT_EQ(flip(), expected->flip);
   EXPECT_NE(robust().find(" is first under "), std::string::npos);
@@ -134,7 +131,7 @@ TEST_F(ChartTest, ChartDrawsABarPerTaskFollowsChangesAndSavesAPng) {
   EXPECT_EQ(segments.front()[0], bars[0][0]);
   EXPECT_EQ(segments.back()[2], bars[0][2]);
   const auto standings =
-      WeightRobustness::standings(WeightRobustness::snapshot(*svc::model, {"t2", "t1", "t3"}));
+      WeightRobustness::standings(WeightRobustness::snapshot(model(), {"t2", "t1", "t3"}));
   for (size_t i = 0; i < 3; ++i) {
     const auto& standing = standings->tasks[i];
     const std::string n = std::to_string(i);

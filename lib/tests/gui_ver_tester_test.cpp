@@ -14,7 +14,6 @@
 #include "mvc_view/frame_main.h"
 #include "socket_tersel/tersel_client.h"
 #include "support/app_fixture.h"
-#include "svc.h"
 #include "view.h"
 
 namespace ordinex {
@@ -24,30 +23,30 @@ using Json = nlohmann::ordered_json;
 
 class VerTesterTest : public testing::AppFixture {
  protected:
-  Json run(const Json& cmd) { return svc::ver->tk_callback(cmd).value_or(Json("no answer")); }
+  Json run(const Json& cmd) { return hooks().tk_callback(cmd).value_or(Json("no answer")); }
   Json event(const std::string& button) { return Json{{"dlgbox_btn", button}}; }
 };
 
 TEST_F(VerTesterTest, QueueAddCountsGetDrainsAndClearEmptiesBothQueues) {
   start_app();
-  EXPECT_FALSE(svc::ver->dlgbox_in_state);
+  EXPECT_FALSE(hooks().dlgbox_in_state);
   EXPECT_EQ(queue_answer("ok").dump(),
             R"({"rsp":"dlgbox_queue_add","dlgbox_queue_add":1,"value":"ack"})");
   EXPECT_EQ(queue_answer("yes")["dlgbox_queue_add"], 2);
-  EXPECT_TRUE(svc::ver->dlgbox_in_state);
+  EXPECT_TRUE(hooks().dlgbox_in_state);
 
   // Two answers queued, one dialog raised: the flag stays, one answer waits.
-  EXPECT_TRUE(DlgboxWrapper::file_exit_untitled(svc::view->root()));
-  EXPECT_TRUE(svc::ver->dlgbox_in_state);
-  EXPECT_EQ(svc::ver->dlgbox_queue_exp.size(), 1u);
+  EXPECT_TRUE(view().dialogs().file_exit_untitled(view().root()));
+  EXPECT_TRUE(hooks().dlgbox_in_state);
+  EXPECT_EQ(hooks().dlgbox_queue_exp.size(), 1u);
 
   // clear drops the waiting answer and the recorded event before the new one is queued.
   EXPECT_EQ(queue_answer("no", true)["dlgbox_queue_add"], 1);
   EXPECT_EQ(run(Json{{"cmd", "dlgbox_queue_get"}}).dump(),
             R"({"rsp":"dlgbox_queue_get","events":[],"value":"ack"})");
-  EXPECT_EQ(DlgboxWrapper::file_close_notsaved(svc::view->root()),
+  EXPECT_EQ(view().dialogs().file_close_notsaved(view().root()),
             DlgboxWrapper::LeaveAnswer::discard);
-  EXPECT_FALSE(svc::ver->dlgbox_in_state);
+  EXPECT_FALSE(hooks().dlgbox_in_state);
   EXPECT_EQ(dialog_events(), Json::parse(R"([{"dlgbox_type": "askyesno", "dlgbox_btn": "no"}])"));
   EXPECT_EQ(dialog_events(), Json::array());
 }
@@ -57,20 +56,20 @@ TEST_F(VerTesterTest, QueueAddCountsGetDrainsAndClearEmptiesBothQueues) {
 TEST_F(VerTesterTest, DlgboxPauseSetsHowLongTheNoticeStays) {
   start_app();
   std::vector<double> paused;
-  DlgboxWrapper::pause = [&](double seconds) { paused.push_back(seconds); };
+  view().dialogs().pause = [&](double seconds) { paused.push_back(seconds); };
   queue_answer("ok");
-  EXPECT_TRUE(DlgboxWrapper::file_exit_untitled(svc::view->root()));
+  EXPECT_TRUE(view().dialogs().file_exit_untitled(view().root()));
   EXPECT_EQ(run(Json{{"cmd", "dlgbox_pause"}, {"seconds", 0}}).dump(),
             R"({"rsp":"dlgbox_pause","seconds":0.0,"value":"ack"})");
   queue_answer("ok");
-  EXPECT_TRUE(DlgboxWrapper::file_exit_untitled(svc::view->root()));
+  EXPECT_TRUE(view().dialogs().file_exit_untitled(view().root()));
   EXPECT_EQ(paused, (std::vector<double>{1.0, 0.0}));
   for (const Json& bad : {Json(-1), Json(61), Json("1"), Json()}) {
     const Json answer = run(Json{{"cmd", "dlgbox_pause"}, {"seconds", bad}});
     EXPECT_EQ(answer["value"], "nak") << bad.dump();
     EXPECT_EQ(answer["reason"], "dlgbox_pause: seconds must be a number from 0 to 60");
   }
-  EXPECT_EQ(svc::ver->dlgbox_pause, 0.0);
+  EXPECT_EQ(hooks().dlgbox_pause, 0.0);
 }
 
 TEST_F(VerTesterTest, QueueAddRefusesAnEventWithoutAButton) {
@@ -82,26 +81,26 @@ TEST_F(VerTesterTest, QueueAddRefusesAnEventWithoutAButton) {
     EXPECT_EQ(answer["value"], "nak") << cmd.dump();
     EXPECT_EQ(answer["rsp"], "dlgbox_queue_add");
   }
-  EXPECT_FALSE(svc::ver->dlgbox_in_state);
-  EXPECT_EQ(svc::ver->dlgbox_queue_exp.size(), 0u);
+  EXPECT_FALSE(hooks().dlgbox_in_state);
+  EXPECT_EQ(hooks().dlgbox_queue_exp.size(), 0u);
 }
 
 TEST_F(VerTesterTest, SaveDataWritesTheFileClearsTheMarkAndAcks) {
   start_app();
-  svc::view->file_new();
-  ASSERT_TRUE(svc::model->needs_save());
+  view().file_new();
+  ASSERT_TRUE(model().needs_save());
   EXPECT_EQ(run(Json{{"cmd", "save_data"}, {"path", "saved.json"}}).dump(),
             R"({"rsp":"save_data","value":"ack"})");
   EXPECT_TRUE(file_exists("saved.json"));
   EXPECT_EQ(Json::parse(read_file("saved.json"))["next_task_id"], 1);
-  EXPECT_FALSE(svc::model->needs_save());
+  EXPECT_FALSE(model().needs_save());
   EXPECT_EQ(curr_file_text(), "untitled.json");
 }
 
 // A driver learns at once that nothing was written, instead of waiting for an answer.
 TEST_F(VerTesterTest, SaveDataToAnUnwritablePathAnswersNakAndKeepsTheMark) {
   start_app();
-  svc::view->file_new();
+  view().file_new();
   const Json answer = run(Json{{"cmd", "save_data"}, {"path", "no/such/dir/x.json"}});
   EXPECT_EQ(answer["value"], "nak");
   // The path, then the system's reason, as the error line in the log gives them.
@@ -109,7 +108,7 @@ TEST_F(VerTesterTest, SaveDataToAnUnwritablePathAnswersNakAndKeepsTheMark) {
               ::testing::StartsWith("save_data: cannot write no/such/dir/x.json: "));
   EXPECT_THAT(answer["reason"].get<std::string>(),
               ::testing::HasSubstr("No such file or directory"));
-  EXPECT_TRUE(svc::model->needs_save());
+  EXPECT_TRUE(model().needs_save());
   EXPECT_EQ(run(Json{{"cmd", "save_data"}})["value"], "nak");
 }
 
@@ -123,7 +122,7 @@ TEST_F(VerTesterTest, UnknownCommandIsRefusedAndLoggedAsABug) {
 
 TEST_F(VerTesterTest, QueuedAnswersAreInterpretedByEachDialog) {
   start_app();
-  const tk::Widget root = svc::view->root();
+  const tk::Widget root = view().root();
   using Leave = DlgboxWrapper::LeaveAnswer;
   struct Case {
     std::function<bool()> ask;
@@ -132,20 +131,21 @@ TEST_F(VerTesterTest, QueuedAnswersAreInterpretedByEachDialog) {
     std::string bug;  // expected bug line, or ""
   };
   const std::vector<Case> cases{
-      {[&] { return DlgboxWrapper::file_exit_untitled(root); }, "ok", true, ""},
-      {[&] { return DlgboxWrapper::file_exit_untitled(root); }, "cancel", false, ""},
-      {[&] { return DlgboxWrapper::file_close_untitled(root); }, "yes", false,
+      {[&] { return view().dialogs().file_exit_untitled(root); }, "ok", true, ""},
+      {[&] { return view().dialogs().file_exit_untitled(root); }, "cancel", false, ""},
+      {[&] { return view().dialogs().file_close_untitled(root); }, "yes", false,
        "file_close_untitled: unknown dlgbox_btn: yes"},
-      {[&] { return DlgboxWrapper::file_exit_notsaved(root) == Leave::save; }, "yes", true, ""},
-      {[&] { return DlgboxWrapper::file_exit_notsaved(root) == Leave::cancel; }, "maybe", true,
+      {[&] { return view().dialogs().file_exit_notsaved(root) == Leave::save; }, "yes", true, ""},
+      {[&] { return view().dialogs().file_exit_notsaved(root) == Leave::cancel; }, "maybe", true,
        "file_exit_notsaved: unknown dlgbox_btn: maybe"},
-      {[&] { return DlgboxWrapper::file_exit_notsaved(root) == Leave::cancel; }, "cancel", true,
+      {[&] { return view().dialogs().file_exit_notsaved(root) == Leave::cancel; }, "cancel", true,
        ""},
-      {[&] { return DlgboxWrapper::file_close_notsaved(root) == Leave::discard; }, "no", true, ""},
-      {[&] { return DlgboxWrapper::file_close_notsaved(root) == Leave::cancel; }, "cancel", true,
+      {[&] { return view().dialogs().file_close_notsaved(root) == Leave::discard; }, "no", true,
        ""},
-      {[&] { return DlgboxWrapper::del_task_confirm(root, "alpha"); }, "ok", true, ""},
-      {[&] { return DlgboxWrapper::del_crit_confirm(root, "cost"); }, "no", false,
+      {[&] { return view().dialogs().file_close_notsaved(root) == Leave::cancel; }, "cancel", true,
+       ""},
+      {[&] { return view().dialogs().del_task_confirm(root, "alpha"); }, "ok", true, ""},
+      {[&] { return view().dialogs().del_crit_confirm(root, "cost"); }, "no", false,
        "del_crit_confirm: unknown dlgbox_btn: no"},
   };
   for (const auto& c : cases) {
@@ -156,26 +156,26 @@ TEST_F(VerTesterTest, QueuedAnswersAreInterpretedByEachDialog) {
     }
   }
   queue_answer("ok", true);
-  EXPECT_EQ(DlgboxWrapper::file_save_untitled(root), "ok");
+  EXPECT_EQ(view().dialogs().file_save_untitled(root), "ok");
   queue_answer("cancel", true);
-  EXPECT_EQ(DlgboxWrapper::file_save_untitled(root), "unknown");
+  EXPECT_EQ(view().dialogs().file_save_untitled(root), "unknown");
   EXPECT_TRUE(logged("file_save_untitled: unknown dlgbox_btn: cancel"));
 }
 
 TEST_F(VerTesterTest, QueuedFileAnswersComeBackAbsoluteOrEmpty) {
   start_app();
-  const tk::Widget root = svc::view->root();
+  const tk::Widget root = view().root();
   const std::string absolute = (std::filesystem::current_path() / "docs/a.json").string();
   queue_answer("docs/a.json", true);
-  EXPECT_EQ(DlgboxWrapper::file_open(root), absolute);
+  EXPECT_EQ(view().dialogs().file_open(root), absolute);
   queue_answer("docs/a.json", true);
-  EXPECT_EQ(DlgboxWrapper::file_saveas(root), absolute);
+  EXPECT_EQ(view().dialogs().file_saveas(root), absolute);
   queue_answer("", true);
-  EXPECT_EQ(DlgboxWrapper::file_open(root), "");
+  EXPECT_EQ(view().dialogs().file_open(root), "");
   queue_answer(Json::array(), true);
-  EXPECT_EQ(DlgboxWrapper::file_saveas(root), "");
+  EXPECT_EQ(view().dialogs().file_saveas(root), "");
   queue_answer(42, true);
-  EXPECT_EQ(DlgboxWrapper::file_open(root), "");
+  EXPECT_EQ(view().dialogs().file_open(root), "");
   EXPECT_TRUE(logged("file_open: unknown dlgbox_btn: 42"));
   EXPECT_EQ(dialog_events().size(), 1u);  // each clear dropped the earlier events
 }
@@ -183,34 +183,33 @@ TEST_F(VerTesterTest, QueuedFileAnswersComeBackAbsoluteOrEmpty) {
 TEST_F(VerTesterTest, TheNoticeNamesTheCallerAndTheWaitingAnswersButNotForDeletions) {
   start_app();
   std::vector<std::string> notices;
-  DlgboxWrapper::pause = [&](double) {
+  view().dialogs().pause = [&](double) {
     for (const auto& text : {"file_open: qsize:2", "del_task_confirm: qsize:2"})
-      if (testing::AppFixture::find_value(*svc::gantrel->get_screen(), text))
-        notices.push_back(text);
+      if (testing::AppFixture::find_value(*agent().get_screen(), text)) notices.push_back(text);
   };
   queue_answer("", true);
   queue_answer("ok");
-  DlgboxWrapper::file_open(svc::view->root());
+  view().dialogs().file_open(view().root());
   queue_answer("", true);
   queue_answer("ok");
-  DlgboxWrapper::del_task_confirm(svc::view->root(), "alpha");
+  view().dialogs().del_task_confirm(view().root(), "alpha");
   EXPECT_EQ(notices, (std::vector<std::string>{"file_open: qsize:2"}));
 }
 
 TEST_F(VerTesterTest, TheNoticeAlsoShowsOverAGriddedWindow) {
   start_app();
   // The compare screen places its content with grid; the notice must still appear.
-  svc::view->main_frame()->frame().pack_forget();
+  view().main_frame()->frame().pack_forget();
   tk::Widget gridded =
       tk::Widget::create("frame", tk::Widget::root(), {"-width", "50", "-height", "50"});
   gridded.grid({"-row", "0", "-column", "0"});
   bool seen = false;
-  DlgboxWrapper::pause = [&](double) {
-    seen = testing::AppFixture::find_value(*svc::gantrel->get_screen(),
-                                           "file_save_untitled: qsize:1") != nullptr;
+  view().dialogs().pause = [&](double) {
+    seen = testing::AppFixture::find_value(*agent().get_screen(), "file_save_untitled: qsize:1") !=
+           nullptr;
   };
   queue_answer("ok", true);
-  DlgboxWrapper::file_save_untitled(svc::view->root());
+  view().dialogs().file_save_untitled(view().root());
   EXPECT_TRUE(seen);
 }
 

@@ -11,7 +11,6 @@
 #include "mvc_view/dlgbox_wrapper.h"
 #include "mvc_view/frame_main.h"
 #include "support/app_fixture.h"
-#include "svc.h"
 #include "view.h"
 
 namespace ordinex {
@@ -28,7 +27,7 @@ class ViewTest : public testing::AppFixture {
     dialog_events();  // drop the open dialog's event: tests look at what follows
   }
   // A change of the document through a model operation, which reports it as every change.
-  void change_document() { svc::model->tasks.add("changed"); }
+  void change_document() { model().tasks.add("changed"); }
 
   std::vector<std::string> entry_summary(const Json& menu_node) {
     std::vector<std::string> out;
@@ -68,7 +67,7 @@ TEST_F(ViewTest, FirstStartOpensAt950x750AboveTheBarWithTheClosedMenus) {
   EXPECT_TRUE(recent_menu_node(report)["menu"].empty());
   EXPECT_EQ(entry_summary(menubar["children"][1]),
             (std::vector<std::string>{"0 command Criteria... disabled"}));
-  EXPECT_EQ(svc::view->state(), "closed");
+  EXPECT_EQ(view().state(), "closed");
   EXPECT_TRUE(file_exists("out/app_status.json"));
 }
 
@@ -111,8 +110,8 @@ TEST_F(ViewTest, NewTakesTheFirstFreeUntitledNameAndMarksTheDocument) {
   menu_click({"File", "New"});
   EXPECT_EQ(curr_file_text(), "*untitled2.json");
   EXPECT_FALSE(file_exists("untitled2.json"));
-  EXPECT_EQ(svc::view->state(), "modified");
-  EXPECT_TRUE(svc::model->needs_save());
+  EXPECT_EQ(view().state(), "modified");
+  EXPECT_TRUE(model().needs_save());
   const Json report = screen();
   EXPECT_EQ(entry_summary(file_menu_node(report)),
             (std::vector<std::string>{"0 command New disabled", "1 cascade Recent... disabled",
@@ -128,7 +127,7 @@ TEST_F(ViewTest, OpenOfANonJsonFileWarnsAndStaysClosed) {
   start_app();
   open_document("notes.txt");
   EXPECT_EQ(warning_text(), "must be a json file: \"notes.txt\"");
-  EXPECT_EQ(svc::view->state(), "closed");
+  EXPECT_EQ(view().state(), "closed");
   EXPECT_EQ(curr_file_text(), "not selected");
 }
 
@@ -142,8 +141,75 @@ TEST_F(ViewTest, OpenReportsAMissingOrBrokenFileAndStaysClosed) {
   const std::string warning = warning_text();
   EXPECT_EQ(warning.substr(0, warning.find('\n')), "failed to load json: broken.json");
   EXPECT_THAT(warning, ::testing::HasSubstr("\ninvalid JSON"));
-  EXPECT_EQ(svc::view->state(), "closed");
-  EXPECT_TRUE(svc::status->recent_files.empty());
+  EXPECT_EQ(view().state(), "closed");
+  EXPECT_TRUE(status().recent_files.empty());
+}
+
+// One "modified": after a load that repaired the document, the model's mark, the "*"
+// before the path, the Save entry and the window's state all say the same; a save clears
+// the mark and the state with it.
+TEST_F(ViewTest, ARepairedDocumentIsModifiedInModelPathMenuAndState) {
+  write_file("mended.json", R"({"next_task_id": 1, "next_crit_id": 1, "crits": {},
+      "tasks": {"t1": {"name": "x"}, "t2": {"name": "x"}}, "comps": {}})");
+  start_app();
+  open_document("mended.json");
+  EXPECT_TRUE(model().needs_save());
+  EXPECT_EQ(curr_file_text(), "*mended.json");
+  EXPECT_EQ(entry_summary(file_menu_node(screen()))[4], "4 command Save normal");
+  EXPECT_EQ(view().state(), "modified");
+  EXPECT_EQ(model().curr_file, std::optional<std::string>("mended.json"));
+
+  menu_click({"File", "Save"});
+  EXPECT_FALSE(model().needs_save());
+  EXPECT_EQ(curr_file_text(), "mended.json");
+  EXPECT_EQ(view().state(), "open");
+
+  // A document that needed nothing opens unmarked.
+  menu_click({"File", "Close"});
+  EXPECT_EQ(view().state(), "closed");
+  EXPECT_FALSE(model().curr_file.has_value());
+  open_document("mended.json");
+  EXPECT_FALSE(model().needs_save());
+  EXPECT_EQ(curr_file_text(), "mended.json");
+  EXPECT_EQ(entry_summary(file_menu_node(screen()))[4], "4 command Save disabled");
+  EXPECT_EQ(view().state(), "open");
+}
+
+// Documents that the repair after loading could not mend are refused like any other bad
+// document: the warning names the file, the reason follows on the next line, and the
+// program goes on (an abort would end this test's process).
+TEST_F(ViewTest, OpenRefusesDocumentsTheRepairCannotMendAndGoesOn) {
+  const std::string rest = R"("crits": {}, "tasks": {}, "comps": {}})";
+  const struct {
+    std::string text;
+    std::string reason;
+  } cases[] = {
+      {R"({"next_task_id": 1, "next_crit_id": 0, )" + rest,
+       R"(invalid document: "next_crit_id" must be an integer from 1 to 9007199254740991)"},
+      {R"({"next_task_id": -5, "next_crit_id": 1, )" + rest,
+       R"(invalid document: "next_task_id" must be an integer from 1 to 9007199254740991)"},
+      {R"({"next_task_id": 1, "next_crit_id": 1, "crits": null, "tasks": {}, "comps": {}})",
+       R"(invalid document: "crits" must be an object)"},
+      {R"({"next_task_id": 1, "next_crit_id": 1, "crits": {}, "tasks": null, "comps": {}})",
+       R"(invalid document: "tasks" must be an object)"},
+      {R"({"next_task_id": 1, "next_crit_id": 1, "crits": {}, "tasks": {}, "comps": null})",
+       R"(invalid document: "comps" must be an object)"},
+  };
+  start_app();
+  for (const auto& c : cases) {
+    write_file("damaged.json", c.text);
+    open_document("damaged.json");
+    const std::string warning = warning_text();
+    EXPECT_EQ(warning.substr(0, warning.find('\n')), "failed to load json: damaged.json");
+    EXPECT_THAT(warning, ::testing::StartsWith("failed to load json: damaged.json\n" + c.reason))
+        << c.text;
+    EXPECT_EQ(view().state(), "closed");
+    EXPECT_EQ(curr_file_text(), "not selected");
+  }
+  // Still serving: a good document opens after them.
+  write_file("good.json", document({"alpha"}));
+  open_document("good.json");
+  EXPECT_EQ(view().state(), "open");
 }
 
 // A hand-written file that names pairs the other way round ("t2-t10" for "t10-t2") keeps
@@ -156,8 +222,8 @@ TEST_F(ViewTest, OpenCarriesAnswersOverFromReversedPairNamesAndSaysHowMany) {
   start_app();
   open_document("hand.json");
   EXPECT_EQ(warning_text(), "2 answers carried over from reversed pair names");
-  EXPECT_EQ(svc::model->comps.comps_for_crit("c1").dump(), R"({"t1-t2":1,"t1-t10":1,"t10-t2":0})");
-  EXPECT_TRUE(svc::model->needs_save());
+  EXPECT_EQ(model().comps.comps_for_crit("c1").dump(), R"({"t1-t2":1,"t1-t10":1,"t10-t2":0})");
+  EXPECT_TRUE(model().needs_save());
   // Every pair is decided: a wins twice, b once, c never.
   EXPECT_EQ(screen_value({"main", "results", "tasktable", "task-overall-rank-0"}), "67");
   EXPECT_EQ(screen_value({"main", "results", "tasktable", "task-overall-rank-1"}), "33");
@@ -175,7 +241,7 @@ TEST_F(ViewTest, OpenLoadsTheDocumentAndShowsItsPathAndCounts) {
   write_file("docs/a.json", document({"alpha", "beta"}));
   start_app();
   open_document("docs/a.json");
-  EXPECT_EQ(svc::view->state(), "open");
+  EXPECT_EQ(view().state(), "open");
   EXPECT_EQ(curr_file_text(), "docs/a.json");
   EXPECT_EQ(screen_value({"main", "num_tasks"}), "2");
   EXPECT_EQ(screen_value({"main", "num_crits"}), "0");
@@ -189,9 +255,9 @@ TEST_F(ViewTest, RecentKeepsTheFiveNewestAndMovesAReopenedOneToTheTop) {
   start_app();
   for (int i = 1; i <= 6; ++i) {
     open_document("doc" + std::to_string(i) + ".json");
-    ASSERT_EQ(svc::view->state(), "open");
+    ASSERT_EQ(view().state(), "open");
     menu_click({"File", "Close"});
-    ASSERT_EQ(svc::view->state(), "closed");
+    ASSERT_EQ(view().state(), "closed");
   }
   const std::vector<std::string> newest_first{"doc6.json", "doc5.json", "doc4.json", "doc3.json",
                                               "doc2.json"};
@@ -216,20 +282,20 @@ TEST_F(ViewTest, RecentOfAVanishedFileWarnsAndKeepsTheEntry) {
   menu_click({"File", "Recent...", "gone.json"});
   EXPECT_EQ(warning_text(), "path not found: gone.json");
   EXPECT_EQ(recent_labels(), (std::vector<std::string>{"gone.json"}));
-  EXPECT_EQ(svc::view->state(), "closed");
+  EXPECT_EQ(view().state(), "closed");
 }
 
 TEST_F(ViewTest, SaveOfATitledChangedDocumentEndsOpenWithTheMarkClearedAndSaveEnabled) {
   write_file("a.json", document({"alpha"}));
   start_app();
   open_document("a.json");
-  svc::model->tasks.add("beta");
-  EXPECT_EQ(svc::view->state(), "modified");
+  model().tasks.add("beta");
+  EXPECT_EQ(view().state(), "modified");
   EXPECT_EQ(curr_file_text(), "*a.json");
   menu_click({"File", "Save"});
-  EXPECT_EQ(svc::view->state(), "open");
+  EXPECT_EQ(view().state(), "open");
   EXPECT_EQ(curr_file_text(), "a.json");
-  EXPECT_FALSE(svc::model->needs_save());
+  EXPECT_FALSE(model().needs_save());
   EXPECT_EQ(entry_summary(file_menu_node(screen()))[4], "4 command Save normal");
   EXPECT_NE(read_file("a.json").find("beta"), std::string::npos);
   // The next change brings the mark back.
@@ -256,7 +322,9 @@ TEST_F(ViewTest, SaveAsNamesTheDocumentWritesItAndKeepsTheMenus) {
   menu_click({"File", "Save As..."});
   EXPECT_TRUE(file_exists("docs/b.json"));
   EXPECT_EQ(curr_file_text(), "docs/b.json");
-  EXPECT_EQ(svc::view->state(), "modified");
+  // Saved, so the state is open; the menus stay as they were, Save offered.
+  EXPECT_EQ(view().state(), "open");
+  EXPECT_EQ(entry_summary(file_menu_node(screen()))[4], "4 command Save normal");
   EXPECT_EQ(recent_labels(), (std::vector<std::string>{"docs/b.json"}));
   // A cancelled dialog changes nothing.
   queue_answer(Json::array());
@@ -269,7 +337,7 @@ TEST_F(ViewTest, ExitWithUnsavedChangesAndNoLeavesTheFileAndSavesThePosition) {
   start_app();
   open_document("a.json");
   const std::string before = read_file("a.json");
-  svc::model->tasks.add("beta");
+  model().tasks.add("beta");
   queue_answer("no");
   menu_click({"File", "Exit"});
   EXPECT_EQ(read_file("a.json"), before);
@@ -284,7 +352,7 @@ TEST_F(ViewTest, ExitWithUnsavedChangesAndYesSavesFirst) {
   write_file("a.json", document({"alpha"}));
   start_app();
   open_document("a.json");
-  svc::model->tasks.add("beta");
+  model().tasks.add("beta");
   queue_answer("yes");
   menu_click({"File", "Exit"});
   EXPECT_NE(read_file("a.json").find("beta"), std::string::npos);
@@ -298,8 +366,8 @@ TEST_F(ViewTest, CancelOnCloseAndExitWithUnsavedChangesKeepsTheDocument) {
   start_app();
   open_document("a.json");
   const std::string before = read_file("a.json");
-  svc::model->tasks.add("beta");
-  ASSERT_EQ(svc::view->state(), "modified");
+  model().tasks.add("beta");
+  ASSERT_EQ(view().state(), "modified");
 
   queue_answer("cancel");
   menu_click({"File", "Close"});
@@ -308,16 +376,16 @@ TEST_F(ViewTest, CancelOnCloseAndExitWithUnsavedChangesKeepsTheDocument) {
   EXPECT_EQ(dialog_events(), Json::parse(R"([{"dlgbox_type": "askyesno", "dlgbox_btn": "cancel"},
                                               {"dlgbox_type": "askyesno", "dlgbox_btn": "cancel"}])"));
   EXPECT_NE(interp->call({"info", "commands", "."}), "");  // the window stays
-  EXPECT_EQ(svc::view->state(), "modified");
+  EXPECT_EQ(view().state(), "modified");
   EXPECT_EQ(curr_file_text(), "*a.json");
-  EXPECT_EQ(svc::model->tasks.names(), (std::vector<std::string>{"alpha", "beta"}));
+  EXPECT_EQ(model().tasks.names(), (std::vector<std::string>{"alpha", "beta"}));
   EXPECT_EQ(read_file("a.json"), before);
-  EXPECT_EQ(svc::model->curr_file, std::optional<std::string>("a.json"));
+  EXPECT_EQ(model().curr_file, std::optional<std::string>("a.json"));
 
   // No still closes without saving.
   queue_answer("no");
   menu_click({"File", "Close"});
-  EXPECT_EQ(svc::view->state(), "closed");
+  EXPECT_EQ(view().state(), "closed");
   EXPECT_EQ(read_file("a.json"), before);
 }
 
@@ -326,24 +394,24 @@ TEST_F(ViewTest, CloseOfAnUntitledDocumentAlwaysAsksAndCancelKeepsEverything) {
   write_file("untitled_notes.json", document({"alpha"}));
   start_app();
   open_document("untitled_notes.json");
-  ASSERT_EQ(svc::view->state(), "open");
+  ASSERT_EQ(view().state(), "open");
   queue_answer("cancel");
   menu_click({"File", "Close"});
-  EXPECT_EQ(svc::view->state(), "open");
+  EXPECT_EQ(view().state(), "open");
   EXPECT_EQ(curr_file_text(), "untitled_notes.json");
   EXPECT_EQ(dialog_events(),
             Json::parse(R"([{"dlgbox_type": "askokcancel", "dlgbox_btn": "cancel"}])"));
   queue_answer("ok");
   menu_click({"File", "Close"});
-  EXPECT_EQ(svc::view->state(), "closed");
+  EXPECT_EQ(view().state(), "closed");
 
   // Changed: a new document.
   menu_click({"File", "New"});
   queue_answer("cancel");
   menu_click({"File", "Close"});
-  EXPECT_EQ(svc::view->state(), "modified");
+  EXPECT_EQ(view().state(), "modified");
   EXPECT_EQ(curr_file_text(), "*untitled.json");
-  EXPECT_TRUE(svc::model->needs_save());
+  EXPECT_TRUE(model().needs_save());
   EXPECT_EQ(dialog_events(), Json::parse(R"([{"dlgbox_type": "askokcancel", "dlgbox_btn": "ok"},
                                               {"dlgbox_type": "askokcancel", "dlgbox_btn": "cancel"}])"));
 }
@@ -352,14 +420,14 @@ TEST_F(ViewTest, CloseWithUnsavedChangesYesSavesAndClearsTheScreen) {
   write_file("a.json", document({"alpha"}));
   start_app();
   open_document("a.json");
-  svc::model->tasks.add("beta");
+  model().tasks.add("beta");
   queue_answer("yes");
   menu_click({"File", "Close"});
   EXPECT_NE(read_file("a.json").find("beta"), std::string::npos);
-  EXPECT_EQ(svc::view->state(), "closed");
+  EXPECT_EQ(view().state(), "closed");
   EXPECT_EQ(curr_file_text(), "not selected");
   EXPECT_EQ(screen_value({"main", "num_tasks"}), "0");
-  EXPECT_FALSE(svc::model->curr_file.has_value());
+  EXPECT_FALSE(model().curr_file.has_value());
   EXPECT_EQ(entry_summary(file_menu_node(screen()))[0], "0 command New normal");
 }
 
@@ -368,12 +436,12 @@ TEST_F(ViewTest, DevelopmentModeSavesToPfTemp3AndLeavesTheDocumentAlone) {
   start_app({"--dev-mode"});
   open_document("a.json");
   const std::string before = read_file("a.json");
-  svc::model->tasks.add("beta");
+  model().tasks.add("beta");
   menu_click({"File", "Save"});
   EXPECT_EQ(read_file("a.json"), before);
   ASSERT_TRUE(file_exists("pf_temp3.json"));
   EXPECT_NE(read_file("pf_temp3.json").find("beta"), std::string::npos);
-  EXPECT_FALSE(svc::model->needs_save());
+  EXPECT_FALSE(model().needs_save());
   EXPECT_EQ(curr_file_text(), "a.json");
   EXPECT_TRUE(logged("view: dev_mode: saving file pf_temp3.json"));
 }
@@ -383,9 +451,9 @@ TEST_F(ViewTest, QueuedCancelForTheUntitledExitShowsTheNoticeAndKeepsTheWindow) 
   menu_click({"File", "New"});
   std::optional<Json> during;
   double seconds = 0;
-  DlgboxWrapper::pause = [&](double s) {
+  view().dialogs().pause = [&](double s) {
     seconds = s;
-    during = svc::gantrel->get_screen();
+    during = agent().get_screen();
   };
   queue_answer("cancel", true);
   menu_click({"File", "Exit"});
@@ -394,9 +462,9 @@ TEST_F(ViewTest, QueuedCancelForTheUntitledExitShowsTheNoticeAndKeepsTheWindow) 
   EXPECT_EQ(seconds, 1.0);
   EXPECT_EQ(find_value(screen(), "file_exit_untitled: qsize:1"), nullptr);
   EXPECT_EQ(interp->call({"winfo", "exists", "."}), "1");
-  EXPECT_EQ(svc::view->state(), "modified");
-  EXPECT_FALSE(svc::ver->dlgbox_in_state);
-  EXPECT_EQ(svc::ver->dlgbox_queue_exp.size(), 0u);
+  EXPECT_EQ(view().state(), "modified");
+  EXPECT_FALSE(hooks().dlgbox_in_state);
+  EXPECT_EQ(hooks().dlgbox_queue_exp.size(), 0u);
 }
 
 TEST_F(ViewTest, ControlCAndTheWindowCloseButtonRunExit) {
@@ -421,25 +489,25 @@ TEST_F(ViewTest, TheWindowFollowsTheModelsMarkAndNeverWritesIt) {
   write_file("a.json", document());
   start_app();
   open_document("a.json");
-  ASSERT_FALSE(svc::model->needs_save());
+  ASSERT_FALSE(model().needs_save());
   // Told of a change the model does not hold, the window changes nothing, the model either.
-  svc::view->set_needs_save();
-  EXPECT_FALSE(svc::model->needs_save());
-  EXPECT_EQ(svc::view->state(), "open");
+  view().set_needs_save();
+  EXPECT_FALSE(model().needs_save());
+  EXPECT_EQ(view().state(), "open");
   EXPECT_EQ(curr_file_text(), "a.json");
   change_document();
-  EXPECT_TRUE(svc::model->needs_save());
-  EXPECT_EQ(svc::view->state(), "modified");
+  EXPECT_TRUE(model().needs_save());
+  EXPECT_EQ(view().state(), "modified");
   EXPECT_EQ(curr_file_text(), "*a.json");
   // Told of a save the model has not made, the mark stays.
-  svc::view->clear_needs_save();
-  EXPECT_TRUE(svc::model->needs_save());
+  view().clear_needs_save();
+  EXPECT_TRUE(model().needs_save());
   EXPECT_EQ(curr_file_text(), "*a.json");
 }
 
 TEST_F(ViewTest, AnErrorInAnEventHandlerIsLoggedShownAndTheLoopGoesOn) {
   start_app();
-  tk::Widget other = svc::view->other_menu();
+  tk::Widget other = view().other_menu();
   const std::string failing =
       interp->add_command([] { throw std::runtime_error("boom"); }, other.path());
   other.call({"add", "command", "-label", "Failing", "-command", failing});

@@ -18,7 +18,6 @@
 #include "common/app_status.h"
 #include "mvc_model/model_support.h"
 #include "support/model_fixture.h"
-#include "svc.h"
 #include "vorlec_logger/logger.h"
 
 namespace ordinex::testing {

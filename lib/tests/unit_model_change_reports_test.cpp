@@ -78,7 +78,7 @@ TEST_F(ModelChangeReportsTest, OneReportPerOperationAfterItsData) {
        }},
       {"inc_crit_id", [](Model& m) { m.inc_crit_id(); }},
       {"inc_task_id", [](Model& m) { m.inc_task_id(); }},
-      {"load_new", [](Model& m) { m.load_new(); }},
+      {"load_new", [](Model& m) { m.load_new("untitled.json"); }},
       {"editor answer with fill",
        [](Model& m) {
          ComparisonEditor editor(m);

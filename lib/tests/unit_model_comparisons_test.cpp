@@ -158,12 +158,6 @@ TEST_F(ComparisonsTest, RepairAddsAndDeletesMapsAndPairsInOrder) {
                                          R"("c2":{"t1-t2":null,"t1-t3":null,"t2-t3":null}})");
 }
 
-TEST_F(ComparisonsTest, NullComparisonsAbortTheRepair) {
-  const std::string text = R"({"next_task_id": 1, "next_crit_id": 1, "crits": {},
-      "tasks": {}, "comps": null})";
-  EXPECT_EQ(abort_message([&] { load_text(text); }), "comps.check_and_fix: _data is None");
-}
-
 TEST_F(ComparisonsTest, SetResultsStoresSeveralOrNoneOnAnUnknownPair) {
   make_document({"cost"}, {"a", "b", "c"});
   const uint64_t shape = model().comps.shape_version();

@@ -153,11 +153,5 @@ TEST_F(CriteriaTest, RepairStarsDuplicateNames) {
   EXPECT_TRUE(model().needs_save());
 }
 
-TEST_F(CriteriaTest, NullCriteriaAbortTheRepair) {
-  const std::string text = R"({"next_task_id": 1, "next_crit_id": 1, "crits": null,
-      "tasks": {}, "comps": {}})";
-  EXPECT_EQ(abort_message([&] { load_text(text); }), "crits.check_and_fix: _data is None");
-}
-
 }  // namespace
 }  // namespace ordinex::testing

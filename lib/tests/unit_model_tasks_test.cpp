@@ -130,11 +130,5 @@ TEST_F(TasksTest, RepairRaisesNextNumberAndStarsDuplicates) {
   EXPECT_TRUE(model().needs_save());
 }
 
-TEST_F(TasksTest, NullTasksAbortTheRepair) {
-  const std::string text = R"({"next_task_id": 1, "next_crit_id": 1, "crits": {},
-      "tasks": null, "comps": {}})";
-  EXPECT_EQ(abort_message([&] { load_text(text); }), "tasks.check_and_fix: _data is None");
-}
-
 }  // namespace
 }  // namespace ordinex::testing

@@ -3,6 +3,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <limits>
+#include <random>
+
 #include "support/model_fixture.h"
 #include "vorlec_logger/json_text.h"
 
@@ -17,7 +20,7 @@ using ::testing::StartsWith;
 class ModelFileTest : public ModelTest {};
 
 TEST_F(ModelFileTest, NewDocumentSavedAtOnce) {
-  model().load_new();
+  model().load_new("untitled.json");
   EXPECT_TRUE(model().needs_save());
   const std::string path = path_of("new.json");
   EXPECT_TRUE(model().save_data(path));
@@ -50,9 +53,31 @@ TEST_F(ModelFileTest, ListenerHearsChangesAndSavesAfterTheMark) {
   EXPECT_TRUE(listener().events.empty());
 }
 
+// Only the model's own operations name its document: a load that fails and a save to
+// another file leave the name alone.
+TEST_F(ModelFileTest, ThePathFollowsNewLoadRenameAndClear) {
+  EXPECT_FALSE(model().curr_file.has_value());
+  model().load_new("untitled3.json");
+  EXPECT_EQ(model().curr_file, std::optional<std::string>("untitled3.json"));
+  const std::string path = path_of("doc.json");
+  write_file(path, R"({"next_task_id": 1, "next_crit_id": 1, "crits": {}, "tasks": {},
+      "comps": {}})");
+  ASSERT_TRUE(model().load_data(path));
+  EXPECT_EQ(model().curr_file, std::optional<std::string>(path));
+  write_file(path_of("bad.json"), "[]");
+  EXPECT_FALSE(model().load_data(path_of("bad.json")));
+  EXPECT_FALSE(model().load_data(path_of("missing.json")));
+  ASSERT_TRUE(model().save_data(path_of("copy.json")));
+  EXPECT_EQ(model().curr_file, std::optional<std::string>(path));
+  model().rename("other.json");
+  EXPECT_EQ(model().curr_file, std::optional<std::string>("other.json"));
+  model().clear();
+  EXPECT_FALSE(model().curr_file.has_value());
+}
+
 TEST_F(ModelFileTest, ModelWithoutListenerKeepsItsMark) {
   Model alone;
-  alone.load_new();
+  alone.load_new("untitled.json");
   EXPECT_TRUE(alone.needs_save());
   alone.tasks.add("a");
   ASSERT_TRUE(alone.save_data(path_of("alone.json")));
@@ -199,7 +224,20 @@ TEST_F(ModelFileTest, FilesThatAreNotDocumentsAreRefusedAndChangeNothing) {
       {R"({"next_task_id": 1, "next_crit_id": 18446744073709551615, )" + good_rest + "}",
        "invalid document: \"next_crit_id\" must be an integer"},
       {R"({"next_task_id": 1, "next_crit_id": 1, "crits": [], "tasks": {}, "comps": {}})",
-       "invalid document: \"crits\" must be an object or null"},
+       "invalid document: \"crits\" must be an object"},
+      // What the repair after loading could not mend is refused here, never fatal.
+      {R"({"next_task_id": 1, "next_crit_id": 0, )" + good_rest + "}",
+       "invalid document: \"next_crit_id\" must be an integer from 1 to 9007199254740991"},
+      {R"({"next_task_id": -3, "next_crit_id": 1, )" + good_rest + "}",
+       "invalid document: \"next_task_id\" must be an integer from 1 to 9007199254740991"},
+      {R"({"next_task_id": -9223372036854775808, "next_crit_id": 1, )" + good_rest + "}",
+       "invalid document: \"next_task_id\" must be an integer from 1"},
+      {R"({"next_task_id": 1, "next_crit_id": 1, "crits": null, "tasks": {}, "comps": {}})",
+       "invalid document: \"crits\" must be an object"},
+      {R"({"next_task_id": 1, "next_crit_id": 1, "crits": {}, "tasks": null, "comps": {}})",
+       "invalid document: \"tasks\" must be an object"},
+      {R"({"next_task_id": 1, "next_crit_id": 1, "crits": {}, "tasks": {}, "comps": null})",
+       "invalid document: \"comps\" must be an object"},
       {R"({"next_task_id": 1, "next_crit_id": 1, "crits": {"x1": {"name": "a", "rawrank": 1}},
           "tasks": {}, "comps": {}})",
        "invalid document: \"crits\" -> \"x1\": identifier must be"},
@@ -256,21 +294,149 @@ TEST_F(ModelFileTest, FilesThatAreNotDocumentsAreRefusedAndChangeNothing) {
   EXPECT_EQ(model().next_crit_id(), 2);
 }
 
-TEST_F(ModelFileTest, CheckAndFixAbortsOnStatesThatCannotBeRepaired) {
+// Only a call out of order can reach these aborts: a file that the repair could not mend
+// is refused by load_data.
+TEST_F(ModelFileTest, CheckAndFixAbortsWhenNoDocumentWasLoaded) {
   EXPECT_EQ(abort_message([&] { model().check_and_fix(); }), "check_and_fix: _data is None");
-  const std::string path = path_of("doc.json");
-  write_file(path,
-             R"({"next_task_id": 1, "next_crit_id": 0, "crits": {}, "tasks": {}, "comps": {}})");
-  ASSERT_TRUE(model().load_data(path));
-  EXPECT_EQ(abort_message([&] { model().check_and_fix(); }), "check_and_fix: curr_file is None");
-  model().curr_file = path;
-  EXPECT_EQ(abort_message([&] { model().check_and_fix(); }),
-            "check_and_fix: _next_crit_id invalid: 0");
-  write_file(path,
-             R"({"next_task_id": -3, "next_crit_id": 0, "crits": {}, "tasks": {}, "comps": {}})");
-  ASSERT_TRUE(model().load_data(path));
-  EXPECT_EQ(abort_message([&] { model().check_and_fix(); }),
-            "check_and_fix: _next_task_id invalid: -3");
+  make_document({"cost"}, {"a"});
+  EXPECT_EQ(abort_message([&] { model().check_and_fix(); }), "check_and_fix: _data is None");
+}
+
+// A small in-process fuzzer: documents damaged at random (values swapped for hostile
+// ones, members dropped or added, bytes flipped) are either refused by load_data or
+// loaded, repaired, scored and saved; none may reach an abort.
+class DocumentMutator {
+ public:
+  using Json = nlohmann::ordered_json;
+
+  explicit DocumentMutator(unsigned seed) : _random(seed) {}
+
+  std::string damaged(const Json& seed) {
+    Json document = seed;
+    const int steps = 1 + pick(3);
+    for (int i = 0; i < steps; ++i) mutate(document);
+    std::string text = document.dump();
+    if (pick(10) == 0) flip_byte(text);
+    return text;
+  }
+
+ private:
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(_random); }
+
+  static const std::vector<Json>& hostile_values() {
+    static const std::vector<Json> values = {0,
+                                             -1,
+                                             1,
+                                             2,
+                                             5,
+                                             6,
+                                             std::numeric_limits<int64_t>::min(),
+                                             int64_t{9007199254740991},
+                                             int64_t{9007199254740992},
+                                             std::numeric_limits<uint64_t>::max(),
+                                             1.5,
+                                             1e308,
+                                             -0.0,
+                                             true,
+                                             false,
+                                             nullptr,
+                                             "",
+                                             "x",
+                                             "t1",
+                                             "c1",
+                                             "t1-t2",
+                                             Json::array(),
+                                             Json::object(),
+                                             Json{{"name", "a"}},
+                                             Json{{"name", "a"}, {"rawrank", 1}},
+                                             Json{{"t1-t2", 1}}};
+    return values;
+  }
+
+  static void collect(Json& node, std::vector<Json*>& nodes) {
+    nodes.push_back(&node);
+    if (node.is_structured())
+      for (auto& child : node) collect(child, nodes);
+  }
+
+  void mutate(Json& document) {
+    std::vector<Json*> nodes;
+    collect(document, nodes);
+    Json& node = *nodes[pick(static_cast<int>(nodes.size()))];
+    static const char* keys[] = {"next_task_id", "next_crit_id", "crits", "tasks", "comps",
+                                 "c1",           "c2",           "c0",    "t1",    "t3",
+                                 "t9",           "t1-t2",        "t2-t1", "name",  "rawrank",
+                                 "rank",         "context",      ""};
+    const Json& value = hostile_values()[pick(static_cast<int>(hostile_values().size()))];
+    switch (pick(3)) {
+      case 0:
+        if (&node != &document) node = value;
+        break;
+      case 1:
+        if (node.is_object() && !node.empty()) {
+          auto it = node.begin();
+          std::advance(it, pick(static_cast<int>(node.size())));
+          node.erase(it.key());
+        }
+        break;
+      default:
+        if (node.is_object()) node[keys[pick(static_cast<int>(std::size(keys)))]] = value;
+        break;
+    }
+  }
+
+  void flip_byte(std::string& text) {
+    if (text.empty()) return;
+    text[pick(static_cast<int>(text.size()))] = static_cast<char>(pick(256));
+  }
+
+  std::mt19937 _random;
+};
+
+TEST_F(ModelFileTest, DamagedDocumentsAreLoadedOrRefusedNeverAborted) {
+  const auto seed = nlohmann::ordered_json::parse(R"({
+    "next_task_id": 4, "next_crit_id": 3,
+    "crits": {"c1": {"name": "cost", "rawrank": 2, "rank": 0.67, "context": ""},
+              "c2": {"name": "size", "rawrank": 1, "rank": 0.33, "context": "big"}},
+    "tasks": {"t1": {"name": "a"}, "t2": {"name": "b"}, "t3": {"name": "c"}},
+    "comps": {"c1": {"t1-t2": 1, "t1-t3": 0, "t2-t3": null},
+              "c2": {"t1-t2": null, "t1-t3": 1, "t2-t3": 0}}})");
+  DocumentMutator mutator(20261217);
+  const std::string path = path_of("damaged.json");
+  const std::string saved = path_of("saved.json");
+  int loaded = 0, refused = 0;
+  for (int round = 0; round < 2000; ++round) {
+    const std::string text = mutator.damaged(seed);
+    write_file(path, text);
+    clear_log();
+    const std::string aborted = abort_message([&] {
+      model().clear();
+      if (!model().load_data(path)) {
+        ++refused;
+        return;
+      }
+      ++loaded;
+      model().check_and_fix();
+      for (const std::string& critid : model().crits.ids()) model().comps.comps_are_done(critid);
+      for (const std::string& taskid : model().tasks.ids()) {
+        model().tasks.rank_overall(taskid);
+        for (const std::string& critid : model().crits.ids())
+          model().tasks.rank_for(critid, taskid);
+      }
+      // Every save is flushed to disk: a sample of the documents makes the round trip.
+      if (loaded % 10 != 1) return;
+      ASSERT_TRUE(model().save_data(saved));
+      ASSERT_TRUE(model().load_data(saved)) << "a repaired document must load again";
+      model().check_and_fix();
+      EXPECT_FALSE(model().needs_save()) << "a saved document needs no repair";
+    });
+    ASSERT_EQ(aborted, "") << text;
+    if (HasFailure()) FAIL() << text;
+  }
+  // Both roads were taken often, so the run proves something about each.
+  std::printf("damaged documents: %d loaded, %d refused\n", loaded, refused);
+  EXPECT_GT(loaded, 200);
+  EXPECT_GT(refused, 200);
 }
 
 TEST_F(ModelFileTest, ClearForgetsTheDocument) {

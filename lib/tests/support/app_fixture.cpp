@@ -9,13 +9,11 @@
 #include <sstream>
 
 #include "common/app_status.h"
-#include "common/cfg.h"
 #include "common/ver_tester.h"
-#include "controller.h"
 #include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/dlgbox_wrapper.h"
-#include "svc.h"
+#include "svc_core.h"
 #include "view.h"
 #include "vorlec_logger/logger.h"
 
@@ -31,8 +29,6 @@ void AppFixture::SetUp() {
              ("ordinex-app-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
   fs::create_directories(work_dir);
   fs::current_path(work_dir);
-  // A dialog notice would hold each test for a second; tests that look at it set their own.
-  DlgboxWrapper::pause = [](double) {};
 }
 
 // CTest runs each test in a process of its own; when several run in one process (a
@@ -48,26 +44,22 @@ void AppFixture::TearDown() {
       interp->try_call({"grid", axis, ".", "0", "-weight", "0"});
     interp->update();
   }
+  if (_started) _app.term();
+  _started = false;
   fs::current_path(_old_dir);
   std::error_code ec;
   fs::remove_all(work_dir, ec);
 }
 
 void AppFixture::start_app(const std::vector<std::string>& args, std::optional<int> ver_port) {
-  svc::cfg = std::make_unique<Cfg>();
-  svc::done = svc::cfg->init(args).has_value();
-  ASSERT_FALSE(svc::done);
-  svc::log = new vorlec::VorlecLogger(std::nullopt, 10, 0.25, "ut");
-  svc::status = std::make_unique<AppStatus>(svc::cfg->status_path);
-  svc::status->load();
-  svc::model = std::make_unique<Model>();
-  svc::ctlr = std::make_unique<Controller>();
-  svc::model->set_listener(svc::ctlr.get());
-  svc::view = std::make_unique<View>();
-  svc::ver = std::make_unique<VerTester>();
-  auto started = svc::ver->init(ver_port);
-  ASSERT_TRUE(started) << started.reason;
-  svc::view->init();
+  App::Options options;
+  options.ver_port = ver_port;
+  options.log = new vorlec::VorlecLogger(std::nullopt, 10, 0.25, "ut");
+  const auto early_exit = _app.init(args, options);
+  _started = true;
+  ASSERT_FALSE(early_exit.has_value()) << early_exit->out << early_exit->err;
+  // A dialog notice would hold each test for a second; tests that look at it set their own.
+  view().dialogs().pause = [](double) {};
   interp->update();
 }
 
@@ -102,7 +94,7 @@ std::string AppFixture::document(const std::vector<std::string>& tasks) {
 
 AppFixture::Json AppFixture::screen() {
   interp->update();
-  auto report = svc::gantrel->get_screen();
+  auto report = agent().get_screen();
   EXPECT_TRUE(report.has_value());
   return report.value_or(Json::object());
 }
@@ -168,7 +160,7 @@ void AppFixture::menu_click(const std::vector<std::string>& labels) {
       cmd["cmd"] = "menu_click";
       cmd["menu_path"] = labels;
       cmd["wgt_hash"] = (*entry)["wgt_hash"];
-      ASSERT_TRUE(svc::gantrel->menu_invoke(cmd).has_value()) << "menu_invoke failed";
+      ASSERT_TRUE(agent().menu_invoke(cmd).has_value()) << "menu_invoke failed";
       interp->update();
       return;
     }
@@ -181,11 +173,11 @@ AppFixture::Json AppFixture::queue_answer(const Json& dlgbox_btn, bool clear) {
   cmd["cmd"] = "dlgbox_queue_add";
   cmd["clear"] = clear;
   cmd["event"] = Json{{"dlgbox_btn", dlgbox_btn}};
-  return svc::ver->tk_callback(cmd).value_or(Json());
+  return hooks().tk_callback(cmd).value_or(Json());
 }
 
 AppFixture::Json AppFixture::dialog_events() {
-  return svc::ver->tk_callback(Json{{"cmd", "dlgbox_queue_get"}}).value_or(Json())["events"];
+  return hooks().tk_callback(Json{{"cmd", "dlgbox_queue_get"}}).value_or(Json())["events"];
 }
 
 std::string AppFixture::curr_file_text() {
@@ -200,7 +192,7 @@ std::string AppFixture::warning_text() {
   return main ? (*main)["children"][0]["value"].get<std::string>() : "<missing>";
 }
 
-std::vector<std::string> AppFixture::log_lines() const { return svc::log->ut_lines(); }
+std::vector<std::string> AppFixture::log_lines() const { return svc_core::log->ut_lines(); }
 
 ::testing::AssertionResult AppFixture::logged(const std::string& line_part) const {
   const auto lines = log_lines();

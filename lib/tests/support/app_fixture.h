@@ -1,8 +1,8 @@
-// GoogleTest fixture that starts the application as start-up does (command line, logger,
-// status, model, controller, main window object, verification hooks, window) in a fresh
-// temporary working directory, and offers helpers to read and drive the window through the
-// automation agent, as a test driver would. Each test runs in a process of its own, so
-// the registry it fills needs no reset.
+// GoogleTest fixture that starts the application through App, as the program does
+// (command line, logger, status, model, controller, main window object, verification
+// hooks, window), in a fresh temporary working directory, and offers the services and
+// helpers to read and drive the window through the automation agent, as a test driver
+// would.
 #pragma once
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app.h"
 #include "tk_gui_test.h"
 
 namespace ordinex::testing {
@@ -27,6 +28,14 @@ class AppFixture : public tk::testing::GuiTest {
   // hold "--ver-mode". The logger keeps its lines in memory (log_lines).
   void start_app(const std::vector<std::string>& args = {},
                  std::optional<int> ver_port = std::nullopt);
+
+  // The services start_app made.
+  Cfg& cfg() const { return _app.cfg(); }
+  AppStatus& status() const { return _app.status(); }
+  Model& model() const { return _app.model(); }
+  View& view() const { return _app.view(); }
+  VerTester& hooks() const { return _app.hooks(); }
+  gantrel::GantrelTk& agent() const { return _app.agent(); }
 
   // Files relative to the temporary working directory.
   void write_file(const std::string& path, const std::string& content) const;
@@ -72,6 +81,8 @@ class AppFixture : public tk::testing::GuiTest {
 
  private:
   std::filesystem::path _old_dir;
+  mutable App _app;  // the services it made stay usable from const helpers
+  bool _started = false;
 };
 
 }  // namespace ordinex::testing

@@ -57,8 +57,7 @@ void ModelTest::mark_changed() { model().crits.calc_ranks(); }
 
 void ModelTest::make_document(const std::vector<std::string>& crit_names,
                               const std::vector<std::string>& task_names) {
-  model().load_new();
-  model().curr_file = "untitled.json";
+  model().load_new("untitled.json");
   for (const auto& name : task_names) model().tasks.add(name);
   for (const auto& name : crit_names) model().crits.add(name);
   mark_saved();
@@ -81,7 +80,6 @@ bool ModelTest::load_text(const std::string& text) {
   const std::string path = path_of("doc.json");
   write_file(path, text);
   if (!model().load_data(path)) return false;
-  model().curr_file = path;
   model().check_and_fix();
   return true;
 }

@@ -82,7 +82,7 @@ class ModelTest : public ::testing::Test {
   std::string path_of(const std::string& name) const { return (_dir / name).string(); }
   static void write_file(const std::string& path, const std::string& text);
   static std::string read_file(const std::string& path);
-  // Loads text as a document from a file, sets curr_file and repairs it.
+  // Loads text as a document from a file and repairs it.
   bool load_text(const std::string& text);
 
  private:

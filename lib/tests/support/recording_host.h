@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mvc_view/dlgbox_wrapper.h"
 #include "mvc_view/screen_host.h"
 
 namespace ordinex::testing {
@@ -55,8 +56,11 @@ class RecordingHost : public ScreenHost {
   void show_compare_frame(const std::string& critid) override { compares.push_back(critid); }
   void update_results() override { ++results_updates; }
   AutomationNames& names() override { return recorded_names; }
+  // Without a host: a dialog would show itself, so tests of screens avoid them.
+  DlgboxWrapper& dialogs() override { return dialog_boxes; }
 
   RecordingNames recorded_names;
+  DlgboxWrapper dialog_boxes;
   std::vector<std::string> warnings;  // "" for a cleared warning line
   std::vector<std::string> compares;  // criteria whose compare screen was asked for
   int screen_updates = 0;

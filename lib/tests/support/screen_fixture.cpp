@@ -6,7 +6,6 @@
 #include <tuple>
 
 #include "gantrel_tk.h"
-#include "svc.h"
 
 namespace ordinex::testing {
 
@@ -139,8 +138,7 @@ std::string ScreenFixture::option(const std::vector<std::string>& names,
 void ScreenFixture::click(const std::vector<std::string>& names) {
   Json cmd = centre_command(names);
   cmd["cmd"] = "click_left";
-  EXPECT_TRUE(svc::gantrel->click_left(cmd).has_value())
-      << "click on " << names.back() << " failed";
+  EXPECT_TRUE(agent().click_left(cmd).has_value()) << "click on " << names.back() << " failed";
   interp->update();
 }
 
@@ -148,8 +146,7 @@ void ScreenFixture::type(const std::vector<std::string>& names, const std::strin
   Json cmd = centre_command(names);
   cmd["cmd"] = "set_text";
   cmd["msg"] = text;
-  EXPECT_TRUE(svc::gantrel->set_text(cmd).has_value())
-      << "typing into " << names.back() << " failed";
+  EXPECT_TRUE(agent().set_text(cmd).has_value()) << "typing into " << names.back() << " failed";
   interp->update();
 }
 
