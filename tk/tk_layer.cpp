@@ -386,7 +386,6 @@ void Widget::grid_forget() const { Interp::get().call({"grid", "forget", _path})
 void Widget::pack(const Args& options) const { manage("pack", _path, options); }
 void Widget::pack_forget() const { Interp::get().call({"pack", "forget", _path}); }
 void Widget::place(const Args& options) const { manage("place", _path, options); }
-void Widget::place_forget() const { Interp::get().call({"place", "forget", _path}); }
 
 std::string Widget::winfo(const std::string& what) const {
   return Interp::get().call({"winfo", what, _path});

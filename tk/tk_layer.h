@@ -126,7 +126,6 @@ class Widget {
   void pack(const Args& options = {}) const;
   void pack_forget() const;
   void place(const Args& options = {}) const;
-  void place_forget() const;
   std::string winfo(const std::string& what) const;
   int winfo_int(const std::string& what) const;
   // bind {path} {sequence} {callback fields...}; fields are %-codes such as "%x".

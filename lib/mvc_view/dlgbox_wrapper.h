@@ -65,17 +65,16 @@ class DlgboxWrapper {
   bool del_crit_confirm(const tk::Widget& parent, const std::string& crit);
   bool del_task_confirm(const tk::Widget& parent, const std::string& task);
 
-  // Shows "{caller}: qsize:{n}" over parent for timeout seconds, n being the number of
-  // answers waiting. The notice is placed, not packed, so that it also appears over a
-  // window whose content the grid manager places.
-  void _frame_show(const tk::Widget& parent, const std::string& caller, double timeout = 1.0);
-
   // How _frame_show holds the GUI thread still. Tests replace it to look at the notice
   // while it is up.
   std::function<void(double seconds)> pause = nullptr;
 
  private:
   using Json = nlohmann::ordered_json;
+  // Shows "{caller}: qsize:{n}" over parent for timeout seconds, n being the number of
+  // answers waiting. The notice is placed, not packed, so that it also appears over a
+  // window whose content the grid manager places.
+  void _frame_show(const tk::Widget& parent, const std::string& caller, double timeout = 1.0);
   static std::string _message_box(const std::string& icon, const std::string& type,
                                   const std::string& title, const std::string& message);
   std::string _tell_error(const tk::Widget& parent, const std::string& operation, bool overlay,
