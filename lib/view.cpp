@@ -341,6 +341,10 @@ nlohmann::ordered_json View::take_answer(const std::string& dlgbox_type) {
   return svc::ver->dlgbox_handle(dlgbox_type);
 }
 
+void View::dialog_waits(const std::string& reason) {
+  if (svc::ver) svc::ver->dialog_waits(reason);
+}
+
 // ---- file lifecycle ---------------------------------------------------------------------
 
 // New is offered only while no document is current; one that is current is left as Close

@@ -45,6 +45,11 @@ VerTester::Json VerTester::dlgbox_handle(const std::string& dlgbox_type) {
   return expected;
 }
 
+void VerTester::dialog_waits(const std::string& reason) {
+  if (!svc::cfg || !svc::cfg->ver_mode || !svc::gantrel) return;
+  if (!svc::gantrel->answer_early(reason)) svc::log->warn("dialog_waits: " + reason);
+}
+
 std::optional<VerTester::Json> VerTester::_save_data(const Json& cmd) {
   const auto path = cmd.find("path");
   if (path == cmd.end() || !path->is_string() || path->get<std::string>().empty())
