@@ -227,7 +227,7 @@ TEST_F(VerTesterTest, TheNoticeNamesTheCallerAndTheWaitingAnswersButNotForDeleti
   queue_answer("", true);
   queue_answer("ok");
   DlgboxWrapper::file_open(svc::view->root());
-  queue_answer("", true);
+  queue_answer("cancel", true);
   queue_answer("ok");
   DlgboxWrapper::del_task_confirm(svc::view->root(), "alpha");
   EXPECT_EQ(notices, (std::vector<std::string>{"file_open: qsize:2"}));
