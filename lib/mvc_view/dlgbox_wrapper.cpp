@@ -77,7 +77,7 @@ std::string DlgboxWrapper::file_save_untitled(const tk::Widget& parent) {
   const Json button = answer.value("dlgbox_btn", Json());
   if (button == "ok") return "ok";
   svc_core::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
-  _message_box("warning", "ok", "showwarning", title, message, button);
+  _message_box("warning", "ok", "showwarning", title, message, &button);
   return "ok";
 }
 
@@ -187,7 +187,7 @@ void DlgboxWrapper::_frame_show(const tk::Widget& parent, const std::string& cal
 
 std::string DlgboxWrapper::_message_box(const std::string& icon, const std::string& type,
                                         const std::string& dlgbox_type, const std::string& title,
-                                        const std::string& message, const Json& refused) {
+                                        const std::string& message, const Json* refused) {
   _tell_driver(dlgbox_type, title, refused);
   // No -parent: the standard dialogs belong to the root window whatever the caller.
   return with_focus_kept(
@@ -197,11 +197,11 @@ std::string DlgboxWrapper::_message_box(const std::string& icon, const std::stri
 // A dialog about to wait for a person while a driver runs the program: the command that
 // raised it is answered now, so the driver learns at once what holds the program.
 void DlgboxWrapper::_tell_driver(const std::string& dlgbox_type, const std::string& title,
-                                 const Json& refused) {
+                                 const Json* refused) {
   if (!host) return;
   std::string reason = dlgbox_type + " " + Json(title).dump() + " is open and ";
-  reason += refused.is_null() ? "no answer was queued"
-                              : "cannot take the queued answer " + refused.dump();
+  reason += refused == nullptr ? "no answer was queued"
+                               : "cannot take the queued answer " + refused->dump();
   host->dialog_waits(reason);
 }
 
@@ -216,7 +216,7 @@ std::string DlgboxWrapper::_tell_error(const tk::Widget& parent, const std::stri
       _queued_answer(parent, operation, overlay, "showerror").value("dlgbox_btn", Json());
   if (button == "ok") return "ok";
   svc_core::log->bug(operation + ": unknown dlgbox_btn: " + button_text(button));
-  _message_box("error", "ok", "showerror", title, message, button);
+  _message_box("error", "ok", "showerror", title, message, &button);
   return "ok";
 }
 
@@ -234,7 +234,7 @@ bool DlgboxWrapper::_ask(const tk::Widget& parent, const std::string& operation,
   if (button == no_button) return false;
   // Not turned into another answer: the person decides, and the driver is told why.
   svc_core::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
-  return _message_box("question", type, dlgbox_type, title, message, button) == yes_button;
+  return _message_box("question", type, dlgbox_type, title, message, &button) == yes_button;
 }
 
 DlgboxWrapper::LeaveAnswer DlgboxWrapper::_ask_leave(const tk::Widget& parent,
@@ -250,7 +250,7 @@ DlgboxWrapper::LeaveAnswer DlgboxWrapper::_ask_leave(const tk::Widget& parent,
     button = queued.is_string() ? queued.get<std::string>() : "";
     if (button != "yes" && button != "no" && button != "cancel") {
       svc_core::log->bug(operation + ": unknown dlgbox_btn: " + button_text(queued));
-      button = _message_box("question", "yesnocancel", "askyesno", title, message, queued);
+      button = _message_box("question", "yesnocancel", "askyesno", title, message, &queued);
     }
   }
   if (button == "yes") return LeaveAnswer::save;
@@ -265,7 +265,7 @@ std::string DlgboxWrapper::_ask_file(const tk::Widget& parent, const std::string
   for (size_t i = 0; i + 1 < words.size(); ++i)
     if (words[i] == "-title") title = words[i + 1];
   if (!_answers_queued()) {
-    _tell_driver(dlgbox_type, title, Json());
+    _tell_driver(dlgbox_type, title, nullptr);
     return with_focus_kept(words);
   }
   const Json button =
@@ -276,7 +276,7 @@ std::string DlgboxWrapper::_ask_file(const tk::Widget& parent, const std::string
   if (!button.is_string()) {
     // Neither a path nor a cancel: the person chooses, and the driver is told why.
     svc_core::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
-    _tell_driver(dlgbox_type, title, button);
+    _tell_driver(dlgbox_type, title, &button);
     return with_focus_kept(words);
   }
   return std::filesystem::absolute(button.get<std::string>()).lexically_normal().string();

@@ -81,12 +81,12 @@ struct DlgboxWrapper {
   // Shows a Tk message box for a person; first tells a waiting driver (_tell_driver).
   static std::string _message_box(const std::string& icon, const std::string& type,
                                   const std::string& dlgbox_type, const std::string& title,
-                                  const std::string& message, const Json& refused = Json());
+                                  const std::string& message, const Json* refused = nullptr);
   // Through the host: "{dlgbox_type} \"{title}\" is open and no answer was queued", or,
   // with the queued answer `refused` that the dialog cannot take, "... is open and cannot
   // take the queued answer {refused}".
   static void _tell_driver(const std::string& dlgbox_type, const std::string& title,
-                           const Json& refused);
+                           const Json* refused);
   static std::string _tell_error(const tk::Widget& parent, const std::string& operation,
                                  bool overlay, const std::string& title,
                                  const std::string& message);
