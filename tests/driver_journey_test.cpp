@@ -160,6 +160,22 @@ TEST_F(DriverJourney, TheChartWindowIsDrivenAndClosedInEveryWay) {
   }
 }
 
+// The raw weight's spin box reports its text, so a weight is read where it is set.
+TEST_F(DriverJourney, SpinBoxesReportTheirValue) {
+  new_document_with_a_task();
+  GANTREL_ASSERT_OK(harness.menu_click({"Other", "Criteria..."}));
+  GANTREL_ASSERT_OK(harness.click_left(path("criteria-add")));
+  const NamePath rawrank = path("crittable-rawrank-1");
+  gantrel::NodeResult first = harness.value_of(rawrank);
+  GANTREL_ASSERT_OK(first);
+  EXPECT_EQ(first.node(), "1");  // a new criterion's raw weight
+  GANTREL_ASSERT_OK(harness.set_text(rawrank, "4"));
+  gantrel::NodeResult set = harness.value_of(rawrank);
+  GANTREL_ASSERT_OK(set);
+  EXPECT_EQ(set.node(), "4");
+  EXPECT_EQ(harness.search(rawrank).node()["state"], "normal");
+}
+
 // Leaving as a person does: File, Exit with the answer the untitled document's question
 // takes; the program ends with status 0. An answer the question cannot take leaves it
 // running with the question shown, and says so.
