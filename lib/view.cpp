@@ -340,6 +340,10 @@ nlohmann::ordered_json View::take_answer(const std::string& dlgbox_type) {
   return _hooks->dlgbox_handle(dlgbox_type);
 }
 
+void View::dialog_waits(const std::string& reason) {
+  if (_hooks) _hooks->dialog_waits(reason);
+}
+
 // ---- file lifecycle ---------------------------------------------------------------------
 
 // New is offered only while no document is current; one that is current is left as Close

@@ -96,6 +96,7 @@ class View : public ScreenHost, private AutomationNames, private DialogHost {
   std::size_t queued_count() const override;
   double notice_seconds() const override;
   nlohmann::ordered_json take_answer(const std::string& dlgbox_type) override;
+  void dialog_waits(const std::string& reason) override;
 
   void _build_root();
   std::string _initial_geometry() const;

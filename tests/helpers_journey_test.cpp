@@ -66,7 +66,8 @@ TEST_F(HelpersJourney, NewDocumentNamedSavedPicturedAndShutDown) {
   // A second task; names that no widget carries are refused by the look-up.
   ASSERT_FALSE(harness.click_left(named("results-add")).failed());
   EXPECT_EQ(named("task-name-2").back(), "task-name-2");
-  EXPECT_EQ(harness.path_of("task-name-9").failure.reason, "no widget named task-name-9");
+  EXPECT_EQ(harness.path_of("task-name-9", {}, std::chrono::milliseconds(0)).failure.reason,
+            "no widget named task-name-9");
 
   // Save As with the path answered from the queue.
   ASSERT_FALSE(harness.queue_dialog("plan.json", true).failed());

@@ -21,6 +21,7 @@ bool window_facts(const std::string& path, WindowFacts& out) {
   out.width = Tk_Width(window);
   out.height = Tk_Height(window);
   out.mapped = Tk_IsMapped(window) != 0;
+  out.top_level = Tk_IsTopLevel(window) != 0;
   return true;
 }
 

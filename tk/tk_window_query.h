@@ -12,7 +12,8 @@ struct WindowFacts {
   int root_y = 0;
   int width = 0;  // current size ("winfo width/height")
   int height = 0;
-  bool mapped = false;  // the window itself is mapped ("winfo ismapped")
+  bool mapped = false;     // the window itself is mapped ("winfo ismapped")
+  bool top_level = false;  // a toplevel: a window of its own on the screen
 };
 
 // Fills out for the window at path; false when path names no window. GUI thread only.

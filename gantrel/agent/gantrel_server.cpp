@@ -14,20 +14,32 @@
 namespace gantrel {
 namespace {
 
-// The connection of the command that this thread is carrying out. Commands can nest on the
-// GUI thread (an action that lets Tk process events may run the next one), so each
-// tk_callback sets it for its own span and puts the outer one back.
-thread_local const tersel::ClientLink* t_answer_to = nullptr;
+// The command that this thread is carrying out: the connection its answer goes to, its
+// name, and whether it has been answered already (early, by answer_early). Commands can
+// nest on the GUI thread (an action that lets Tk process events, or a dialog box's own event
+// loop, may run the next one), so each tk_callback sets it for its own span and puts the
+// outer one back.
+struct CurrentCommand {
+  const tersel::ClientLink* link = nullptr;
+  std::string name;
+  bool answered = false;
+};
+thread_local CurrentCommand* t_current = nullptr;
 
 class AnswerScope {
  public:
-  explicit AnswerScope(const tersel::ClientLink& to) : _outer(t_answer_to) { t_answer_to = &to; }
-  ~AnswerScope() { t_answer_to = _outer; }
+  AnswerScope(const tersel::ClientLink& to, std::string name) : _outer(t_current) {
+    _own.link = &to;
+    _own.name = std::move(name);
+    t_current = &_own;
+  }
+  ~AnswerScope() { t_current = _outer; }
   AnswerScope(const AnswerScope&) = delete;
   AnswerScope& operator=(const AnswerScope&) = delete;
 
  private:
-  const tersel::ClientLink* _outer;
+  CurrentCommand _own;
+  CurrentCommand* _outer;
 };
 
 const tersel::ClientLink& no_link() {
@@ -91,7 +103,24 @@ bool GantrelServer::is_running() const {
 
 // ---- answers ----------------------------------------------------------------------------
 
-void GantrelServer::send(const Json& msg) { _send(msg, t_answer_to ? *t_answer_to : no_link()); }
+void GantrelServer::send(const Json& msg) {
+  if (t_current && t_current->answered) {
+    // The driver already has this command's answer; a second one would be read as the
+    // answer to its next command.
+    _log("send: " + t_current->name + " was answered early; its later answer (value " +
+         msg.value("value", Json("?")).dump() + ") is dropped");
+    return;
+  }
+  _send(msg, t_current ? *t_current->link : no_link());
+  if (t_current) t_current->answered = true;
+}
+
+bool GantrelServer::answer_early(const std::string& reason) {
+  if (!t_current || t_current->answered) return false;
+  _log("answer_early: " + t_current->name + ": " + reason);
+  send(Json{{"rsp", t_current->name}, {"value", "nak"}, {"reason", reason}});
+  return true;
+}
 
 void GantrelServer::_send(const Json& msg, const tersel::ClientLink& to) {
   std::string line;
@@ -195,7 +224,7 @@ std::string GantrelServer::_rsp_of(const Json& cmd) {
 
 void GantrelServer::tk_callback(const Json& cmd, bool invalid, const tersel::ClientLink& from) {
   if (invalid) return;
-  AnswerScope answer_to(from);
+  AnswerScope answer_to(from, _rsp_of(cmd));
   if (auto fault = _command_fault(cmd)) {
     send_nak(_rsp_of(cmd), *fault);
     return;
@@ -247,6 +276,8 @@ bool GantrelServer::_run_action(const std::string& name, const Json& cmd) {
       {"see", &GantrelTk::see},
       {"wheel", &GantrelTk::wheel},
       {"key", &GantrelTk::key},
+      {"window_close", &GantrelTk::window_close},
+      {"window_raise", &GantrelTk::window_raise},
   };
   for (const auto& [action_name, action] : actions) {
     if (name != action_name) continue;

@@ -49,6 +49,11 @@ class GantrelServer {
   // connection has gone is dropped and logged. A value that cannot be written as JSON text
   // is answered with "nak" instead.
   void send(const Json& msg);
+  // Answers the command being carried out on this thread now, with "nak" and `reason`,
+  // while it goes on (a dialog box it raised waits for a person); the answer it makes
+  // when it ends is then dropped, so the driver gets exactly one. False when no command is
+  // being carried out here or it has been answered already.
+  bool answer_early(const std::string& reason);
   void send_ack(const std::string& cmd);
   void send_nak(const std::string& cmd, const std::string& reason);
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -154,6 +155,23 @@ std::optional<std::string> expected_text(const std::string& msg, bool multi_line
   return out;
 }
 
+// A name path as a driver writes it: the names joined with "/".
+std::string joined_names(const Json& names) {
+  std::string text;
+  for (const auto& name : names)
+    text += (text.empty() ? "" : "/") + (name.is_string() ? name.get<std::string>() : name.dump());
+  return text;
+}
+
+// Whether the name path `path` begins with the names of `prefix` (a widget inside the one
+// aimed at, such as a label on a button's frame, is the aimed widget for a click).
+bool starts_with_names(const Json& path, const Json& prefix) {
+  if (!path.is_array() || !prefix.is_array() || prefix.size() > path.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (path[i] != prefix[i]) return false;
+  return true;
+}
+
 // The logger that writes nothing, for an agent started without one. Loggers are never
 // deleted, so one serves the whole process.
 vorlec::VorlecLogger* null_logger() {
@@ -243,6 +261,50 @@ const std::string& GantrelTk::name_of(const std::string& path) const {
   return it == _names->end() ? unknown : it->second;
 }
 
+// Tk's own dialog boxes (message boxes, file choosers) are built by Tk under paths that
+// begin ".__tk"; nobody can name their widgets, so they are reported under Tk's own names
+// ("__tk__messagebox", "ok", "cancel", "msg"), which a driver can then find and press.
+std::string GantrelTk::reported_name(const std::string& path) const {
+  auto it = _names->find(path);
+  if (it != _names->end()) return it->second;
+  if (path.rfind(".__tk", 0) == 0) return path.substr(path.rfind('.') + 1);
+  return Constants::unknown_name;
+}
+
+// The names from the window down to the widget at path, as a driver's name path.
+GantrelTk::Json GantrelTk::name_path_of(const std::string& path) const {
+  const std::string top = _window.valid() ? _window.path() : ".";
+  std::vector<std::string> names;
+  std::string at = path;
+  for (;;) {
+    names.push_back(reported_name(at));
+    if (at == top || at == "." || at.empty()) break;
+    const auto dot = at.rfind('.');
+    at = dot == 0 ? "." : at.substr(0, dot);
+  }
+  return Json(std::vector<std::string>(names.rbegin(), names.rend()));
+}
+
+// The widget that a name path names: the first match in report order, as a driver's search
+// finds it; "" when none does.
+std::string GantrelTk::_path_named(const Json& names) const {
+  if (!names.is_array() || names.empty()) return "";
+  for (const auto& name : names)
+    if (!name.is_string()) return "";
+  const std::string top = _window.valid() ? _window.path() : ".";
+  if (reported_name(top) != names[0].get<std::string>()) return "";
+  std::function<std::string(const std::string&, size_t)> walk = [&](const std::string& path,
+                                                                    size_t index) -> std::string {
+    if (index == names.size()) return path;
+    for (const auto& child : tk::children(path)) {
+      if (reported_name(child) != names[index].get<std::string>()) continue;
+      if (auto found = walk(child, index + 1); !found.empty()) return found;
+    }
+    return "";
+  };
+  return walk(top, 1);
+}
+
 // ---- the screen report ------------------------------------------------------------------
 
 std::optional<Json> GantrelTk::get_screen() {
@@ -259,7 +321,7 @@ Json GantrelTk::_report_window(const tk::Widget& window) {
   const std::string& path = window.path();
   Json node = Json::object();
   node["class"] = interp.call({"winfo", "class", path});
-  node["name"] = name_of(path);
+  node["name"] = reported_name(path);
   node["title"] = interp.call({"wm", "title", path});
   node["geometry"] = interp.call({"wm", "geometry", path});
   node["coordinates"] = _get_coordinates(path);
@@ -281,7 +343,14 @@ Json GantrelTk::_report_child(const std::string& path) {
   const std::string& cls = facts.cls;
   Json node = Json::object();
   node["class"] = cls;
-  node["name"] = name_of(path);
+  node["name"] = reported_name(path);
+  if (facts.top_level && cls != "Menu") {
+    // Every toplevel (Tk counts menus among them, but they are not windows one places), like the
+    // root window, tells its title and where it stands.
+    auto& interp = tk::Interp::get();
+    node["title"] = interp.call({"wm", "title", path});
+    node["geometry"] = interp.call({"wm", "geometry", path});
+  }
   if (cls == "Menu") {
     node["menu"] = Json::array();
     std::string last = tk::Interp::get().call({path, "index", "end"});
@@ -320,11 +389,13 @@ void GantrelTk::_report_menu(const std::string& path, int last, Json& node) {
 
 void GantrelTk::_add_value_and_state(const std::string& path, const std::string& cls, Json& node) {
   auto& interp = tk::Interp::get();
-  if (cls == "Label" || cls == "Button" || cls == "Radiobutton") {
+  if (cls == "Label" || cls == "Button" || cls == "Radiobutton" || cls == "TLabel" ||
+      cls == "TButton") {
     node["value"] = interp.call({path, "cget", "-text"});
   } else if (cls == "Listbox") {
     node["value"] = interp.call_list({path, "get", "0", "end"});
-  } else if (cls == "Entry" || cls == "TCombobox") {
+  } else if (cls == "Entry" || cls == "TCombobox" || cls == "Spinbox" || cls == "TSpinbox" ||
+             cls == "TEntry") {
     node["value"] = interp.call({path, "get"});
   } else if (cls == "Text") {
     node["value"] = interp.call({path, "get", "1.0", "end"});
@@ -387,7 +458,7 @@ std::optional<Json> GantrelTk::wheel(const Json& cmd) {
 }
 
 void GantrelTk::_do_wheel(const Json& cmd) {
-  std::string path = _widget_at(cmd);
+  std::string path = _widget_at(cmd, "wheel");
   tk::Widget widget(path);
   int root_x = int_member(cmd, "x"), root_y = int_member(cmd, "y");
   tk::Args words{"event", "generate", path};
@@ -433,7 +504,10 @@ void GantrelTk::_do_key(const Json& cmd) {
   pattern += "KeyPress-" + name + ">";
   auto& interp = tk::Interp::get();
   const std::string top = _window.valid() ? _window.path() : ".";
-  std::string path = interp.call({"focus", "-lastfor", top});
+  // The widget with the focus now, in whichever of the program's windows; else the one
+  // that last had it in the main window.
+  std::string path = interp.call({"focus", "-displayof", top});
+  if (path.empty()) path = interp.call({"focus", "-lastfor", top});
   if (path.empty()) path = top;
   interp.call({"focus", "-force", path});
   interp.update();
@@ -469,26 +543,51 @@ std::optional<Json> GantrelTk::_run_action(const Json& cmd, const char* name,
   std::string rsp = cmd.is_object() && cmd.contains("cmd") && cmd["cmd"].is_string()
                         ? cmd["cmd"].get<std::string>()
                         : std::string(name);
+  // An action's own span: a nested command (run while this one lets Tk process events)
+  // keeps its own landed widget.
+  auto outer = std::exchange(_landed, std::nullopt);
+  Json answer;
   try {
     if (!cmd.is_object()) throw ActionFailed("command is not an object");
     (this->*action)(cmd);
+    answer = Json{{"rsp", rsp}, {"value", "ack"}};
   } catch (const std::exception& e) {
     _log(rsp + " failed: " + e.what());
-    return Json{{"rsp", rsp}, {"value", "nak"}, {"reason", e.what()}};
+    answer = Json{{"rsp", rsp}, {"value", "nak"}, {"reason", e.what()}};
   }
-  return Json{{"rsp", rsp}, {"value", "ack"}};
+  if (auto landed = std::exchange(_landed, outer)) answer["widget"] = *landed;
+  return answer;
 }
 
-// The program's widget that holds the command's screen point.
-std::string GantrelTk::_widget_at(const Json& cmd) const {
+// The program's widget that holds the command's screen point; its name path becomes the
+// answer's "widget". `what` names the action in refusals ("click", "typing"). Refused,
+// before anything is done: a point where the widget named by the command's "aim" (a name
+// path) is not on top, and a widget that a dialog holding the input (a grab) shuts out,
+// since a person's click there would do nothing either.
+std::string GantrelTk::_widget_at(const Json& cmd, const char* what) {
   int x = int_member(cmd, "x");
   int y = int_member(cmd, "y");
   tk::Args words{"winfo", "containing"};
   if (_window.valid()) words.insert(words.end(), {"-displayof", _window.path()});
   words.insert(words.end(), {std::to_string(x), std::to_string(y)});
-  std::string path = tk::Interp::get().call(words);
-  if (path.empty())
-    throw ActionFailed("no widget at " + std::to_string(x) + "," + std::to_string(y));
+  auto& interp = tk::Interp::get();
+  std::string path = interp.call(words);
+  const std::string at = std::to_string(x) + "," + std::to_string(y);
+  if (path.empty()) throw ActionFailed("no widget at " + at);
+  const Json landed = name_path_of(path);
+  _landed = landed;
+  const std::string the_action =
+      std::string("the ") + what + " at " + at + " would land on " + joined_names(landed);
+  if (auto aim = cmd.find("aim"); aim != cmd.end()) {
+    if (!aim->is_array() || aim->empty()) throw ActionFailed("member aim is not a name path");
+    if (!starts_with_names(landed, *aim))
+      throw ActionFailed(the_action + ", which covers " + joined_names(*aim));
+  }
+  for (const auto& holder : interp.call_list({"grab", "current"})) {
+    if (path == holder || path.rfind(holder + ".", 0) == 0 || holder == ".") continue;
+    throw ActionFailed(the_action + ", but " + joined_names(name_path_of(holder)) + " (" +
+                       interp.call({"wm", "title", holder}) + ") is open and takes all input");
+  }
   return path;
 }
 
@@ -496,7 +595,7 @@ std::string GantrelTk::_widget_at(const Json& cmd) const {
 // bindings read them (a scroll bar's trough, an entry's cursor, a list row), and the
 // command's screen point as root x and y.
 void GantrelTk::_do_click_left(const Json& cmd) {
-  std::string path = _widget_at(cmd);
+  std::string path = _widget_at(cmd, "click");
   tk::Widget widget(path);
   int root_x = int_member(cmd, "x"), root_y = int_member(cmd, "y");
   tk::Args fields{"-x",     std::to_string(root_x - widget.winfo_int("rootx")),
@@ -515,7 +614,7 @@ void GantrelTk::_do_click_left(const Json& cmd) {
 // what was sent: a character the field refused, or a Tab that moved the focus on (as a
 // person's Tab does), ends in "nak" naming what the field holds.
 void GantrelTk::_do_set_text(const Json& cmd) {
-  std::string path = _widget_at(cmd);
+  std::string path = _widget_at(cmd, "typing");
   const Json& msg = member(cmd, "msg");
   if (!msg.is_string()) throw ActionFailed("member msg is not a text");
   auto& interp = tk::Interp::get();
@@ -552,7 +651,7 @@ void GantrelTk::_type_char(const std::string& path, const std::string& ch) {
 }
 
 void GantrelTk::_do_lbox_select(const Json& cmd) {
-  std::string path = _widget_at(cmd);
+  std::string path = _widget_at(cmd, "selection");
   const Json& opt_id = member(cmd, "opt_id");
   if (!opt_id.is_array()) throw ActionFailed("member opt_id is not an array");
   for (const auto& index : opt_id)
@@ -565,7 +664,7 @@ void GantrelTk::_do_lbox_select(const Json& cmd) {
 }
 
 void GantrelTk::_do_combobox_set(const Json& cmd) {
-  std::string path = _widget_at(cmd);
+  std::string path = _widget_at(cmd, "selection");
   const Json& opt_id = member(cmd, "opt_id");
   if (!opt_id.is_string()) throw ActionFailed("member opt_id is not a text");
   auto& interp = tk::Interp::get();
@@ -581,6 +680,57 @@ void GantrelTk::_do_menu_invoke(const Json& cmd) {
   // Copied: the entry's command may run a report that grows the table.
   MenuEntryRef entry = it->second;
   tk::Interp::get().call({entry.menu, "invoke", std::to_string(entry.index)});
+}
+
+// ---- toplevel windows -------------------------------------------------------------------
+
+std::optional<Json> GantrelTk::window_close(const Json& cmd) {
+  return _run_action(cmd, "window_close", &GantrelTk::_do_window_close);
+}
+std::optional<Json> GantrelTk::window_raise(const Json& cmd) {
+  return _run_action(cmd, "window_raise", &GantrelTk::_do_window_raise);
+}
+
+// The toplevel that the command's "path" names (the root window included).
+std::string GantrelTk::_toplevel_named(const Json& cmd) {
+  const Json& names = member(cmd, "path");
+  if (!names.is_array() || names.empty()) throw ActionFailed("member path is not a name path");
+  const std::string path = _path_named(names);
+  if (path.empty()) throw ActionFailed("no window " + joined_names(names));
+  tk::WindowFacts facts;
+  if (!tk::window_facts(path, facts) || !facts.top_level || facts.cls == "Menu")
+    throw ActionFailed(joined_names(names) + " is a " + facts.cls + ", not a window");
+  _landed = name_path_of(path);
+  return path;
+}
+
+// As the window manager's close button: the window's own close handler runs (a dialog box
+// answers cancel, the main window asks about unsaved changes); a window without one is
+// destroyed, as Tk does.
+void GantrelTk::_do_window_close(const Json& cmd) {
+  const std::string path = _toplevel_named(cmd);
+  auto& interp = tk::Interp::get();
+  const std::string handler = interp.call({"wm", "protocol", path, "WM_DELETE_WINDOW"});
+  if (handler.empty())
+    interp.call({"destroy", path});
+  else
+    interp.call({"uplevel", "#0", handler});  // the handler Tk itself would run
+}
+
+void GantrelTk::_do_window_raise(const Json& cmd) {
+  const std::string path = _toplevel_named(cmd);
+  auto& interp = tk::Interp::get();
+  const std::string state = interp.call({"wm", "state", path});
+  if (state == "iconic" || state == "withdrawn") interp.call({"wm", "deiconify", path});
+  interp.call({"raise", path});
+  // As a window manager does when a person brings a window to the front: it gets the
+  // keyboard, where its own last focus widget was.
+  interp.call({"focus", "-force", interp.call({"focus", "-lastfor", path})});
+  interp.call({"update", "idletasks"});
+}
+
+bool GantrelTk::answer_early(const std::string& reason) {
+  return _server && _server->answer_early(reason);
 }
 
 // ---- window picture ---------------------------------------------------------------------

@@ -66,6 +66,12 @@ class GantrelTk {
   const tk::Widget& menu() const { return _menu; }
   // The name attached to the widget at path, or "<unknown>".
   const std::string& name_of(const std::string& path) const;
+  // The name the report gives the widget at path: its attached name; for a widget of Tk's
+  // own dialog boxes (paths beginning ".__tk") without one, its Tk name ("ok",
+  // "__tk__messagebox"); else "<unknown>".
+  std::string reported_name(const std::string& path) const;
+  // The report's names from the window down to the widget at path (a driver's name path).
+  Json name_path_of(const std::string& path) const;
 
   // Called on the line server's thread: hands the command to the command server's
   // tk_callback on the GUI thread through a 1 ms timer. Only when no Tk interpreter
@@ -96,24 +102,45 @@ class GantrelTk {
   std::optional<Json> wheel(const Json& cmd);
   // The "key" command, {"cmd": "key", "keysym": "Left", "modifiers": ["Control", ...]}:
   // one key press of the named X keysym (letters, digits and '_' only; "nak" when it names
-  // no keysym), with the optional modifiers Control, Shift and Alt held, sent to the window's focus
-  // widget (the widget that last had the focus, or the window itself) after giving it the focus.
+  // no keysym), with the optional modifiers Control, Shift and Alt held, sent to the widget
+  // that has the focus in any of the program's windows (else the one that last had it in
+  // the main window, or the window itself) after giving it the focus.
   std::optional<Json> key(const Json& cmd);
 
   // The five actions. Each carries out one command object and returns the answer
-  // {"rsp": name, "value": "ack"}; when the action cannot be carried out (no widget of the
-  // program at the point, a widget that lacks the operation, a bad member, a character or
-  // keysym that names no key) it stops where it failed, writes one info line naming the
-  // command and the reason, and answers {"rsp", "value": "nak", "reason"} at once. A click
-  // gives its events the point relative to the widget as x and y and the screen point as
-  // root x and y. set_text types any character (one that the keyboard map lacks through a
-  // spare keycode mapped for the moment) and answers "nak", naming what the field holds,
-  // when the field does not end up holding the text (a Tab moves the focus on).
+  // {"rsp": name, "value": "ack"}, with "widget": the name path of the widget at the point
+  // (the one that received the events) for the actions at a point; when the action cannot be
+  // carried out (no widget of the program at the point, a widget that lacks the operation, a bad
+  // member, a character or keysym that names no key) it stops where it failed, writes one info line
+  // naming the command and the reason, and answers {"rsp", "value": "nak", "reason"} at once. A
+  // click gives its events the point relative to the widget as x and y and the screen point as root
+  // x and y. set_text types any character (one that the keyboard map lacks through a spare keycode
+  // mapped for the moment) and answers "nak", naming what the field holds, when the field does not
+  // end up holding the text (a Tab moves the focus on).
   std::optional<Json> click_left(const Json& cmd);
   std::optional<Json> set_text(const Json& cmd);
   std::optional<Json> lbox_select(const Json& cmd);
   std::optional<Json> combobox_set(const Json& cmd);
   std::optional<Json> menu_invoke(const Json& cmd);
+  // The actions at a point also take "aim", the name path of the widget the driver means:
+  // when another widget or window lies on top there, nothing is done and the answer is
+  // "nak" with "the click at {x},{y} would land on {path}, which covers {aim}" ("typing",
+  // "selection", "wheel" for the others). A widget outside a dialog box that holds the
+  // input (a grab) is refused the same way ("..., but {dialog} ({title}) is open and takes
+  // all input").
+
+  // {"cmd": "window_close", "path": [names]}: closes that toplevel as the window manager's
+  // close button does (its close handler runs; without one it is destroyed).
+  // {"cmd": "window_raise", "path": [names]}: shows it (if iconified or withdrawn) and
+  // raises it above the others, giving it the keyboard focus. Both answer with "widget", the
+  // window's name path.
+  std::optional<Json> window_close(const Json& cmd);
+  std::optional<Json> window_raise(const Json& cmd);
+
+  // Answers the command being carried out now with "nak" and `reason` while it goes on
+  // (it raised a dialog box that waits for a person); its own answer is dropped later.
+  // False when no command is being carried out.
+  bool answer_early(const std::string& reason);
 
   // The "picture" command: writes a PNG of the window (menu bar included) to the file
   // named by the text member "path" and answers {"rsp": "picture", "value": "ack",
@@ -141,7 +168,12 @@ class GantrelTk {
   static Json _rectangle(int x, int y, int width, int height, bool mapped);
   Json _report_children(const std::string& path);
 
-  std::string _widget_at(const Json& cmd) const;
+  std::string _widget_at(const Json& cmd, const char* what);
+  std::string _path_named(const Json& names) const;
+  std::string _toplevel_named(const Json& cmd);
+  void _do_window_close(const Json& cmd);
+  void _do_window_raise(const Json& cmd);
+  std::optional<Json> _landed;  // name path of the widget the current action works on
   void _type_char(const std::string& path, const std::string& ch);
   std::optional<Json> _run_action(const Json& cmd, const char* name,
                                   void (GantrelTk::*action)(const Json&));

@@ -1,6 +1,6 @@
 // The value every driving operation of the harness returns: the operation's tag, "ack" or
-// "nak", and on failure the reason. A result that holds a reason is a failure, whatever
-// its value (a missing answer comes back as "ack" with the reason "response is empty").
+// "nak", and on failure the reason. A result that holds a reason is a failure, and its
+// value is then "nak" (a missing answer comes back with the reason "response is empty").
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -74,24 +74,34 @@ bool Client::is_connected() {
 
 Json Client::get_screen() { return send_recv({{"cmd", "get_screen"}}); }
 
-Json Client::click_left(const Json& x, const Json& y) {
-  return send_recv({{"cmd", "click_left"}, {"x", x}, {"y", y}});
+namespace {
+
+Json aimed(Json cmd, const NamePath& aim) {
+  if (!aim.empty()) cmd["aim"] = aim;
+  return cmd;
+}
+
+}  // namespace
+
+Json Client::click_left(const Json& x, const Json& y, const NamePath& aim) {
+  return send_recv(aimed({{"cmd", "click_left"}, {"x", x}, {"y", y}}, aim));
 }
 
 Json Client::menu_click(const NamePath& menu_path, const Json& wgt_hash) {
   return send_recv({{"cmd", "menu_click"}, {"menu_path", menu_path}, {"wgt_hash", wgt_hash}});
 }
 
-Json Client::set_text(const Json& x, const Json& y, const std::string& text) {
-  return send_recv({{"cmd", "set_text"}, {"x", x}, {"y", y}, {"msg", text}});
+Json Client::set_text(const Json& x, const Json& y, const std::string& text, const NamePath& aim) {
+  return send_recv(aimed({{"cmd", "set_text"}, {"x", x}, {"y", y}, {"msg", text}}, aim));
 }
 
-Json Client::lbox_select(const Json& x, const Json& y, const Json& opt_id) {
-  return send_recv({{"cmd", "lbox_select"}, {"x", x}, {"y", y}, {"opt_id", opt_id}});
+Json Client::lbox_select(const Json& x, const Json& y, const Json& opt_id, const NamePath& aim) {
+  return send_recv(aimed({{"cmd", "lbox_select"}, {"x", x}, {"y", y}, {"opt_id", opt_id}}, aim));
 }
 
-Json Client::combobox_set(const Json& x, const Json& y, const std::string& opt_id) {
-  return send_recv({{"cmd", "combobox_set"}, {"x", x}, {"y", y}, {"opt_id", opt_id}});
+Json Client::combobox_set(const Json& x, const Json& y, const std::string& opt_id,
+                          const NamePath& aim) {
+  return send_recv(aimed({{"cmd", "combobox_set"}, {"x", x}, {"y", y}, {"opt_id", opt_id}}, aim));
 }
 
 Json Client::send_recv(const Json& cmd) {
@@ -121,7 +131,8 @@ Json Client::_recv(const std::string& cmd_name) {
     _log("client      : rx: " + text.substr(0, rx_log_limit) + "...");
   else
     _log("client      : rx: " + text);
-  if (text.empty()) return _failure(cmd_name, "ack", "response is empty");
+  // No answer is a failure, and says so in its value too.
+  if (text.empty()) return _failure(cmd_name, "nak", "response is empty");
   try {
     Json answer = vorlec::json_parse(text);
     if (answer.is_object()) return answer;

@@ -1,6 +1,6 @@
 // The harness's command client: one command object per call, sent as one JSON line over
 // a line client, and the program's answer read back within 10 s. A missing answer comes
-// back as {"rsp": <cmd>, "value": "ack", "reason": "response is empty"}; an answer that is
+// back as {"rsp": <cmd>, "value": "nak", "reason": "response is empty"}; an answer that is
 // not a JSON object as "nak" with a reason. Never throws on bad input or a bad peer.
 // Reads address, port and logger from the package registry (svc) when it is initialised.
 #pragma once
@@ -40,11 +40,14 @@ class Client {
   bool is_connected();
 
   Json get_screen();
-  Json click_left(const Json& x, const Json& y);
+  // The actions at a point send `aim`, when given, as the name path of the widget meant:
+  // the program then refuses the action when another widget lies on top there.
+  Json click_left(const Json& x, const Json& y, const NamePath& aim = {});
   Json menu_click(const NamePath& menu_path, const Json& wgt_hash);
-  Json set_text(const Json& x, const Json& y, const std::string& text);
-  Json lbox_select(const Json& x, const Json& y, const Json& opt_id);
-  Json combobox_set(const Json& x, const Json& y, const std::string& opt_id);
+  Json set_text(const Json& x, const Json& y, const std::string& text, const NamePath& aim = {});
+  Json lbox_select(const Json& x, const Json& y, const Json& opt_id, const NamePath& aim = {});
+  Json combobox_set(const Json& x, const Json& y, const std::string& opt_id,
+                    const NamePath& aim = {});
 
   // Sends the command object and returns the program's answer object.
   Json send_recv(const Json& cmd);

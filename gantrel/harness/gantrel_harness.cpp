@@ -389,7 +389,8 @@ NodeResult GantrelHarness::actionable(const NamePath& path, const std::string& t
   }
 }
 
-PathLookup GantrelHarness::path_of(const std::string& name, const NamePath& under) {
+PathLookup GantrelHarness::path_of(const std::string& name, const NamePath& under,
+                                   std::optional<std::chrono::milliseconds> timeout) {
   PathLookup out;
   auto fail = [&](std::string reason) {
     out.failure = AckNak{"path_of", "nak", std::move(reason)};
@@ -399,12 +400,29 @@ PathLookup GantrelHarness::path_of(const std::string& name, const NamePath& unde
     return fail("a name is needed, not " + Json(name).dump());
   if (!_client) return fail("client is None");
   _refresh_if_stale();
-  if (!_content) return fail("no screen report has been fetched yet");
-  if (!under.empty() && search_content(*_content, under) == nullptr)
-    return fail("search path is not found: " + why_not_found(*_content, under));
-  std::vector<NamePath> found = paths_named(*_content, name, under);
+  const auto wait = timeout.value_or(_action_timeout);
+  const auto deadline = std::chrono::steady_clock::now() + wait;
   const std::string where = under.empty() ? "" : " under " + joined(under);
-  if (found.empty()) return fail("no widget named " + name + where);
+  const std::string waited =
+      wait.count() > 0 ? " (waited " + std::to_string(wait.count()) + " ms)" : std::string();
+  std::vector<NamePath> found;
+  // A name looked up before its screen is shown appears a moment later: wait for it.
+  for (auto pause = std::chrono::milliseconds(10);;
+       pause = std::min(pause * 2, std::chrono::milliseconds(250))) {
+    std::string why;
+    if (!_content) {
+      why = "no screen report has been fetched yet";
+    } else if (!under.empty() && search_content(*_content, under) == nullptr) {
+      why = "search path is not found: " + why_not_found(*_content, under);
+    } else {
+      found = paths_named(*_content, name, under);
+      if (!found.empty()) break;
+      why = "no widget named " + name + where;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return fail(why + waited);
+    std::this_thread::sleep_for(pause);
+    get_screen();
+  }
   if (found.size() > 1) {
     std::string text = name + " is ambiguous" + where + "; it names ";
     for (std::size_t i = 0; i < found.size(); ++i) text += (i ? ", " : "") + joined(found[i]);
@@ -412,6 +430,53 @@ PathLookup GantrelHarness::path_of(const std::string& name, const NamePath& unde
   }
   out.path = found.front();
   return out;
+}
+
+NodeResult GantrelHarness::_wait_exists(const NamePath& path, const std::string& tag) {
+  if (!_client) return NodeResult::failure(_no_client(tag));
+  Response response(tag);
+  if (response.check_is_set(Json(path), "search path"))
+    return NodeResult::failure(response.ack_nak());
+  _refresh_if_stale();
+  if (_content) {
+    if (const Json* node = search_content(*_content, path)) return NodeResult::found(*node);
+  }
+  if (_action_timeout.count() == 0) {
+    return NodeResult::failure(
+        AckNak{tag, "nak",
+               "search path is not found: " +
+                   (_content ? why_not_found(*_content, path) : std::string("no screen report"))});
+  }
+  NodeResult node = wait_for(path, WaitCondition::exists(), _action_timeout);
+  if (!node) return NodeResult::failure(response.take_failure(node.failure()));
+  return node;
+}
+
+NodeResult GantrelHarness::value_of(const NamePath& path) {
+  if (!_client) return NodeResult::failure(_no_client("value_of"));
+  // Fresh, whatever was sent since: a value may change without a command (a timer, a job).
+  get_screen();
+  NodeResult node = _wait_exists(path, "value_of");
+  if (!node) return node;
+  auto value = node.node().find("value");
+  if (value == node.node().end())
+    return NodeResult::failure(AckNak{"value_of", "nak", joined(path) + " reports no value"});
+  return NodeResult::found(*value);
+}
+
+AckNak GantrelHarness::_window_command(const std::string& name, const NamePath& path) {
+  NodeResult node = _wait_exists(path, name);
+  if (!node) return node.failure();
+  Response response(name);
+  return response.check_response(_client->send_recv({{"cmd", name}, {"path", path}}));
+}
+
+AckNak GantrelHarness::window_close(const NamePath& path) {
+  return _window_command("window_close", path);
+}
+
+AckNak GantrelHarness::window_raise(const NamePath& path) {
+  return _window_command("window_raise", path);
 }
 
 // ---- helpers ------------------------------------------------------------------------------

@@ -136,9 +136,25 @@ class GantrelHarness {
   // screen, and is not disabled. The failure, under `tag`, names the path and why.
   NodeResult actionable(const NamePath& path, const std::string& tag);
   // The path of the one widget named `name` under `under` (the whole report when empty),
-  // from a fresh report when the content is stale. No widget of that name, or more than
-  // one (the failure lists their paths), is a failure under the tag "path_of".
-  PathLookup path_of(const std::string& name, const NamePath& under = {});
+  // from a fresh report when the content is stale. Like an action it waits (the action
+  // time-out unless `timeout` is given) for a widget of that name to appear. No widget of
+  // that name by then, or more than one (the failure lists their paths, at once), is a
+  // failure under the tag "path_of".
+  PathLookup path_of(const std::string& name, const NamePath& under = {},
+                     std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+  // The "value" of the widget at `path` in a fresh report (the node is the value: a text,
+  // or a list for a list box), waiting up to the action time-out for the widget to appear.
+  // Tag "value_of".
+  NodeResult value_of(const NamePath& path);
+
+  // ---- windows ----
+  // Closes the toplevel at `path` (["root", "chart"], or a dialog box such as
+  // ["root", "__tk__messagebox"]) as the window manager's close button does: its close
+  // handler runs (a dialog box answers Cancel or No; the root window asks as File, Exit
+  // does). Waits up to the action time-out for the window to appear. Tag "window_close".
+  AckNak window_close(const NamePath& path);
+  // Shows the toplevel at `path` above the program's other windows. Tag "window_raise".
+  AckNak window_raise(const NamePath& path);
   // The screen's size, asked of the program once per connection; none when it cannot tell.
   std::optional<ScreenSize> screen_size();
 
@@ -167,6 +183,8 @@ class GantrelHarness {
   void _drop_content();
   void _refresh_if_stale();
   std::optional<std::string> _menu_not_found(const NamePath& menu_path) const;
+  NodeResult _wait_exists(const NamePath& path, const std::string& tag);
+  AckNak _window_command(const std::string& name, const NamePath& path);
 
   // Loggers are never deleted (their exit hooks run at process end); the silent one made
   // by init is made once per harness.

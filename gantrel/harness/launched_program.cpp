@@ -62,6 +62,34 @@ AckNak LaunchedProgram::launch(GantrelHarness& harness, const std::filesystem::p
   return AckNak{"launch", "ack", std::nullopt};
 }
 
+ExitResult LaunchedProgram::exit(GantrelHarness& harness, const std::vector<Json>& answers,
+                                 std::chrono::milliseconds wait) {
+  ExitResult out;
+  out.rsp = "exit";
+  auto fail = [&](std::string reason) {
+    out.value = "nak";
+    out.reason = std::move(reason);
+    return out;
+  };
+  if (!running()) return fail("the program is not running");
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    AckNak queued = harness.queue_dialog(answers[i], i == 0);
+    if (queued.failed())
+      return fail("queueing the answer " + answers[i].dump() + ": " + *queued.reason);
+  }
+  AckNak chosen = harness.menu_click({"File", "Exit"});
+  // The program may end before it answers: only a refusal counts, not a lost answer.
+  if (chosen.failed() && running() && chosen.reason != "response is empty")
+    return fail("File/Exit: " + *chosen.reason);
+  out.status = wait_exit(wait);
+  if (!out.status)
+    return fail("the program still runs " + std::to_string(wait.count()) +
+                " ms after File/Exit (a dialog may wait for an answer)");
+  harness.term();
+  out.value = "ack";
+  return out;
+}
+
 bool LaunchedProgram::running() { return _pid > 0 && !wait_exit(std::chrono::milliseconds(0)); }
 
 std::optional<int> LaunchedProgram::wait_exit(std::chrono::milliseconds wait) {

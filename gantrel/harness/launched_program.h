@@ -1,7 +1,8 @@
 // A program started in verification mode for a test: launch() starts it in a working
 // directory, with its output in a file there, and connects the harness as soon as the
-// program answers "pong"; stop() ends it and gives its exit status. The destructor stops a
-// program that still runs. Not copyable; one test thread uses it.
+// program answers "pong"; exit() leaves it as a person does (File, Exit) and gives its exit
+// status; stop() ends one that hangs. The destructor stops a program that still runs. Not
+// copyable; one test thread uses it.
 #pragma once
 
 #include <sys/types.h>
@@ -17,6 +18,12 @@
 namespace gantrel {
 
 class GantrelHarness;
+
+// The result of LaunchedProgram::exit: the program's exit status once it ended, or the
+// failure that says why it did not.
+struct ExitResult : AckNak {
+  std::optional<int> status;
+};
 
 class LaunchedProgram {
  public:
@@ -34,6 +41,16 @@ class LaunchedProgram {
                 const std::filesystem::path& working_dir, const std::vector<std::string>& args = {},
                 std::chrono::milliseconds timeout = std::chrono::seconds(30),
                 const std::filesystem::path& output_file = "program-output.txt");
+
+  // Ends the program as a person does: queues `answers` for the dialog boxes that leaving
+  // raises (in order, dropping any left from before; none when the document needs no
+  // question), chooses File, Exit and waits up to `wait` for the program to end; the
+  // result holds its exit status (0 for a normal end). Fails, naming why, when the menu
+  // entry fails (a dialog without a queued answer, for instance) or the program is still
+  // running after `wait`; it is then left running (stop() ends it). The harness's link
+  // is dropped either way once the program has ended.
+  ExitResult exit(GantrelHarness& harness, const std::vector<Json>& answers = {},
+                  std::chrono::milliseconds wait = std::chrono::seconds(10));
 
   bool running();
   // Waits up to `wait` for the program to end by itself; its exit status, or none.

@@ -35,6 +35,16 @@ struct Rect {
   long long x1, y1, x2, y2;
 };
 
+// Where a widget's own window starts in its chain of nodes (root first, the widget last):
+// the last node that is a toplevel, told by its "geometry". A widget in a second window is
+// measured against that window, not against the main window beneath it.
+std::size_t own_window(const std::vector<const Json*>& chain) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < chain.size(); ++i)
+    if (chain[i]->is_object() && chain[i]->contains("geometry")) start = i;
+  return start;
+}
+
 std::optional<Rect> rect_of(const Json& node) {
   auto it = node.find("coordinates");
   if (it == node.end() || !it->is_object()) return std::nullopt;
@@ -57,7 +67,8 @@ bool centre_in_view(const Json& content, const NamePath& path) {
   if (!own) return true;
   long long cx = (own->x1 + own->x2) / 2, cy = (own->y1 + own->y2) / 2;
   chain.push_back(found);
-  for (const Json* node : chain) {
+  for (std::size_t i = own_window(chain); i < chain.size(); ++i) {
+    const Json* node = chain[i];
     auto r = rect_of(*node);
     if (r && !(r->x1 <= cx && cx < r->x2 && r->y1 <= cy && cy < r->y2)) return false;
   }
@@ -141,7 +152,8 @@ std::optional<std::string> why_not_in_view(const Json& content, const NamePath& 
   if (!own) return std::nullopt;
   if (own->x2 <= own->x1 || own->y2 <= own->y1) return joined(path) + " is not mapped";
   long long cx = (own->x1 + own->x2) / 2, cy = (own->y1 + own->y2) / 2;
-  for (std::size_t i = 0; i < chain.size(); ++i) {
+  chain.push_back(found);
+  for (std::size_t i = own_window(chain); i + 1 < chain.size(); ++i) {
     auto r = rect_of(*chain[i]);
     if (r && !(r->x1 <= cx && cx < r->x2 && r->y1 <= cy && cy < r->y2))
       return joined(path) + " lies outside " +

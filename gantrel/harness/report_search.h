@@ -21,9 +21,10 @@ namespace gantrel {
 const Json* search_content(const Json& content, const NamePath& path, std::size_t index = 0);
 
 // True when the centre of the node found for `path` lies inside its own rectangle and the
-// rectangle of every node above it (a widget scrolled out of its viewport, or one not
-// mapped, whose rectangle is empty, is not in view). Nodes without coordinates are not
-// judged. False when nothing is found.
+// rectangle of every node above it up to its own toplevel (a widget scrolled out of its
+// viewport, or one not mapped, whose rectangle is empty, is not in view); a toplevel is a
+// node with "geometry", so a widget of a second window is measured against that window.
+// Nodes without coordinates are not judged. False when nothing is found.
 bool centre_in_view(const Json& content, const NamePath& path);
 
 // The names of a path joined with "/" ("root/main/name").
@@ -39,8 +40,8 @@ using ScreenSize = std::pair<long long, long long>;
 
 // Why a person cannot see the widget at `path` (found in `content`), or none when it is
 // in view: it is not mapped (its rectangle is empty), its centre lies outside the
-// rectangle of an ancestor (another screen is shown, or it is scrolled away), or outside
-// the screen when its size is known.
+// rectangle of an ancestor within its own toplevel (another screen is shown, or it is
+// scrolled away), or outside the screen when its size is known.
 std::optional<std::string> why_not_in_view(const Json& content, const NamePath& path,
                                            const std::optional<ScreenSize>& screen);
 

@@ -71,8 +71,8 @@ bool Response::check_for_failure(Json& answer) {
 
 const AckNak& Response::check_response(Json answer) {
   if (check_for_failure(answer)) {
-    auto value = answer.find("value");
-    _ack_nak.value = value != answer.end() ? as_text(*value) : "nak";
+    // An answer that carries a reason failed, whatever its value says.
+    _ack_nak.value = "nak";
     _ack_nak.reason = as_text(answer["reason"]);
   } else {
     _ack_nak.value = "ack";

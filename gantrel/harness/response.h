@@ -1,8 +1,8 @@
 // Builds the result of one harness operation. Each check returns true when it found a
 // fault, and then turns the result into "nak" with a reason made of the message prefix
 // `err` and the fault ("click path is empty"). `check_response` turns the program's
-// answer into the result: a failed answer is passed on under this operation's tag,
-// anything else becomes a plain "ack".
+// answer into the result: an answer that carries a reason is passed on as "nak" under this
+// operation's tag, anything else becomes a plain "ack".
 #pragma once
 
 #include <string>

@@ -1,10 +1,12 @@
 #include "widget_base.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 
 #include "gantrel_harness.h"
+#include "report_search.h"
 
 namespace gantrel {
 
@@ -34,7 +36,26 @@ AckNak WidgetBase::_by_path(Response& response, const NamePath& path, const Poin
   if (response.check_is_set(Json(path), _prefix + " path")) return response.ack_nak();
   NodeResult found = _harness.actionable(path, response.tag());
   if (!found) return response.take_failure(found.failure());
+  _aim = path;
   return _by_node(response, found.node(), at);
+}
+
+const AckNak& WidgetBase::_answer(Response& response, Json answer, const Json& x, const Json& y) {
+  auto landed = answer.is_object() ? answer.find("widget") : answer.end();
+  if (!_aim.empty() && landed != answer.end() && landed->is_array() && !answer.contains("reason")) {
+    NamePath names;
+    for (const auto& name : *landed)
+      names.push_back(name.is_string() ? name.get<std::string>() : "?");
+    if (names.size() < _aim.size() || !std::equal(_aim.begin(), _aim.end(), names.begin())) {
+      const std::string verb = _prefix == "click"      ? "click"
+                               : _prefix == "set text" ? "typing"
+                                                       : "selection";
+      answer["value"] = "nak";
+      answer["reason"] = "the " + verb + " at " + x.dump() + "," + y.dump() + " would land on " +
+                         joined(names) + ", which covers " + joined(_aim);
+    }
+  }
+  return response.check_response(std::move(answer));
 }
 
 AckNak WidgetBase::_by_node(Response& response, const Json& item, const PointStep& at) {

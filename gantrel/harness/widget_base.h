@@ -32,10 +32,15 @@ class WidgetBase {
   AckNak _by_node(Response& response, const Json& item, const PointStep& at);
   // The coordinate checks of the point step, with the prefix itself.
   bool _coordinates_fail(Response& response, const Json& x, const Json& y);
+  // The result of the program's answer to the action at x, y. When a widget was aimed at
+  // by path and the answer names another widget as the one that got the events ("widget"),
+  // the action failed: "the click at {x},{y} would land on {path}, which covers {aim}".
+  const AckNak& _answer(Response& response, Json answer, const Json& x, const Json& y);
 
   GantrelHarness& _harness;
   Client& _client;
   std::string _prefix;  // "click", "set text", "lbox select", "combobox set"
+  NamePath _aim;        // the path of an operation by name path, sent as the command's aim
 };
 
 // The centre of a node's "coordinates": the halves of x1 + x2 and of y1 + y2, rounded

@@ -26,7 +26,7 @@ AckNak WidgetClick::click_left_at(const Json& x, const Json& y) {
 
 AckNak WidgetClick::_at(Response& response, const Json& x, const Json& y) {
   if (_coordinates_fail(response, x, y)) return response.ack_nak();
-  return response.check_response(_client.click_left(x, y));
+  return _answer(response, _client.click_left(x, y, _aim), x, y);
 }
 
 }  // namespace gantrel

@@ -34,7 +34,7 @@ AckNak WidgetCombobox::_at(Response& response, const Json& x, const Json& y,
   Json value = opt_id ? Json(*opt_id) : Json();
   if (response.check_is_set(value, "combobox set opt_id")) return response.ack_nak();
   if (_coordinates_fail(response, x, y)) return response.ack_nak();
-  return response.check_response(_client.combobox_set(x, y, *opt_id));
+  return _answer(response, _client.combobox_set(x, y, *opt_id, _aim), x, y);
 }
 
 }  // namespace gantrel

@@ -31,7 +31,7 @@ AckNak WidgetListbox::_at(Response& response, const Json& x, const Json& y, cons
   if (response.check_is_set(opt_ids, "lbox select opt_ids")) return response.ack_nak();
   Json ids = opt_ids.is_array() ? opt_ids : Json::array({opt_ids});
   if (_coordinates_fail(response, x, y)) return response.ack_nak();
-  return response.check_response(_client.lbox_select(x, y, ids));
+  return _answer(response, _client.lbox_select(x, y, ids, _aim), x, y);
 }
 
 }  // namespace gantrel

@@ -32,7 +32,7 @@ AckNak WidgetText::_at(Response& response, const Json& x, const Json& y,
   Json msg_value = msg ? Json(*msg) : Json();
   if (response.check_is_set(msg_value, "set text msg", false)) return response.ack_nak();
   if (_coordinates_fail(response, x, y)) return response.ack_nak();
-  return response.check_response(_client.set_text(x, y, *msg));
+  return _answer(response, _client.set_text(x, y, *msg, _aim), x, y);
 }
 
 }  // namespace gantrel

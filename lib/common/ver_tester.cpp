@@ -9,6 +9,7 @@ namespace ordinex {
 
 tersel::StartResult VerTester::init(bool ver_mode, std::optional<int> ip_port) {
   tersel::StartResult started;
+  _ver_mode = ver_mode;
   if (ver_mode) {
     started = _agent.init(std::nullopt, ip_port, svc_core::log, false,
                           [this](const Json& cmd) { return gantrel_callback(cmd); });
@@ -41,6 +42,11 @@ VerTester::Json VerTester::dlgbox_handle(const std::string& dlgbox_type) {
   actual["dlgbox_btn"] = expected.contains("dlgbox_btn") ? expected["dlgbox_btn"] : Json();
   dlgbox_queue_act.put(std::move(actual));
   return expected;
+}
+
+void VerTester::dialog_waits(const std::string& reason) {
+  if (!_ver_mode) return;
+  if (!_agent.answer_early(reason)) svc_core::log->warn("dialog_waits: " + reason);
 }
 
 std::optional<VerTester::Json> VerTester::_save_data(const Json& cmd) {

@@ -96,6 +96,11 @@ class VerTester {
   // oldest queued answer, records (dlgbox_type, its dlgbox_btn) as an actual event and
   // returns the queued answer.
   Json dlgbox_handle(const std::string& dlgbox_type);
+  // Called by a dialog box that is about to wait for a person: in verification mode the
+  // driver's command being carried out is answered at once with "nak" and `reason`; the
+  // dialog's own event loop then serves later commands. Outside a command, or outside
+  // verification mode, nothing is sent.
+  void dialog_waits(const std::string& reason);
 
   // Seconds a dialog box that took a queued answer shows its notice before it goes on;
   // set by the command "dlgbox_pause" ({"seconds": s}, 0 to 60), 0 for tests that do not
@@ -117,6 +122,7 @@ class VerTester {
 
   Model& _model;
   gantrel::GantrelTk& _agent;
+  bool _ver_mode = false;
 };
 
 }  // namespace ordinex

@@ -90,6 +90,16 @@ void ChartWindow::build() {
   save.set_command([this] { save_picture(); });
   save.grid({"-row", "0", "-column", "0", "-sticky", "w", "-padx", "4", "-pady", "4"});
   _names.set_name(save, "chart-save");
+  // Close and Escape leave the chart as the window manager's close button does.
+  auto close_button =
+      tk::Widget::create("button", _top, {"-text", "Close", "-font", ScreenHost::font}, "close");
+  close_button.set_command([this] { close(); });
+  close_button.grid({"-row", "0", "-column", "0", "-sticky", "e", "-padx", "4", "-pady", "4"});
+  _names.set_name(close_button, "chart-close");
+  _top.bind("<Escape>", [this](const tk::Args&) {
+    close();
+    return std::string();
+  });
 
   _canvas = tk::Widget::create(
       "canvas", _top,

@@ -4,7 +4,8 @@
 // (legend above the bars), the task's name left of its bar and its score right of it.
 // Under the bars a small table gives each task's share of weight settings under which it is
 // first and its best and worst place. The window follows every refresh while open, redraws
-// when its size changes, and saves the canvas as a PNG file ("Save picture...").
+// when its size changes, saves the canvas as a PNG file ("Save picture...") and closes by
+// its Close button ("chart-close"), Escape or the window manager's close button.
 //
 // Segments: a criterion's segment is its exact share of the task's weighted sum
 // (weight x wins / tasks, before any rounding), scaled so that the segments together end

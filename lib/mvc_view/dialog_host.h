@@ -24,6 +24,10 @@ class DialogHost {
   virtual double notice_seconds() const = 0;
   // Takes the oldest queued answer for a dialog of dlgbox_type (and records it).
   virtual nlohmann::ordered_json take_answer(const std::string& dlgbox_type) = 0;
+  // A dialog is about to wait for a person (no answer queued, or one it cannot take):
+  // in verification mode the driver's command that raised it is answered now with "nak"
+  // and `reason`, and the dialog's own event loop serves the driver's later commands.
+  virtual void dialog_waits(const std::string& reason) = 0;
 };
 
 }  // namespace ordinex

@@ -66,17 +66,19 @@ void sleep_seconds(double seconds) {
 
 std::string DlgboxWrapper::file_save_untitled(const tk::Widget& parent) {
   const char* operation = "file_save_untitled";
+  const std::string title = "File is untitled.";
+  const std::string message =
+      lines({"Cannot save untitled file.", "", "Use \"Save As...\" to change", "the file name."});
   if (!_answers_queued()) {
-    _message_box("warning", "ok", "File is untitled.",
-                 lines({"Cannot save untitled file.", "", "Use \"Save As...\" to change",
-                        "the file name."}));
+    _message_box("warning", "ok", "showwarning", title, message);
     return "ok";
   }
   const Json answer = _queued_answer(parent, operation, true, "showwarning");
   const Json button = answer.value("dlgbox_btn", Json());
   if (button == "ok") return "ok";
   svc_core::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
-  return "unknown";
+  _message_box("warning", "ok", "showwarning", title, message, &button);
+  return "ok";
 }
 
 std::string DlgboxWrapper::file_save_failed(const tk::Widget& parent, const std::string& path,
@@ -184,39 +186,55 @@ void DlgboxWrapper::_frame_show(const tk::Widget& parent, const std::string& cal
 }
 
 std::string DlgboxWrapper::_message_box(const std::string& icon, const std::string& type,
-                                        const std::string& title, const std::string& message) {
+                                        const std::string& dlgbox_type, const std::string& title,
+                                        const std::string& message, const Json* refused) {
+  _tell_driver(dlgbox_type, title, refused);
   // No -parent: the standard dialogs belong to the root window whatever the caller.
   return with_focus_kept(
       {"tk_messageBox", "-icon", icon, "-type", type, "-title", title, "-message", message});
+}
+
+// A dialog about to wait for a person while a driver runs the program: the command that
+// raised it is answered now, so the driver learns at once what holds the program.
+void DlgboxWrapper::_tell_driver(const std::string& dlgbox_type, const std::string& title,
+                                 const Json* refused) {
+  if (!_host) return;
+  std::string reason = dlgbox_type + " " + Json(title).dump() + " is open and ";
+  reason += refused == nullptr ? "no answer was queued"
+                               : "cannot take the queued answer " + refused->dump();
+  _host->dialog_waits(reason);
 }
 
 std::string DlgboxWrapper::_tell_error(const tk::Widget& parent, const std::string& operation,
                                        bool overlay, const std::string& title,
                                        const std::string& message) {
   if (!_answers_queued()) {
-    _message_box("error", "ok", title, message);
+    _message_box("error", "ok", "showerror", title, message);
     return "ok";
   }
   const Json button =
       _queued_answer(parent, operation, overlay, "showerror").value("dlgbox_btn", Json());
   if (button == "ok") return "ok";
   svc_core::log->bug(operation + ": unknown dlgbox_btn: " + button_text(button));
-  return "unknown";
+  _message_box("error", "ok", "showerror", title, message, &button);
+  return "ok";
 }
 
 bool DlgboxWrapper::_ask(const tk::Widget& parent, const std::string& operation, bool overlay,
                          const std::string& type, const std::string& title,
                          const std::string& message, const std::string& yes_button) {
   // Closing the box through the window manager answers cancel or no.
-  if (!_answers_queued()) return _message_box("question", type, title, message) == yes_button;
   const std::string dlgbox_type = type == "yesno" ? "askyesno" : "askokcancel";
+  if (!_answers_queued())
+    return _message_box("question", type, dlgbox_type, title, message) == yes_button;
   const Json button =
       _queued_answer(parent, operation, overlay, dlgbox_type).value("dlgbox_btn", Json());
   const std::string no_button = type == "yesno" ? "no" : "cancel";
   if (button == yes_button) return true;
-  if (button != no_button)
-    svc_core::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
-  return false;
+  if (button == no_button) return false;
+  // Not turned into another answer: the person decides, and the driver is told why.
+  svc_core::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
+  return _message_box("question", type, dlgbox_type, title, message, &button) == yes_button;
 }
 
 DlgboxWrapper::LeaveAnswer DlgboxWrapper::_ask_leave(const tk::Widget& parent,
@@ -225,13 +243,14 @@ DlgboxWrapper::LeaveAnswer DlgboxWrapper::_ask_leave(const tk::Widget& parent,
                                                      const std::string& message) {
   std::string button;
   if (!_answers_queued()) {
-    button = _message_box("question", "yesnocancel", title, message);
+    button = _message_box("question", "yesnocancel", "askyesno", title, message);
   } else {
     const Json queued =
         _queued_answer(parent, operation, true, "askyesno").value("dlgbox_btn", Json());
     button = queued.is_string() ? queued.get<std::string>() : "";
     if (button != "yes" && button != "no" && button != "cancel") {
       svc_core::log->bug(operation + ": unknown dlgbox_btn: " + button_text(queued));
+      button = _message_box("question", "yesnocancel", "askyesno", title, message, &queued);
     }
   }
   if (button == "yes") return LeaveAnswer::save;
@@ -241,16 +260,24 @@ DlgboxWrapper::LeaveAnswer DlgboxWrapper::_ask_leave(const tk::Widget& parent,
 
 std::string DlgboxWrapper::_ask_file(const tk::Widget& parent, const std::string& operation,
                                      const std::string& dlgbox_type, const tk::Args& words) {
-  if (!_answers_queued()) return with_focus_kept(words);
+  // Tk's own titles when the dialog names none.
+  std::string title = dlgbox_type == "askopenfilename" ? "Open" : "Save As";
+  for (size_t i = 0; i + 1 < words.size(); ++i)
+    if (words[i] == "-title") title = words[i + 1];
+  if (!_answers_queued()) {
+    _tell_driver(dlgbox_type, title, nullptr);
+    return with_focus_kept(words);
+  }
   const Json button =
       _queued_answer(parent, operation, true, dlgbox_type).value("dlgbox_btn", Json());
   const bool cancelled = (button.is_string() && button.get<std::string>().empty()) ||
                          (button.is_array() && button.empty());
   if (cancelled) return "";
   if (!button.is_string()) {
-    // Neither a path nor a cancel: treated as a cancelled dialog.
+    // Neither a path nor a cancel: the person chooses, and the driver is told why.
     svc_core::log->bug(std::string(operation) + ": unknown dlgbox_btn: " + button_text(button));
-    return "";
+    _tell_driver(dlgbox_type, title, &button);
+    return with_focus_kept(words);
   }
   return std::filesystem::absolute(button.get<std::string>()).lexically_normal().string();
 }

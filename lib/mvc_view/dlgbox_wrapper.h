@@ -1,8 +1,12 @@
 // Every dialog box of the program. Each operation shows Tk's standard dialog (owned by the
 // root window) and returns the user's answer; in verification mode, while the test driver
 // has queued answers, it shows a one-second notice instead and returns the next queued
-// answer. The main window owns the one instance and lends it to the screens through their
-// host; everything runs on the GUI thread.
+// answer. A queued answer that the dialog cannot take (e.g. "no" for an OK/Cancel box) is
+// used up but not turned into another: the dialog is shown for a person. Whenever a dialog
+// is shown while a driver runs the program, the driver's command that raised it is
+// answered at once through the host (DialogHost::dialog_waits). The main window owns the
+// one instance and lends it to the screens through their host; everything runs on the GUI
+// thread.
 #pragma once
 
 #include <functional>
@@ -22,11 +26,10 @@ class DlgboxWrapper {
   DlgboxWrapper(const DlgboxWrapper&) = delete;
   DlgboxWrapper& operator=(const DlgboxWrapper&) = delete;
 
-  // Warning before saving an untitled document. "ok" (the caller ignores it); "unknown"
-  // for a queued answer other than "ok".
+  // Warning before saving an untitled document. "ok" (the caller ignores it).
   std::string file_save_untitled(const tk::Widget& parent);
   // Error after a save that did not write the document: names the file and the system's
-  // reason. "ok"; "unknown" for a queued answer other than "ok".
+  // reason. "ok".
   std::string file_save_failed(const tk::Widget& parent, const std::string& path,
                                const std::string& reason);
   // Error that reached the event loop unexpectedly (a failing menu entry or button); the
@@ -39,8 +42,7 @@ class DlgboxWrapper {
   // without saving, Cancel stays.
   enum class LeaveAnswer { save, discard, cancel };
   // Yes/No/Cancel questions about unsaved changes of the current document. Closing the box
-  // through the window manager, and a queued answer other than "yes", "no" or "cancel"
-  // (with a bug line), answer cancel: nothing is lost. Type name "askyesno", as the
+  // through the window manager answers cancel: nothing is lost. Type name "askyesno", as the
   // two-button box had, so that drivers queue their answers as before.
   LeaveAnswer file_exit_notsaved(const tk::Widget& parent);
   LeaveAnswer file_close_notsaved(const tk::Widget& parent);
@@ -75,8 +77,15 @@ class DlgboxWrapper {
   // answers waiting. The notice is placed, not packed, so that it also appears over a
   // window whose content the grid manager places.
   void _frame_show(const tk::Widget& parent, const std::string& caller, double timeout = 1.0);
-  static std::string _message_box(const std::string& icon, const std::string& type,
-                                  const std::string& title, const std::string& message);
+  // Shows a Tk message box for a person; first tells a waiting driver (_tell_driver).
+  std::string _message_box(const std::string& icon, const std::string& type,
+                           const std::string& dlgbox_type, const std::string& title,
+                           const std::string& message, const Json* refused = nullptr);
+  // Through the host: "{dlgbox_type} \"{title}\" is open and no answer was queued", or,
+  // with the queued answer `refused` that the dialog cannot take, "... is open and cannot
+  // take the queued answer {refused}".
+  void _tell_driver(const std::string& dlgbox_type, const std::string& title,
+                    const Json* refused);
   std::string _tell_error(const tk::Widget& parent, const std::string& operation, bool overlay,
                           const std::string& title, const std::string& message);
   bool _ask(const tk::Widget& parent, const std::string& operation, bool overlay,

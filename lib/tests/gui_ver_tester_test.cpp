@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "common/ver_tester.h"
@@ -25,6 +27,29 @@ class VerTesterTest : public testing::AppFixture {
  protected:
   Json run(const Json& cmd) { return hooks().tk_callback(cmd).value_or(Json("no answer")); }
   Json event(const std::string& button) { return Json{{"dlgbox_btn", button}}; }
+
+  // Acts as a person at the dialog box that is about to be shown: once Tk's message box
+  // (or file chooser) is there, presses its `button`, or closes it through the window
+  // manager when `button` is empty. Records whether a dialog was seen.
+  void person_answers(const std::string& button) {
+    shown = false;
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [this, button, poll] {
+      for (const char* dialog : {".__tk__messagebox", ".__tk_filedialog"}) {
+        if (interp->call({"winfo", "exists", dialog}) != "1") continue;
+        shown = true;
+        if (button.empty())
+          interp->call(
+              {"uplevel", "#0", interp->call({"wm", "protocol", dialog, "WM_DELETE_WINDOW"})});
+        else
+          interp->call({std::string(dialog) + "." + button, "invoke"});
+        return;
+      }
+      interp->after(20, *poll);
+    };
+    interp->after(20, *poll);
+  }
+  bool shown = false;
 };
 
 TEST_F(VerTesterTest, QueueAddCountsGetDrainsAndClearEmptiesBothQueues) {
@@ -124,33 +149,39 @@ TEST_F(VerTesterTest, QueuedAnswersAreInterpretedByEachDialog) {
   start_app();
   const tk::Widget root = view().root();
   using Leave = DlgboxWrapper::LeaveAnswer;
+  // A queued answer the dialog cannot take is used up (with a bug line) but not turned
+  // into another: the dialog is shown, and what the person presses is the answer.
   struct Case {
     std::function<bool()> ask;
     std::string button;
     bool expected;
-    std::string bug;  // expected bug line, or ""
+    std::string bug;     // expected bug line, or ""
+    std::string person;  // the button a person presses when the dialog is shown, or ""
   };
   const std::vector<Case> cases{
-      {[&] { return view().dialogs().file_exit_untitled(root); }, "ok", true, ""},
-      {[&] { return view().dialogs().file_exit_untitled(root); }, "cancel", false, ""},
-      {[&] { return view().dialogs().file_close_untitled(root); }, "yes", false,
-       "file_close_untitled: unknown dlgbox_btn: yes"},
-      {[&] { return view().dialogs().file_exit_notsaved(root) == Leave::save; }, "yes", true, ""},
-      {[&] { return view().dialogs().file_exit_notsaved(root) == Leave::cancel; }, "maybe", true,
-       "file_exit_notsaved: unknown dlgbox_btn: maybe"},
-      {[&] { return view().dialogs().file_exit_notsaved(root) == Leave::cancel; }, "cancel", true,
+      {[&] { return view().dialogs().file_exit_untitled(root); }, "ok", true, "", ""},
+      {[&] { return view().dialogs().file_exit_untitled(root); }, "cancel", false, "", ""},
+      {[&] { return view().dialogs().file_close_untitled(root); }, "yes", true,
+       "file_close_untitled: unknown dlgbox_btn: yes", "ok"},
+      {[&] { return view().dialogs().file_exit_notsaved(root) == Leave::save; }, "yes", true, "", ""},
+      {[&] { return view().dialogs().file_exit_notsaved(root) == Leave::discard; }, "maybe", true,
+       "file_exit_notsaved: unknown dlgbox_btn: maybe", "no"},
+      {[&] { return view().dialogs().file_exit_notsaved(root) == Leave::cancel; }, "cancel", true, "",
        ""},
-      {[&] { return view().dialogs().file_close_notsaved(root) == Leave::discard; }, "no", true,
+      {[&] { return view().dialogs().file_close_notsaved(root) == Leave::discard; }, "no", true, "",
        ""},
       {[&] { return view().dialogs().file_close_notsaved(root) == Leave::cancel; }, "cancel", true,
-       ""},
-      {[&] { return view().dialogs().del_task_confirm(root, "alpha"); }, "ok", true, ""},
+       "", ""},
+      {[&] { return view().dialogs().del_task_confirm(root, "alpha"); }, "ok", true, "", ""},
       {[&] { return view().dialogs().del_crit_confirm(root, "cost"); }, "no", false,
-       "del_crit_confirm: unknown dlgbox_btn: no"},
+       "del_crit_confirm: unknown dlgbox_btn: no", "cancel"},
   };
   for (const auto& c : cases) {
     queue_answer(c.button, true);
+    if (!c.person.empty()) person_answers(c.person);
     EXPECT_EQ(c.ask(), c.expected) << c.button << " " << c.bug;
+    EXPECT_EQ(shown, !c.person.empty()) << c.button;
+    shown = false;
     if (!c.bug.empty()) {
       EXPECT_TRUE(logged(c.bug)) << c.bug;
     }
@@ -158,7 +189,9 @@ TEST_F(VerTesterTest, QueuedAnswersAreInterpretedByEachDialog) {
   queue_answer("ok", true);
   EXPECT_EQ(view().dialogs().file_save_untitled(root), "ok");
   queue_answer("cancel", true);
-  EXPECT_EQ(view().dialogs().file_save_untitled(root), "unknown");
+  person_answers("ok");
+  EXPECT_EQ(view().dialogs().file_save_untitled(root), "ok");
+  EXPECT_TRUE(shown);
   EXPECT_TRUE(logged("file_save_untitled: unknown dlgbox_btn: cancel"));
 }
 
@@ -175,7 +208,9 @@ TEST_F(VerTesterTest, QueuedFileAnswersComeBackAbsoluteOrEmpty) {
   queue_answer(Json::array(), true);
   EXPECT_EQ(view().dialogs().file_saveas(root), "");
   queue_answer(42, true);
+  person_answers("");  // the chooser is shown; the person closes it
   EXPECT_EQ(view().dialogs().file_open(root), "");
+  EXPECT_TRUE(shown);
   EXPECT_TRUE(logged("file_open: unknown dlgbox_btn: 42"));
   EXPECT_EQ(dialog_events().size(), 1u);  // each clear dropped the earlier events
 }
@@ -190,7 +225,7 @@ TEST_F(VerTesterTest, TheNoticeNamesTheCallerAndTheWaitingAnswersButNotForDeleti
   queue_answer("", true);
   queue_answer("ok");
   view().dialogs().file_open(view().root());
-  queue_answer("", true);
+  queue_answer("cancel", true);
   queue_answer("ok");
   view().dialogs().del_task_confirm(view().root(), "alpha");
   EXPECT_EQ(notices, (std::vector<std::string>{"file_open: qsize:2"}));

@@ -177,7 +177,7 @@ TEST_F(ServerTest, ClickRunsTheButtonsCommandThenAnswers) {
   int x = button.winfo_int("rootx") + button.winfo_int("width") / 2;
   int y = button.winfo_int("rooty") + button.winfo_int("height") / 2;
   client.send_line(vorlec::json_line(Json{{"cmd", "click_left"}, {"x", x}, {"y", y}}));
-  EXPECT_EQ(answer(), R"({"rsp": "click_left", "value": "ack"})");
+  EXPECT_EQ(answer(), R"({"rsp": "click_left", "value": "ack", "widget": ["root", "<unknown>"]})");
   EXPECT_EQ(pressed, 1);
 }
 

@@ -275,7 +275,9 @@ TEST_F(AgentTest, ClickLeftRunsTheButtonsCommand) {
   button.pack();
   show();
   auto answer = agent.click_left(command("click_left", at(button)));
-  EXPECT_EQ(answer, (Json{{"rsp", "click_left"}, {"value", "ack"}}));
+  EXPECT_EQ(answer, (Json{{"rsp", "click_left"},
+                          {"value", "ack"},
+                          {"widget", Json::array({"root", "<unknown>"})}}));
   EXPECT_EQ(pressed, 1);
 }
 
@@ -345,7 +347,9 @@ TEST_F(AgentTest, SetTextTypesEachCharacterAsItsKey) {
              {"%K"});
   show();
   auto answer = agent.set_text(command("set_text", at(entry), {{"msg", "a<b c"}}));
-  EXPECT_EQ(answer, (Json{{"rsp", "set_text"}, {"value", "ack"}}));
+  EXPECT_EQ(answer, (Json{{"rsp", "set_text"},
+                          {"value", "ack"},
+                          {"widget", Json::array({"root", "<unknown>"})}}));
   EXPECT_EQ(entry.call({"get"}), "a<b c");
   EXPECT_EQ(keysyms, (std::vector<std::string>{"a", "less", "b", "space", "c"}));
 }
@@ -387,7 +391,9 @@ TEST_F(AgentTest, LboxSelectSelectsInOrderAndAlwaysRaisesTheEvent) {
   show();
   Json cmd = command("lbox_select", at(listbox));
   cmd["opt_id"] = {3, 1};
-  ASSERT_EQ(agent.lbox_select(cmd), (Json{{"rsp", "lbox_select"}, {"value", "ack"}}));
+  ASSERT_EQ(agent.lbox_select(cmd), (Json{{"rsp", "lbox_select"},
+                                          {"value", "ack"},
+                                          {"widget", Json::array({"root", "<unknown>"})}}));
   EXPECT_EQ(listbox.call({"curselection"}), "1 3");
   EXPECT_EQ(events, 1);
 
@@ -409,7 +415,9 @@ TEST_F(AgentTest, ComboboxSetTakesAnyTextAndRaisesTheEvent) {
   show();
   Json cmd = command("combobox_set", at(combo));
   cmd["opt_id"] = "blue [x]";
-  ASSERT_EQ(agent.combobox_set(cmd), (Json{{"rsp", "combobox_set"}, {"value", "ack"}}));
+  ASSERT_EQ(agent.combobox_set(cmd), (Json{{"rsp", "combobox_set"},
+                                           {"value", "ack"},
+                                           {"widget", Json::array({"root", "<unknown>"})}}));
   EXPECT_EQ(seen, "blue [x]");
 }
 
@@ -520,7 +528,10 @@ TEST_F(AgentTest, SetTextTypesAnyCharacterAndSaysWhatTheFieldHolds) {
   for (const char* msg : {"Caf\xc3\xa9 filter", "\xe6\x9d\xb1\xe4\xba\xac", "\xe2\x82\xac 5"}) {
     auto answer = agent.set_text(command("set_text", at(entry), {{"msg", msg}}));
     ASSERT_TRUE(answer);
-    EXPECT_EQ(*answer, (Json{{"rsp", "set_text"}, {"value", "ack"}})) << answer->dump();
+    EXPECT_EQ(*answer, (Json{{"rsp", "set_text"},
+                             {"value", "ack"},
+                             {"widget", Json::array({"root", "<unknown>"})}}))
+        << answer->dump();
     EXPECT_EQ(entry.call({"get"}), msg);
   }
   // The spare keycode was given back: still no key yields "é".

@@ -206,7 +206,10 @@ TEST_F(HarnessTest, FindAsksTheProgramToShowAWidgetOutOfViewAndFetchesTheScreenA
   EXPECT_EQ(sent[0], Json({{"cmd", "see"}, {"path", {"root", "<unknown>", "target"}}}));
   EXPECT_EQ(sent[1]["cmd"], "get_screen");
   EXPECT_EQ(sent[2]["cmd"], "screen_size");
-  EXPECT_EQ(sent[3], Json({{"cmd", "click_left"}, {"x", 20}, {"y", 220}}));
+  EXPECT_EQ(sent[3], Json({{"cmd", "click_left"},
+                           {"x", 20},
+                           {"y", 220},
+                           {"aim", Json::array({"root", "<unknown>", "target"})}}));
 }
 
 TEST_F(HarnessTest, FindLeavesTheContentAloneWhenTheProgramShowsNothing) {
@@ -235,13 +238,20 @@ TEST_F(HarnessTest, WidgetOperationsAimAtTheCentreAndSendTheirCommand) {
       {harness.click_left_on(item), "click_left_on", {{"cmd", "click_left"}, {"x", 15}, {"y", 2}}},
       {harness.click_left({"root", "<unknown>", "target"}),
        "click_left",
-       {{"cmd", "click_left"}, {"x", 20}, {"y", 210}}},
+       {{"cmd", "click_left"},
+        {"x", 20},
+        {"y", 210},
+        {"aim", Json::array({"root", "<unknown>", "target"})}}},
       {harness.set_text_at(5, 6, ""),
        "set_text_at",
        {{"cmd", "set_text"}, {"x", 5}, {"y", 6}, {"msg", ""}}},
       {harness.set_text({"root", "main", "name"}, "a<b c"),
        "set_text",
-       {{"cmd", "set_text"}, {"x", 15}, {"y", 80}, {"msg", "a<b c"}}},
+       {{"cmd", "set_text"},
+        {"x", 15},
+        {"y", 80},
+        {"msg", "a<b c"},
+        {"aim", Json::array({"root", "main", "name"})}}},
       {harness.lbox_select_at(1, 2, 2),
        "lbox_select_at",
        {{"cmd", "lbox_select"}, {"x", 1}, {"y", 2}, {"opt_id", {2}}}},
@@ -326,7 +336,7 @@ TEST_F(HarnessTest, AMissingAnswerComesBackAfterTenSecondsAsResponseIsEmpty) {
   AckNak result = harness.click_left_at(1, 2);
   auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(result.to_json(),
-            Json({{"rsp", "click_left_at"}, {"value", "ack"}, {"reason", "response is empty"}}));
+            Json({{"rsp", "click_left_at"}, {"value", "nak"}, {"reason", "response is empty"}}));
   EXPECT_TRUE(result.failed());
   EXPECT_GE(waited, std::chrono::milliseconds(9900));  // the 10 s answer time-out
 }

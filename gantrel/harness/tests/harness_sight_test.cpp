@@ -162,10 +162,12 @@ TEST_F(SightTest, PathOfFindsAWidgetByItsNameAlone) {
   } cases[] = {
       {harness.path_of("target"),
        "target is ambiguous; it names root/<unknown>/target, root/<unknown>/target"},
-      {harness.path_of("nope"), "no widget named nope"},
-      {harness.path_of("name", {"root", "<unknown>"}), "no widget named name under root/<unknown>"},
+      // Not waiting for a name to appear (0 ms): the failure comes at once.
+      {harness.path_of("nope", {}, 0ms), "no widget named nope"},
+      {harness.path_of("name", {"root", "<unknown>"}, 0ms),
+       "no widget named name under root/<unknown>"},
       {harness.path_of("<unknown>"), "a name is needed, not \"<unknown>\""},
-      {harness.path_of("x", {"root", "gone"}),
+      {harness.path_of("x", {"root", "gone"}, 0ms),
        "search path is not found: gone not found under root; names there: <unknown>, main"},
   };
   for (const Case& c : cases) {

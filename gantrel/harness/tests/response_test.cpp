@@ -87,7 +87,7 @@ TEST(Response, AFailedAnswerIsPassedOnUnderTheTag) {
       {{{"rsp", "frob"}, {"value", "nak"}, {"reason", "cb: unknown command"}},
        {"menu_click", "nak", "cb: unknown command"}},
       {{{"rsp", "x"}, {"value", "ack"}, {"reason", "response is empty"}},
-       {"menu_click", "ack", "response is empty"}},
+       {"menu_click", "nak", "response is empty"}},  // a reason makes it a failure
       {{{"reason", "no value given"}}, {"menu_click", "nak", "no value given"}},
   };
   for (const Case& c : cases) {
