@@ -19,25 +19,28 @@ constexpr std::string_view kExceptionMarker = "@@>>@@ Exception detected";
 constexpr std::string_view kDeprecationMarker = "@@>>@@ Deprecation detected";
 constexpr std::string_view kDeprecateKeyword = "!DEPRECATE!";
 
-// The bytes that can start what makes a line special: the first byte of each keyword,
-// ESC (terminal noise) and the lead byte of the block elements (E2 96 ..). A line holding
-// none of them is an ordinary line, as nearly every line is: one pass over its bytes
-// settles that, instead of a search for each keyword.
-constexpr std::array<bool, 256> kSpecialStarts = [] {
-  std::array<bool, 256> starts{};
+// What each byte can tell about a line: kSpecialStart, it can start what makes a line
+// special (the first byte of each keyword, ESC for terminal noise, the lead byte E2 of the
+// block elements); kHighByte, it is not ASCII, so the line may need decoding. A line with
+// neither is an ordinary line, as nearly every line is: one pass over its bytes settles
+// that, instead of a search for each keyword and a decoding.
+constexpr unsigned char kSpecialStart = 1;
+constexpr unsigned char kHighByte = 2;
+constexpr std::array<unsigned char, 256> kByteKinds = [] {
+  std::array<unsigned char, 256> kinds{};
+  for (std::size_t byte = 0x80; byte < 256; ++byte) kinds[byte] = kHighByte;
   for (std::string_view keyword : kExcpKeywords)
-    starts[static_cast<unsigned char>(keyword[0])] = true;
-  starts[static_cast<unsigned char>(kDeprecateKeyword[0])] = true;
-  starts[0x1b] = true;
-  starts[0xE2] = true;
-  return starts;
+    kinds[static_cast<unsigned char>(keyword[0])] |= kSpecialStart;
+  kinds[static_cast<unsigned char>(kDeprecateKeyword[0])] |= kSpecialStart;
+  kinds[0x1b] |= kSpecialStart;
+  kinds[0xE2] |= kSpecialStart;
+  return kinds;
 }();
 
-bool may_be_special(std::string_view line) {
-  for (char c : line) {
-    if (kSpecialStarts[static_cast<unsigned char>(c)]) return true;
-  }
-  return false;
+unsigned byte_kinds(std::string_view line) {
+  unsigned kinds = 0;
+  for (char c : line) kinds |= kByteKinds[static_cast<unsigned char>(c)];
+  return kinds;
 }
 // Large reads keep a long output line near the cost of reading it plainly; lines are cut
 // and decoded only once whole, so the piece size changes nothing else.
@@ -144,10 +147,11 @@ class CommandRun {
     if (!buffer.empty()) save_line(++_line_number, decode_utf8_lossy(buffer));
   }
 
-  void save_line(int line_number, std::string line) {
+  void save_line(int line_number, std::string_view line) {
     if (line.empty()) return;
     _lines.add(line);
-    const std::string& saved = line;
+    if (_options.quiet && !_log.is_open() && !_options.print_cb) return;
+    const std::string saved(line);
     if (!_options.quiet || _log.is_open()) {
       std::string written =
           _options.use_raw_log ? saved : replace_all("  -- " + saved, "\u2190", "\x1b");
@@ -168,10 +172,15 @@ class CommandRun {
 
  private:
   void handle_line(std::string_view raw) {
-    std::string line = decode_utf8_lossy(raw);
+    const unsigned kinds = byte_kinds(raw);
+    if (kinds == 0 && !_debug_run) {
+      save_line(++_line_number, raw);  // ASCII: decoding would change nothing
+      return;
+    }
+    std::string line = kinds & kHighByte ? decode_utf8_lossy(raw) : std::string(raw);
     if (_debug_run && has_unprintable(line)) announce("has hex: " + escaped_quoted(line) + "\n");
-    if (!may_be_special(line)) {
-      save_line(++_line_number, std::move(line));
+    if (!(byte_kinds(line) & kSpecialStart)) {
+      save_line(++_line_number, line);
       return;
     }
     if (holds_exception_keyword(line)) {
@@ -188,7 +197,7 @@ class CommandRun {
       announce("@@>>@@ line skipped: " + byte_literal(line) + "\n");
       return;
     }
-    save_line(++_line_number, std::move(line));
+    save_line(++_line_number, line);
   }
 
   static bool holds_exception_keyword(std::string_view line) {
