@@ -52,16 +52,16 @@ if(ORDINEX_LLD)
 endif()
 
 # A compiler cache cannot keep objects compiled with a precompiled header (not without
-# settings of its own), and unity builds would make it recompile several files for a change
-# in one; so with a compiler launcher both are off unless asked for.
+# settings of its own), so with a compiler launcher they are off unless asked for. Unity
+# builds stay on everywhere: a name that two sources of a batch both define at file scope
+# breaks the batch, and every build should meet that as the test command's does.
 if(CMAKE_CXX_COMPILER_LAUNCHER OR DEFINED ENV{CMAKE_CXX_COMPILER_LAUNCHER})
-  set(ordinex_fast_default OFF)
+  set(ordinex_pch_default OFF)
 else()
-  set(ordinex_fast_default ON)
+  set(ordinex_pch_default ON)
 endif()
-option(ORDINEX_PCH "Precompiled headers in the targets with many sources" ${ordinex_fast_default})
-option(ORDINEX_UNITY "Unity builds of the libraries (sources compiled in batches)"
-       ${ordinex_fast_default})
+option(ORDINEX_PCH "Precompiled headers in the targets with many sources" ${ordinex_pch_default})
+option(ORDINEX_UNITY "Unity builds of the libraries (sources compiled in batches)" ON)
 
 set(ORDINEX_PCH_HEADERS
   <algorithm> <chrono> <filesystem> <functional> <map> <memory> <optional> <string>
@@ -87,7 +87,8 @@ endfunction()
 # of eight, one compiler run per batch, so the headers and the templates they instantiate are
 # compiled once per batch instead of once per source (a third less processor time on the
 # libraries, beside the precompiled headers). Sources listed after SKIP are compiled alone:
-# names of their own that other sources of the target also use at file scope.
+# names of their own that other sources of the target also use at file scope. A new source
+# that clashes so is either given a name of its own or added to the SKIP list.
 function(ordinex_unity target)
   if(NOT ORDINEX_UNITY)
     return()
