@@ -17,9 +17,10 @@ table ordered by overall score.
 A decision is kept in a JSON document; the results table can be exported
 as CSV.")
 set(CPACK_STRIP_FILES ON)
-# The package installs where the build was configured to (scripts/package.sh: /usr), so
-# the paths written into the desktop entry and the launcher hold in the package too.
-set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+# A Debian package installs into /usr, whatever prefix the build was configured with: the
+# desktop entry takes the launcher's path from the prefix it is installed under (see
+# dist/CMakeLists.txt), so any Release build makes the same package.
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

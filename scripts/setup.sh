@@ -11,9 +11,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# GoogleTest is in the first list because configuring the project asks for it.
+# GoogleTest is in the first list because configuring the project asks for it; lld links
+# several times faster than the default linker (the build uses it when it is there).
 program_packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   tcl8.6-dev tk8.6-dev libx11-dev
   nlohmann-json3-dev libfmt-dev libgtest-dev libgmock-dev lsb-release
   fonts-liberation2
@@ -70,8 +71,10 @@ fi
 [ "${ORDINEX_INSTALL_ONLY:-0}" != 1 ] || exit 0
 
 build_dir=${ORDINEX_BUILD_DIR:-build}
-if ! cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null; then
+build_start=$SECONDS
+if ! cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null; then
   echo "setup: configuring failed; the packages needed are (Debian names): ${packages[*]}" >&2
   exit 1
 fi
 cmake --build "$build_dir" ${ORDINEX_BUILD_TARGET:+--target "$ORDINEX_BUILD_TARGET"}
+echo "setup: configured and built ${ORDINEX_BUILD_TARGET:-everything} in $build_dir/ in $((SECONDS - build_start)) s"

@@ -1,13 +1,35 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds everything (program, tests, their frameworks), and runs every
 # test: unit, GUI and end-to-end tests under an Xvfb that this script starts and stops,
-# and the package test (it makes the Debian package in build-package/ and checks it),
-# then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer. Also
-# checks that the C++ sources are in clang-format's form.
+# and the package test (it makes the Debian package from the same build and checks it),
+# then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer (a
+# Debug build in build-asan/ of just what those tests need, compiled while the other tests
+# run). Also checks that the C++ sources are in clang-format's form. Prints how long each
+# stage took.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
+
+stage_names=()
+stage_seconds=()
+stage_start=$SECONDS
+# stage_done <name>: records the time since the previous stage ended.
+stage_done() {
+  stage_names+=("$1")
+  stage_seconds+=($((SECONDS - stage_start)))
+  echo "test: $1 took $((SECONDS - stage_start)) s" >&2
+  stage_start=$SECONDS
+}
+print_stages() {
+  echo "test: stage times"
+  for i in "${!stage_names[@]}"; do
+    printf 'test:   %-44s %5d s\n' "${stage_names[$i]}" "${stage_seconds[$i]}"
+  done
+  printf 'test:   %-44s %5d s\n' "total" "$SECONDS"
+}
+
 ORDINEX_PACKAGES=all bash scripts/setup.sh
+stage_done "set-up and build"
 
 source scripts/xvfb.sh
 start_xvfb
@@ -15,12 +37,36 @@ start_xvfb
 status=0
 # Formatting: every tracked C++ file must be in clang-format's form (when it is installed).
 bash scripts/check_format.sh || status=1
+stage_done "format check"
+
+# The sanitizer build compiles beside the tests: the GUI and end-to-end tests run one at a
+# time and mostly wait for the program, leaving the processors to the compiler.
+sanitize=0
+[ "${ORDINEX_SKIP_SANITIZE:-0}" = 1 ] || sanitize=1
+if ((sanitize)); then
+  asan_log=$(mktemp)
+  CMAKE_BUILD_PARALLEL_LEVEL=2 ORDINEX_PACKAGES=all ORDINEX_BUILD_DIR=build-asan \
+    ORDINEX_BUILD_TARGET=unit_tests \
+    bash scripts/setup.sh -DORDINEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >"$asan_log" 2>&1 &
+  asan_build=$!
+fi
 
 ctest --test-dir build --output-on-failure --no-tests=error -j2 || status=1
+stage_done "tests (unit, gui, e2e, package)"
 
-if [ "${ORDINEX_SKIP_SANITIZE:-0}" != 1 ]; then
-  ORDINEX_PACKAGES=all ORDINEX_BUILD_DIR=build-asan ORDINEX_BUILD_TARGET=unit_tests \
-    bash scripts/setup.sh -DORDINEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-  ctest --test-dir build-asan --output-on-failure --no-tests=error -j2 -L unit || status=1
+if ((sanitize)); then
+  asan_status=0
+  wait "$asan_build" || asan_status=$?
+  cat "$asan_log"
+  rm -f "$asan_log"
+  stage_done "sanitizer build (the rest of it)"
+  if [ "$asan_status" != 0 ]; then
+    echo "test: the sanitizer build failed (status $asan_status)" >&2
+    status=1
+  else
+    ctest --test-dir build-asan --output-on-failure --no-tests=error -j2 -L unit || status=1
+    stage_done "sanitizer unit tests"
+  fi
 fi
+print_stages
 exit $status

@@ -26,6 +26,10 @@ class ReceiveBuffer {
   // The next complete line without its line feed, if one is there. Bytes already searched
   // for the line feed are not searched again.
   std::optional<std::string> take_line();
+  // Whether the line take_line() returned last is all ASCII (no byte from 0x80 up). The same
+  // pass over the bytes that looks for the line feed tells it, so a caller that needs to know
+  // (to check the text's encoding) reads a long line from memory once instead of twice.
+  bool last_line_ascii() const { return _last_line_ascii; }
   // Whatever is left, or none when nothing is.
   std::optional<std::string> take_rest();
   void clear();
@@ -40,10 +44,12 @@ class ReceiveBuffer {
   const std::size_t _kept_limit;
   // The storage: all of it is usable, [_start, _end) holds the bytes received.
   std::string _data;
-  std::size_t _start = 0;      // first byte not yet taken
-  std::size_t _end = 0;        // end of the bytes received
-  std::size_t _scanned = 0;    // no line feed in [_start, _scanned)
-  std::size_t _next_size = 0;  // the size of new storage after a hand-over
+  std::size_t _start = 0;         // first byte not yet taken
+  std::size_t _end = 0;           // end of the bytes received
+  std::size_t _scanned = 0;       // no line feed in [_start, _scanned)
+  bool _high_seen = false;        // a byte from 0x80 up in [_start, _scanned)
+  bool _last_line_ascii = false;  // of the line last taken
+  std::size_t _next_size = 0;     // the size of new storage after a hand-over
 };
 
 }  // namespace tersel

@@ -159,7 +159,7 @@ bool TerselClient::_open_socket(double timeout) {
 std::optional<std::string> TerselClient::_take_buffered_line() {
   auto line = _rx.take_line();
   if (!line) return std::nullopt;
-  return clean_text(std::move(*line));
+  return clean_text(std::move(*line), _rx.last_line_ascii());
 }
 
 // Whatever part of a line has come, or none when nothing has.

@@ -105,13 +105,13 @@ std::string repaired_utf8(std::string_view text) {
 
 }  // namespace
 
-std::string clean_text(std::string bytes) {
+std::string clean_text(std::string bytes, bool ascii) {
   constexpr std::string_view blanks = " \t\n\r\v\f";
   auto last = bytes.find_last_not_of(blanks);
   if (last == std::string::npos) return {};
   bytes.erase(last + 1);
   bytes.erase(0, bytes.find_first_not_of(blanks));
-  if (is_ascii(bytes) || is_valid_utf8(bytes)) return bytes;
+  if (ascii || is_ascii(bytes) || is_valid_utf8(bytes)) return bytes;
   return repaired_utf8(bytes);
 }
 

@@ -1,4 +1,5 @@
 // Varnel::run_cmd: running one command and handling its output lines.
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -12,11 +13,35 @@ extern char** environ;
 namespace varnel {
 namespace {
 
-const char* const kExcpKeywords[] = {
+constexpr std::string_view kExcpKeywords[] = {
     "Traceback (most recent call last):", "Error:", "Permission denied", "command not found"};
 constexpr std::string_view kExceptionMarker = "@@>>@@ Exception detected";
 constexpr std::string_view kDeprecationMarker = "@@>>@@ Deprecation detected";
 constexpr std::string_view kDeprecateKeyword = "!DEPRECATE!";
+
+// What each byte can tell about a line: kSpecialStart, it can start what makes a line
+// special (the first byte of each keyword, ESC for terminal noise, the lead byte E2 of the
+// block elements); kHighByte, it is not ASCII, so the line may need decoding. A line with
+// neither is an ordinary line, as nearly every line is: one pass over its bytes settles
+// that, instead of a search for each keyword and a decoding.
+constexpr unsigned char kSpecialStart = 1;
+constexpr unsigned char kHighByte = 2;
+constexpr std::array<unsigned char, 256> kByteKinds = [] {
+  std::array<unsigned char, 256> kinds{};
+  for (std::size_t byte = 0x80; byte < 256; ++byte) kinds[byte] = kHighByte;
+  for (std::string_view keyword : kExcpKeywords)
+    kinds[static_cast<unsigned char>(keyword[0])] |= kSpecialStart;
+  kinds[static_cast<unsigned char>(kDeprecateKeyword[0])] |= kSpecialStart;
+  kinds[0x1b] |= kSpecialStart;
+  kinds[0xE2] |= kSpecialStart;
+  return kinds;
+}();
+
+unsigned byte_kinds(std::string_view line) {
+  unsigned kinds = 0;
+  for (char c : line) kinds |= kByteKinds[static_cast<unsigned char>(c)];
+  return kinds;
+}
 // Large reads keep a long output line near the cost of reading it plainly; lines are cut
 // and decoded only once whole, so the piece size changes nothing else.
 constexpr std::size_t kReadPiece = 64 * 1024;
@@ -52,12 +77,42 @@ Environment current_environment() {
   return env;
 }
 
+// The lines saved while the command runs: their text one after another and where each
+// ends. The list of strings is made once, at its final size, when the run ends: grown line
+// by line it would move every string again at each doubling, which for a long output costs
+// more than reading the output.
+class SavedLines {
+ public:
+  void add(std::string_view line) {
+    _text.append(line);
+    _ends.push_back(_text.size());
+  }
+
+  std::vector<std::string> take() {
+    std::vector<std::string> lines;
+    lines.reserve(_ends.size());
+    const std::string_view text = _text;
+    std::size_t start = 0;
+    for (std::size_t end : _ends) {
+      lines.emplace_back(text.substr(start, end - start));
+      start = end;
+    }
+    _text.clear();
+    _ends.clear();
+    return lines;
+  }
+
+ private:
+  std::string _text;
+  std::vector<std::size_t> _ends;
+};
+
 // The state of one run: counts, saved lines, the log file, and the handling of each
 // output line.
 class CommandRun {
  public:
   CommandRun(const Varnel& varnel, const RunCmdOptions& options)
-      : _varnel(varnel), _options(options) {}
+      : _varnel(varnel), _options(options), _debug_run(varnel.debug("run")) {}
 
   // Opens the log file when one is given; a failure is reported as the run's line.
   bool open_log() {
@@ -92,10 +147,11 @@ class CommandRun {
     if (!buffer.empty()) save_line(++_line_number, decode_utf8_lossy(buffer));
   }
 
-  void save_line(int line_number, std::string line) {
+  void save_line(int line_number, std::string_view line) {
     if (line.empty()) return;
-    _lines.push_back(std::move(line));
-    const std::string& saved = _lines.back();
+    _lines.add(line);
+    if (_options.quiet && !_log.is_open() && !_options.print_cb) return;
+    const std::string saved(line);
     if (!_options.quiet || _log.is_open()) {
       std::string written =
           _options.use_raw_log ? saved : replace_all("  -- " + saved, "\u2190", "\x1b");
@@ -112,13 +168,21 @@ class CommandRun {
     if (_log.is_open()) _log.close();
   }
   void add_to_rc(int value) { _rc += value; }
-  RunCmdResult result() { return {_rc, std::move(_lines)}; }
+  RunCmdResult result() { return {_rc, _lines.take()}; }
 
  private:
   void handle_line(std::string_view raw) {
-    std::string line = decode_utf8_lossy(raw);
-    if (_varnel.debug("run") && has_unprintable(line))
-      announce("has hex: " + escaped_quoted(line) + "\n");
+    const unsigned kinds = byte_kinds(raw);
+    if (kinds == 0 && !_debug_run) {
+      save_line(++_line_number, raw);  // ASCII: decoding would change nothing
+      return;
+    }
+    std::string line = kinds & kHighByte ? decode_utf8_lossy(raw) : std::string(raw);
+    if (_debug_run && has_unprintable(line)) announce("has hex: " + escaped_quoted(line) + "\n");
+    if (!(byte_kinds(line) & kSpecialStart)) {
+      save_line(++_line_number, line);
+      return;
+    }
     if (holds_exception_keyword(line)) {
       ++_rc;
       if (contains(line, kExceptionMarker)) return;  // a nested run's announcement
@@ -133,11 +197,11 @@ class CommandRun {
       announce("@@>>@@ line skipped: " + byte_literal(line) + "\n");
       return;
     }
-    save_line(++_line_number, std::move(line));
+    save_line(++_line_number, line);
   }
 
   static bool holds_exception_keyword(std::string_view line) {
-    for (const char* keyword : kExcpKeywords) {
+    for (std::string_view keyword : kExcpKeywords) {
       if (contains(line, keyword)) return true;
     }
     return false;
@@ -150,10 +214,11 @@ class CommandRun {
 
   const Varnel& _varnel;
   const RunCmdOptions& _options;
+  const bool _debug_run;
   std::ofstream _log;
   int _rc = 0;
   int _line_number = 0;
-  std::vector<std::string> _lines;
+  SavedLines _lines;
 };
 
 std::string join(const std::vector<std::string>& parts, const std::string& separator) {

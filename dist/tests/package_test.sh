@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it: made by scripts/package.sh (which reuses an
-# up-to-date build-package/), unpacked with dpkg-deb -x into a temporary root, and
-# checked there: exactly the files an installation needs and nothing else (no test
-# binaries, static libraries or headers), the dependencies, the unpacked program and
-# launcher running, the icons matching their SVG, and the desktop entry, the AppStream
-# metadata and the whole package passing their validators (desktop-file-validate,
-# appstreamcli, lintian; each one is run when installed, as the test set-up does).
-# Run from the top of the repository.
+# The Debian package as a user gets it: made by scripts/package.sh from the build folder
+# given (the one the tests ran from; nothing is compiled when it is up to date), unpacked
+# with dpkg-deb -x into a temporary root, and checked there: exactly the files an
+# installation needs and nothing else (no test binaries, static libraries or headers), the
+# dependencies, the unpacked program and launcher running, the icons matching their SVG,
+# and the desktop entry, the AppStream metadata and the whole package passing their
+# validators (desktop-file-validate, appstreamcli, lintian; each one is run when
+# installed, as the test set-up does).
+# Run from the top of the repository. Usage: package_test.sh <build folder>
 set -uo pipefail
+build_dir=${1:?usage: package_test.sh <build folder>}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 not_run=()
 
-if ! bash scripts/package.sh >"$tmp/package.log" 2>&1; then
+if ! ORDINEX_PACKAGE_FROM=$build_dir bash scripts/package.sh >"$tmp/package.log" 2>&1; then
   cat "$tmp/package.log" >&2
   echo "package_test: scripts/package.sh failed" >&2
   exit 1

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "vorlec_logger/json_text.h"
@@ -19,8 +20,13 @@ constexpr std::size_t kLinearKeySearch = 16;
 
 // One open array or object. Pointers stay valid: a container only grows while it is the
 // innermost open one, and a value is never added to a container behind an open child.
+// An object's members are gathered in a list of their own and put into the object when it
+// closes, in one step at their final number: the object's own list holds its keys const,
+// so each growth of it would copy every member, nested objects and all, where this list
+// moves them.
 struct OpenValue {
   Json* value;
+  std::vector<std::pair<std::string, Json>> members;
   std::unique_ptr<std::unordered_map<std::string, std::size_t>> key_positions;
 };
 
@@ -91,11 +97,18 @@ class OrderedDomBuilder : public nlohmann::json_sax<Json> {
       return false;
     }
     Json* value = add(std::move(empty));
-    _open.push_back(OpenValue{value, nullptr});
+    _open.push_back(OpenValue{value, {}, nullptr});
     return true;
   }
 
   bool close() {
+    OpenValue& closing = _open.back();
+    if (closing.value->is_object()) {
+      auto& object = closing.value->get_ref<Json::object_t&>();
+      object.reserve(closing.members.size());
+      for (auto& [key, value] : closing.members)
+        object.emplace_back(std::move(key), std::move(value));
+    }
     _open.pop_back();
     return true;
   }
@@ -103,7 +116,7 @@ class OrderedDomBuilder : public nlohmann::json_sax<Json> {
   // The value slot of key in the innermost open object: the existing one for a repeated
   // key, else a new member appended at the end.
   Json& member_slot(OpenValue& object, std::string&& key) {
-    auto& members = object.value->get_ref<Json::object_t&>();
+    auto& members = object.members;
     if (object.key_positions) {
       auto found = object.key_positions->find(key);
       if (found != object.key_positions->end()) {
@@ -121,7 +134,7 @@ class OrderedDomBuilder : public nlohmann::json_sax<Json> {
   }
 
   static void index_keys(OpenValue& object, const std::string& next_key) {
-    const auto& members = object.value->get_ref<const Json::object_t&>();
+    const auto& members = object.members;
     object.key_positions = std::make_unique<std::unordered_map<std::string, std::size_t>>();
     std::size_t position = 0;
     for (const auto& member : members) object.key_positions->emplace(member.first, position++);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tersel {
 namespace {
@@ -78,6 +80,39 @@ TEST(ReceiveBuffer, StorageAboveTheLimitIsGivenBackOnceEmpty) {
   receive(buffer, "again\n");
   EXPECT_EQ(buffer.take_line(), "again");
   EXPECT_LE(buffer.capacity(), 64u);
+}
+
+// Whether each line is all ASCII, told right whichever piece its bytes came in, when every
+// piece is searched for a line feed as it comes (as the client does).
+TEST(ReceiveBuffer, TellsWhetherTheLastLineIsAscii) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::vector<std::pair<std::string, bool>> lines;  // text, all ASCII
+  };
+  const std::string high = "caf\xC3\xA9";
+  const std::vector<Case> cases = {
+      {"plain across pieces", {"abc", "def", "ghi\n"}, {{"abcdefghi", true}}},
+      {"high byte in the first piece", {high, "xyz", "\n"}, {{high + "xyz", false}}},
+      {"high byte in the last piece", {"xyz", high + "\n"}, {{"xyz" + high, false}}},
+      {"high byte after the line feed belongs to the next line",
+       {"ab\n" + high, "\nplain\n"},
+       {{"ab", true}, {high, false}, {"plain", true}}},
+      {"a broken sequence",
+       {"a\xFF", "b\n"},
+       {{"a\xFF"
+         "b",
+         false}}},
+  };
+  for (const Case& c : cases) {
+    ReceiveBuffer buffer(1 << 20, 1 << 20);
+    std::vector<std::pair<std::string, bool>> got;
+    for (const std::string& piece : c.pieces) {
+      receive(buffer, piece);
+      while (auto line = buffer.take_line()) got.emplace_back(*line, buffer.last_line_ascii());
+    }
+    EXPECT_EQ(got, c.lines) << c.name;
+  }
 }
 
 }  // namespace
