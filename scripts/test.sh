@@ -3,9 +3,8 @@
 # test: unit, GUI and end-to-end tests under an Xvfb that this script starts and stops,
 # and the package test (it makes the Debian package from the same build and checks it),
 # then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer (a
-# Debug build in build-asan/ of just what those tests need, compiled while the other tests
-# run). Also checks that the C++ sources are in clang-format's form. Prints how long each
-# stage took.
+# Debug build in build-asan/ of just what those tests need). Also checks that the C++
+# sources are in clang-format's form. Prints how long each stage took.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -39,33 +38,21 @@ status=0
 bash scripts/check_format.sh || status=1
 stage_done "format check"
 
-# The sanitizer build compiles beside the tests: the GUI and end-to-end tests run one at a
-# time and mostly wait for the program, leaving the processors to the compiler.
-sanitize=0
-[ "${ORDINEX_SKIP_SANITIZE:-0}" = 1 ] || sanitize=1
-if ((sanitize)); then
-  asan_log=$(mktemp)
-  CMAKE_BUILD_PARALLEL_LEVEL=2 ORDINEX_PACKAGES=all ORDINEX_BUILD_DIR=build-asan \
-    ORDINEX_BUILD_TARGET=unit_tests \
-    bash scripts/setup.sh -DORDINEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >"$asan_log" 2>&1 &
-  asan_build=$!
-fi
-
 ctest --test-dir build --output-on-failure --no-tests=error -j2 || status=1
 stage_done "tests (unit, gui, e2e, package)"
 
-if ((sanitize)); then
-  asan_status=0
-  wait "$asan_build" || asan_status=$?
-  cat "$asan_log"
-  rm -f "$asan_log"
-  stage_done "sanitizer build (the rest of it)"
-  if [ "$asan_status" != 0 ]; then
-    echo "test: the sanitizer build failed (status $asan_status)" >&2
-    status=1
-  else
+# The sanitizer build comes after the other tests, not beside them: the GUI and end-to-end
+# tests wait for the program with time limits, and a compiler on both cores could make
+# them miss those limits.
+if [ "${ORDINEX_SKIP_SANITIZE:-0}" != 1 ]; then
+  if ORDINEX_PACKAGES=all ORDINEX_BUILD_DIR=build-asan ORDINEX_BUILD_TARGET=unit_tests \
+    bash scripts/setup.sh -DORDINEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug; then
+    stage_done "sanitizer build"
     ctest --test-dir build-asan --output-on-failure --no-tests=error -j2 -L unit || status=1
     stage_done "sanitizer unit tests"
+  else
+    echo "test: the sanitizer build failed" >&2
+    status=1
   fi
 fi
 print_stages
