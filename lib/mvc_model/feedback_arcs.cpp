@@ -1,6 +1,7 @@
 #include "feedback_arcs.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <numeric>
 
@@ -77,6 +78,15 @@ std::vector<std::vector<std::size_t>> FeedbackArcs::cyclic_groups(const BitMatri
 int64_t FeedbackArcs::cheapest_cost(const Weights& w) {
   const std::size_t k = w.size();
   const std::size_t subsets = std::size_t{1} << k;
+  // over[v][S]: what v pays when placed after the tasks of S, the weights of its answers
+  // over them; built from S without its lowest task.
+  std::vector<std::vector<int64_t>> over(k, std::vector<int64_t>(subsets, 0));
+  for (std::size_t v = 0; v < k; ++v) {
+    for (std::size_t s = 1; s < subsets; ++s) {
+      const auto low = static_cast<std::size_t>(std::countr_zero(s));
+      over[v][s] = over[v][s & (s - 1)] + w[v][low];
+    }
+  }
   std::vector<int64_t> best(subsets, std::numeric_limits<int64_t>::max());
   best[0] = 0;
   // best[S]: the cheapest cost of ordering S first; the next task v pays for its answers
@@ -85,11 +95,8 @@ int64_t FeedbackArcs::cheapest_cost(const Weights& w) {
     if (best[s] == std::numeric_limits<int64_t>::max()) continue;
     for (std::size_t v = 0; v < k; ++v) {
       if (s & (std::size_t{1} << v)) continue;
-      int64_t cost = best[s];
-      for (std::size_t u = 0; u < k; ++u)
-        if (s & (std::size_t{1} << u)) cost += w[v][u];
       int64_t& next = best[s | (std::size_t{1} << v)];
-      next = std::min(next, cost);
+      next = std::min(next, best[s] + over[v][s]);
     }
   }
   return best[subsets - 1];
@@ -99,7 +106,8 @@ std::vector<FeedbackArc> FeedbackArcs::candidates(
     const BitMatrix& wins, const std::vector<std::size_t>& group,
     const std::function<int64_t(std::size_t, std::size_t)>& weight) {
   const std::size_t k = group.size();
-  Weights w(k, std::vector<int64_t>(k, 0));
+  Weights w(k);
+  for (auto& row : w) row.assign(k, 0);
   int64_t total = 0;
   for (std::size_t i = 0; i < k; ++i) {
     for (std::size_t j = 0; j < k; ++j) {
