@@ -44,6 +44,17 @@ int64_t ComparisonGuide::insertion_bound(int64_t chain_length) {
   return ceil_log2(chain_length + 1) + checks_for(chain_length);
 }
 
+int ComparisonGuide::checks_allowed() const { return _reasked.empty() ? 1 : 2; }
+
+int ComparisonGuide::checks_done(std::size_t task) const {
+  const auto found = _checked.find(task);
+  return found == _checked.end() ? 0 : std::min(found->second, checks_allowed());
+}
+
+int64_t ComparisonGuide::placement_bound(int64_t chain_length) const {
+  return ceil_log2(chain_length + 1) + (chain_length >= 3 ? checks_allowed() : 0);
+}
+
 void ComparisonGuide::begin(const CriterionAnswers& answers) {
   const std::size_t n = answers.size();
   _memory = Memory{answers.wins(), {}, 0};
@@ -107,8 +118,8 @@ int64_t ComparisonGuide::future_bound(const CriterionAnswers& answers, std::size
                                       int64_t length) const {
   if (fully_answered(answers, task)) return 0;
   for (std::size_t u = 0; u < answers.size(); ++u)
-    if (u != task && !answers.decided(task, u)) return insertion_bound(length);
-  return checks_for(length);
+    if (u != task && !answers.decided(task, u)) return placement_bound(length);
+  return length >= 3 ? checks_allowed() : 0;
 }
 
 bool ComparisonGuide::fully_answered(const CriterionAnswers& answers, std::size_t task) const {
@@ -148,7 +159,8 @@ ComparisonGuide::Step ComparisonGuide::place(const CriterionAnswers& answers, in
           moved = true;
         } else if (askable(answers, phase, task, other)) {
           state.question = GuideQuestion{task, other, false, false, false};
-          state.current_bound = ceil_log2(static_cast<int64_t>(hi - lo + 1)) + checks_for(length);
+          state.current_bound =
+              ceil_log2(static_cast<int64_t>(hi - lo + 1)) + (length >= 3 ? checks_allowed() : 0);
         }
       }
     }
@@ -161,12 +173,18 @@ ComparisonGuide::Step ComparisonGuide::place(const CriterionAnswers& answers, in
   // has come up in this sitting).
   const int last = step - 1;
   const int steps_after = last - std::min(lo_step, hi_step);
-  const int needed = _reasked.empty() ? kSteadySteps : 1;
-  if (may_check && lo_step >= 0 && hi_step >= 0 && !_checked.count(task) && steps_after >= needed) {
+  const bool careful = !_reasked.empty();
+  const int needed = careful ? 1 : kSteadySteps;
+  const int done = checks_done(task);
+  if (may_check && lo_step >= 0 && hi_step >= 0 && done < checks_allowed() &&
+      steps_after >= needed) {
+    // The first check beyond the bound fixed first; once slips have come up, a second one
+    // beyond the other bound, which finds a task of the chain out of its place.
+    const bool above = (lo_step < hi_step) == (done == 0);
     std::optional<GuideQuestion> check;
-    if (lo_step < hi_step && gap >= 2) {
+    if (above && gap >= 2) {
       check = GuideQuestion{task, chain[gap - 2], true, false, false};
-    } else if (hi_step < lo_step && gap + 1 < chain.size()) {
+    } else if (!above && gap + 1 < chain.size()) {
       check = GuideQuestion{task, chain[gap + 1], true, true, false};
     }
     if (check && !said(answers, task, check->other) &&
@@ -174,7 +192,7 @@ ComparisonGuide::Step ComparisonGuide::place(const CriterionAnswers& answers, in
       check->check = answers.decided(task, check->other);
       check->after_placement = true;
       state.question = check;
-      state.current_bound = 1;
+      state.current_bound = checks_allowed() - done;
       return Step::asked;
     }
   }
@@ -238,11 +256,9 @@ int64_t ComparisonGuide::later_checks(const CriterionAnswers& answers,
                                       const std::vector<std::size_t>& chain,
                                       const std::vector<std::size_t>& stuck) const {
   int64_t checks = 0;
-  for (std::size_t task : stuck)
-    if (!_checked.count(task)) ++checks;
+  for (std::size_t task : stuck) checks += checks_allowed() - checks_done(task);
   if (!_set_aside.empty() && answers.size() >= 4) {
-    for (std::size_t task : chain)
-      if (!_checked.count(task)) ++checks;
+    for (std::size_t task : chain) checks += checks_allowed() - checks_done(task);
   }
   return checks;
 }
@@ -281,8 +297,9 @@ ComparisonGuide::Replay ComparisonGuide::replay(const CriterionAnswers& answers,
     const OpenPairs open = open_pairs(answers, pending);
     const int64_t later = later_checks(answers, state.chain, stuck);
     // Every question decides an undecided pair or is the check of a task still waiting.
-    state.current_bound =
-        std::min(state.current_bound + future + open.settled, open.all + waiting) + later;
+    state.current_bound = std::min(state.current_bound + future + open.settled,
+                                   open.all + waiting * checks_allowed()) +
+                          later;
     return state;
   }
   std::vector<std::size_t> line = state.chain;
@@ -342,10 +359,10 @@ GuideStatus ComparisonGuide::fresh_status(const CriterionAnswers& answers) const
   const Reask due = reask(answers);
   if (due.question) {
     // Until the cycles are resolved the insertion's own count does not hold: every
-    // undecided pair, a check for every task and the answers on cycles.
+    // undecided pair, two checks for every task and the answers on cycles.
     status.question = due.question;
     const int64_t open = open_pairs(answers, std::vector<bool>(n, false)).all;
-    status.bound = due.due + open + static_cast<int64_t>(n);
+    status.bound = due.due + open + 2 * static_cast<int64_t>(n);
     return status;
   }
   for (int phase = 1; phase <= 2; ++phase) {
@@ -401,7 +418,7 @@ std::vector<std::pair<std::size_t, std::size_t>> ComparisonGuide::record_answer(
   const bool to_question =
       asked.question && key(asked.question->task, asked.question->other) == key(better, worse);
   if (to_question && asked.question->reask) _reasked.insert(key(better, worse));
-  if (to_question && asked.question->after_placement) _checked.insert(asked.question->task);
+  if (to_question && asked.question->after_placement) ++_checked[asked.question->task];
   // Agrees: the same as stored, or nothing stored goes against it.
   const bool agrees = before.decided(better, worse) ? before.better(better, worse)
                                                     : chain_between(before, worse, better).empty();

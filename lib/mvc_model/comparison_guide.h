@@ -7,16 +7,18 @@
 // as they are). The implied pairs are filled after each answer by the caller, so after
 // the search the placed task is decided against the whole chain.
 //
-// Checks (one per task and sitting, and only in the first pass over the tasks): a slip at a
-// step of the search sends the task to the wrong side of that step's task, and every
-// later (right) answer then pulls it back towards that task, so it lands right beside it.
-// Of the two tasks that bound the final place, the one fixed earlier in the search is
-// therefore the one a slip would have put there; the guide asks one check, the task just
-// beyond that bound (a pair only inference decided), when at least two later answers
-// rested on that bound (on every placement once a slip has come up in the sitting). A
-// slip at the search's last step moves the task by one place only and is left to later
-// answers. A person who answers consistently needs at most ceil(log2(L + 1)) + 1 answers
-// to place a task into a chain of L tasks (no check below 3 tasks).
+// Checks (only in the first pass over the tasks): a slip at a step of the search sends
+// the task to the wrong side of that step's task, and every later (right) answer then
+// pulls it back towards that task, so it lands right beside it. Of the two tasks that
+// bound the final place, the one fixed earlier in the search is therefore the one a slip
+// would have put there; the guide asks one check, the task just beyond that bound (a pair
+// only inference decided), when at least two later answers rested on that bound. A slip
+// at the search's last step moves the task by one place only and is left to later
+// answers. Once a slip has come up in the sitting (an answer was asked again), every
+// placement is checked, and a second check goes beyond the other bound, which finds a
+// task of the chain out of its place. A person who answers consistently needs at most
+// ceil(log2(L + 1)) + 1 answers to place a task into a chain of L tasks (no check below 3
+// tasks).
 //
 // Re-asks: when the person's answers (not the inferred pairs) contain a cycle, the fewest
 // answers whose reversal removes every cycle are found (FeedbackArcs), and one of them is
@@ -136,6 +138,10 @@ class ComparisonGuide {
   bool askable(const CriterionAnswers& answers, int phase, std::size_t a, std::size_t b) const;
   bool fully_answered(const CriterionAnswers& answers, std::size_t task) const;
   int64_t future_bound(const CriterionAnswers& answers, std::size_t task, int64_t length) const;
+  int checks_allowed() const;
+  int checks_done(std::size_t task) const;
+  // As insertion_bound, with the checks allowed now.
+  int64_t placement_bound(int64_t chain_length) const;
   int64_t later_checks(const CriterionAnswers& answers, const std::vector<std::size_t>& chain,
                        const std::vector<std::size_t>& stuck) const;
   std::optional<GuideQuestion> sweep(const CriterionAnswers& answers, int phase,
@@ -156,7 +162,8 @@ class ComparisonGuide {
   Memory _memory;
   std::map<uint64_t, int> _set_aside;
   std::set<uint64_t> _reasked;
-  std::set<std::size_t> _checked;  // tasks whose check was asked: one check per sitting
+  // Checks asked per task: one per sitting, two once a slip has come up.
+  std::map<std::size_t, int> _checked;
   // After an agreeing answer to the question asked: the bound shown before, minus one.
   std::optional<int64_t> _cap;
 };
