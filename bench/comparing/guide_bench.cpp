@@ -1,6 +1,6 @@
 // Benchmark of the comparison guide with a simulated person, seeded, beside the goals the
-// guide is held to (each row's reference is its goal; a ratio of at most 1.00 meets it,
-// except where the row says "at least"):
+// guide is held to (each goal row's reference is its goal; a ratio of at most 1.00 meets
+// it):
 //  - a consistent person (a hidden random order), 200 orders: questions until nothing is
 //    asked, mean and worst, n = 30 (goals 122 / 130) and the mean at n = 100 (goal 590);
 //  - a person who reverses each answer with probability 5 % (re-asks and checks too),
@@ -9,7 +9,7 @@
 //    (goal 190), re-asks of answers that were right per slip made (goal 1.0), and the share
 //    of runs that end with a circular triad (goal 5 %);
 //  - a new task into a criterion whose pairs are all decided consistently, against
-//    ceil(log2(n + 1)) + 1;
+//    ceil(log2(n + 1)) + 1 (a consistent person in a sitting without slips);
 //  - time from an answer to the next question at 300 tasks through the model (answer,
 //    fill, next question), against the screen's earlier path (answer, fill).
 // The simulation applies each answer as GuidedComparison does: the answer, the inferred
