@@ -1,8 +1,9 @@
 // Comparing from the question panel: a person with a hidden order of twelve tasks answers
 // every question the program asks with the panel's buttons until the panel reads "Every
-// pair is decided". The number of answers stays within B(12) + 2 * 11 = 55 (answering
-// every pair would take 66), the count shown never rises and is never below the answers
-// still to come, and the saved comparisons agree with the hidden order pair by pair.
+// pair is decided, and the answers agree". The number of answers stays within B(12) plus
+// one check per chain of 3 tasks or more, 33 + 9 = 42 (answering every pair would take
+// 66), the count shown never rises and is never below the answers still to come, and the
+// saved comparisons agree with the hidden order pair by pair.
 #include <fstream>
 #include <map>
 #include <random>
@@ -54,7 +55,8 @@ TEST_F(GuidedJourney, PersonAnswersFromThePanelUntilEveryPairIsDecided) {
   const std::regex count_form("At most ([0-9]+) questions? to go");
   std::vector<int> bounds;
   int answers = 0;
-  for (std::string count = text(ask_path("compare-ask-count")); count != "Every pair is decided";
+  for (std::string count = text(ask_path("compare-ask-count"));
+       count != "Every pair is decided, and the answers agree";
        count = text(ask_path("compare-ask-count"))) {
     std::smatch match;
     ASSERT_TRUE(std::regex_match(count, match, count_form)) << count;
@@ -69,7 +71,7 @@ TEST_F(GuidedJourney, PersonAnswersFromThePanelUntilEveryPairIsDecided) {
     ++answers;
     ASSERT_LE(answers, 66);
   }
-  EXPECT_LE(answers, 55);
+  EXPECT_LE(answers, 42);
   for (std::size_t i = 0; i < bounds.size(); ++i)
     EXPECT_GE(bounds[i], static_cast<int>(bounds.size() - i)) << "before answer " << i;
   EXPECT_EQ(text({"root", "compare", "compare-subframe", "compare-controls", "compare-progress"}),

@@ -74,14 +74,19 @@ TEST_F(KeyboardJourney, CriterionAnsweredFilledUndoneAndSavedByKeys) {
   key("1");  // the same answer again changes nothing; on to the question, B-D
   EXPECT_EQ(panel(), "B / D");
 
-  key("Right");  // D over B; C over D, only implied, is checked
+  key("Right");  // D over B: every pair decided, nothing to check in four tasks
   EXPECT_EQ(lines(), "6 of 6 pairs decided / 0 circular triads");
+  EXPECT_EQ(text(ask("compare-ask-count")), "Every pair is decided, and the answers agree");
+  EXPECT_EQ(panel(), "B / D");
+  key("Up");  // C-D, only implied: the keys still answer the pair they show
   EXPECT_EQ(panel(), "C / D");
-  EXPECT_EQ(text(ask("compare-ask-count")), "At most 1 question to go");
-  key("Right");  // D over C goes against C > A > D: the answer stands
-  EXPECT_EQ(text(ask("compare-ask-conflict")), "This goes against C > A > D");
+  key("Right");  // D over C goes against C > A > D: the answer stands and is named
+  EXPECT_EQ(text(ask("compare-ask-conflict")), "Your answer D over C goes against C > A > D");
   EXPECT_EQ(lines(), "6 of 6 pairs decided / 1 circular triad");
-  EXPECT_EQ(text(ask("compare-ask-count")), "Every pair is decided");
+  // The likeliest slip of the cycle is asked again: not the newest answer.
+  EXPECT_EQ(text(ask("compare-ask-question")),
+            "You said A is better than D for Cost. Which is better?");
+  EXPECT_EQ(panel(), "A / D");
 
   click(control("compare-show-triad"));
   EXPECT_EQ(text(ask("compare-ask-conflict")), "A > D > C > A");

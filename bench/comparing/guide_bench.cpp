@@ -1,16 +1,19 @@
-// Benchmark of the comparison guide with a simulated person, beside answering every pair
-// once and ranking by wins, in the same run:
-//  - a consistent person (a hidden random order): answers until every pair is decided,
-//    mean and worst over random orders, against the bound B(n) + 2(n - 1);
-//  - a person who reverses each answer with probability 5 % (seeded), n = 30: mean Kendall
-//    distance of the final order (by wins) to the true order, answers, and how often the
-//    true best task ends first;
+// Benchmark of the comparison guide with a simulated person, seeded, beside the goals the
+// guide is held to (each goal row's reference is its goal; a ratio of at most 1.00 meets
+// it):
+//  - a consistent person (a hidden random order), 200 orders: questions until nothing is
+//    asked, mean and worst, n = 30 (goals 122 / 130) and the mean at n = 100 (goal 590);
+//  - a person who reverses each answer with probability 5 % (re-asks and checks too),
+//    n = 30, 200 runs: mean Kendall distance of the final order (by wins) to the true
+//    order (goal 4.0), the share of slips still stored at the end (goal 20 %), questions
+//    (goal 190), re-asks of answers that were right per slip made (goal 1.0), and the share
+//    of runs that end with a circular triad (goal 5 %);
 //  - a new task into a criterion whose pairs are all decided consistently, against
-//    ceil(log2(n + 1)) + 2;
+//    ceil(log2(n + 1)) + 1 (a consistent person in a sitting without slips);
 //  - time from an answer to the next question at 300 tasks through the model (answer,
 //    fill, next question), against the screen's earlier path (answer, fill).
-// The simulation applies each answer as GuidedComparison does: the answer, the pairs a
-// refuted placement forgets, then every implied pair filled.
+// The simulation applies each answer as GuidedComparison does: the answer, the inferred
+// pairs that no longer follow forgotten, then every implied pair filled.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +26,7 @@
 #include "bench_row.h"
 #include "controller.h"
 #include "model.h"
+#include "mvc_model/circular_triads.h"
 #include "mvc_model/comparison_editor.h"
 #include "mvc_model/comparison_guide.h"
 #include "mvc_model/criterion_answers.h"
@@ -37,10 +41,21 @@ using ordinex::ComparisonGuide;
 using ordinex::CriterionAnswers;
 using ordinex::svc;
 
-int64_t insertion_sum(int64_t n) {
+// The most questions a consistent person needs: one insertion into each chain length.
+int64_t bound_for(int64_t n) {
   int64_t sum = 0;
-  for (int64_t k = 1; k <= n; ++k) sum += ComparisonGuide::ceil_log2(k);
+  for (int64_t length = 0; length < n; ++length) sum += ComparisonGuide::insertion_bound(length);
   return sum;
+}
+
+// A goal row: ours against the goal; "met" when ours is at most the goal.
+bool goal_row(const std::string& path, const std::string& size, double ours, double goal,
+              const char* unit) {
+  ordinex_bench::bench_row("goal: " + path, size, ours, goal, unit);
+  const bool met = ours <= goal;
+  std::printf("goal %s, %s: %.3f against %.3f: %s\n", path.c_str(), size.c_str(), ours, goal,
+              met ? "met" : "MISSED");
+  return met;
 }
 
 // rank[task]: 0 is the best.
@@ -67,22 +82,38 @@ void fill(CriterionAnswers& answers) {
     answers.set_better(implied.better, implied.worse);
 }
 
-// Runs the guide until it asks nothing more; answers the number of questions.
-int64_t run_guide(CriterionAnswers& answers, Person& person) {
+// What one run of the guide did.
+struct RunStats {
+  int64_t asked = 0;
+  int64_t slips = 0;
+  int64_t right_reasked = 0;
+  int64_t slips_stored = 0;
+};
+
+// Runs the guide until it asks nothing more.
+RunStats run_guide(CriterionAnswers& answers, Person& person) {
   ComparisonGuide guide;
   guide.begin(answers);
-  int64_t asked = 0;
+  RunStats stats;
+  // Each slip made: the pair and the task wrongly answered better.
+  std::vector<std::pair<std::size_t, std::size_t>> slips;
   for (auto status = guide.status(answers); status.question; status = guide.status(answers)) {
     const std::size_t a = status.question->task, b = status.question->other;
+    if (status.question->reask && person.rank[a] < person.rank[b]) ++stats.right_reasked;
     const bool a_better = person.prefers(a, b);
     const std::size_t better = a_better ? a : b, worse = a_better ? b : a;
+    if (person.rank[better] > person.rank[worse]) slips.emplace_back(better, worse);
     const auto forget = guide.record_answer(answers, better, worse);
     answers.set_better(better, worse);
     for (const auto& [x, y] : forget) answers.set_undecided(x, y);
     fill(answers);
-    ++asked;
+    ++stats.asked;
+    if (stats.asked > 100000) break;
   }
-  return asked;
+  stats.slips = static_cast<int64_t>(slips.size());
+  for (const auto& [better, worse] : slips)
+    if (answers.better(better, worse)) ++stats.slips_stored;
+  return stats;
 }
 
 // Tasks ordered by wins, most first (ties by task number), as the result table ranks them.
@@ -126,80 +157,96 @@ bool all_decided(const CriterionAnswers& answers) {
   return true;
 }
 
-int consistent_person(std::size_t n, int orders) {
+struct Consistent {
+  double mean = 0;
+  int64_t worst = 0;
+  bool failed = false;
+};
+
+Consistent consistent_person(std::size_t n, int orders) {
   std::mt19937 random(static_cast<uint32_t>(n) * 101U);
-  int64_t total = 0, worst = 0;
+  Consistent result;
+  int64_t total = 0;
   const auto size = static_cast<int64_t>(n);
-  const int64_t bound = insertion_sum(size) + 2 * (size - 1);
+  const int64_t bound = bound_for(size);
   for (int run = 0; run < orders; ++run) {
     const std::vector<int> rank = random_rank(n, random);
     Person person{rank, 0.0, random};
     CriterionAnswers answers(n);
-    const int64_t asked = run_guide(answers, person);
+    const int64_t asked = run_guide(answers, person).asked;
     if (!all_decided(answers) || kendall_distance(by_wins(answers), rank) != 0) {
       std::printf("FAILED: consistent person, n = %zu: pairs left or order wrong\n", n);
-      return 1;
+      result.failed = true;
+      return result;
     }
     total += asked;
-    worst = std::max(worst, asked);
+    result.worst = std::max(result.worst, asked);
   }
-  const double mean = static_cast<double>(total) / orders;
+  result.mean = static_cast<double>(total) / orders;
   const int64_t pairs = size * (size - 1) / 2;
   std::printf(
-      "consistent person, n = %zu, %d orders: mean %.1f, worst %lld answers; bound %lld; "
+      "consistent person, n = %zu, %d orders: mean %.1f, worst %lld questions; bound %lld; "
       "all pairs %lld%s\n",
-      n, orders, mean, static_cast<long long>(worst), static_cast<long long>(bound),
-      static_cast<long long>(pairs), worst <= bound ? "" : "  ABOVE THE BOUND");
+      n, orders, result.mean, static_cast<long long>(result.worst), static_cast<long long>(bound),
+      static_cast<long long>(pairs), result.worst <= bound ? "" : "  ABOVE THE BOUND");
   const std::string label = std::to_string(n) + " tasks";
-  ordinex_bench::bench_row("guide: answers of a consistent person, mean (vs all pairs)", label,
-                           mean, static_cast<double>(pairs), "answers");
-  ordinex_bench::bench_row("guide: answers of a consistent person, worst (vs bound)", label,
-                           static_cast<double>(worst), static_cast<double>(bound), "answers");
-  return worst <= bound ? 0 : 1;
+  ordinex_bench::bench_row("guide: questions of a consistent person, mean (vs all pairs)", label,
+                           result.mean, static_cast<double>(pairs), "questions");
+  ordinex_bench::bench_row("guide: questions of a consistent person, worst (vs bound)", label,
+                           static_cast<double>(result.worst), static_cast<double>(bound),
+                           "questions");
+  result.failed = result.worst > bound;
+  return result;
 }
 
-int noisy_person(std::size_t n, int runs, double noise) {
-  int64_t ours_distance = 0, reference_distance = 0, ours_asked = 0;
-  int ours_best = 0, reference_best = 0;
+struct Noisy {
+  double distance = 0, stored_share = 0, asked = 0, right_reasks_per_slip = 0, triad_share = 0;
+};
+
+Noisy noisy_person(std::size_t n, int runs, double noise) {
+  int64_t ours_distance = 0, reference_distance = 0, asked = 0, slips = 0, stored = 0;
+  int64_t right_reasked = 0, with_triad = 0;
   for (int run = 0; run < runs; ++run) {
     std::mt19937 random(static_cast<uint32_t>(run) + 1000U);
     const std::vector<int> rank = random_rank(n, random);
     Person person{rank, noise, random};
     CriterionAnswers ours(n);
-    ours_asked += run_guide(ours, person);
-    const auto ours_order = by_wins(ours);
-    ours_distance += kendall_distance(ours_order, rank);
-    ours_best += rank[ours_order.front()] == 0 ? 1 : 0;
+    const RunStats stats = run_guide(ours, person);
+    asked += stats.asked;
+    slips += stats.slips;
+    stored += stats.slips_stored;
+    right_reasked += stats.right_reasked;
+    with_triad += ordinex::CircularTriads::count(ours) > 0 ? 1 : 0;
+    ours_distance += kendall_distance(by_wins(ours), rank);
     CriterionAnswers reference(n);
     all_pairs(reference, person);
-    const auto reference_order = by_wins(reference);
-    reference_distance += kendall_distance(reference_order, rank);
-    reference_best += rank[reference_order.front()] == 0 ? 1 : 0;
+    reference_distance += kendall_distance(by_wins(reference), rank);
   }
-  const double ours_mean = static_cast<double>(ours_distance) / runs;
+  Noisy result;
+  result.distance = static_cast<double>(ours_distance) / runs;
+  result.asked = static_cast<double>(asked) / runs;
+  result.stored_share = slips > 0 ? static_cast<double>(stored) / static_cast<double>(slips) : 0;
+  result.right_reasks_per_slip =
+      slips > 0 ? static_cast<double>(right_reasked) / static_cast<double>(slips) : 0;
+  result.triad_share = static_cast<double>(with_triad) / runs;
   const double reference_mean = static_cast<double>(reference_distance) / runs;
-  const double asked_mean = static_cast<double>(ours_asked) / runs;
   const auto pairs = static_cast<double>(n * (n - 1) / 2);
   std::printf(
-      "noisy person (%.0f %% reversed), n = %zu, %d runs: Kendall distance ours %.2f, all pairs "
-      "%.2f; answers ours %.1f, all pairs %.0f; true best first: ours %d, all pairs %d\n",
-      noise * 100, n, runs, ours_mean, reference_mean, asked_mean, pairs, ours_best,
-      reference_best);
-  const std::string label = std::to_string(n) + " tasks";
-  ordinex_bench::bench_row("guide: noisy person, mean Kendall distance (vs all pairs)", label,
-                           ours_mean, reference_mean, "pairs");
-  ordinex_bench::bench_row("guide: noisy person, answers (vs all pairs)", label, asked_mean, pairs,
-                           "answers");
-  ordinex_bench::bench_row("guide: noisy person, true best first (vs all pairs)", label,
-                           static_cast<double>(ours_best), static_cast<double>(reference_best),
-                           "runs");
-  return ours_mean <= reference_mean ? 0 : 1;
+      "noisy person (%.0f %% reversed), n = %zu, %d runs: Kendall distance %.2f (all pairs once "
+      "%.2f); questions %.1f (all pairs %.0f); slips made %lld, still stored %lld; re-asks of "
+      "right answers %lld; runs ending with a circular triad %lld\n",
+      noise * 100, n, runs, result.distance, reference_mean, result.asked, pairs,
+      static_cast<long long>(slips), static_cast<long long>(stored),
+      static_cast<long long>(right_reasked), static_cast<long long>(with_triad));
+  ordinex_bench::bench_row("guide: noisy person, mean Kendall distance (vs all pairs once)",
+                           std::to_string(n) + " tasks", result.distance, reference_mean, "pairs");
+  return result;
 }
 
 int new_task(std::size_t n, int runs) {
   std::mt19937 random(static_cast<uint32_t>(n) * 7U);
   int64_t total = 0, worst = 0;
-  const int64_t bound = ComparisonGuide::ceil_log2(static_cast<int64_t>(n) + 1) + 2;
+  const int64_t bound = ComparisonGuide::insertion_bound(static_cast<int64_t>(n));
   for (int run = 0; run < runs; ++run) {
     const std::vector<int> rank = random_rank(n + 1, random);
     CriterionAnswers answers(n + 1);
@@ -207,7 +254,7 @@ int new_task(std::size_t n, int runs) {
       for (std::size_t b = a + 1; b < n; ++b)
         answers.set_better(rank[a] < rank[b] ? a : b, rank[a] < rank[b] ? b : a);
     Person person{rank, 0.0, random};
-    const int64_t asked = run_guide(answers, person);
+    const int64_t asked = run_guide(answers, person).asked;
     if (!all_decided(answers) || kendall_distance(by_wins(answers), rank) != 0) {
       std::printf("FAILED: new task, n = %zu\n", n);
       return 1;
@@ -300,15 +347,32 @@ int answer_to_question(std::size_t n, int timed) {
 int main(int argc, char** argv) {
   svc::ctlr = std::make_unique<ordinex::Controller>();
   svc::model = std::make_unique<ordinex::Model>();
-  // "timing": only the time from an answer to the next question.
+  // "timing": only the time from an answer to the next question; "goals": only the goals.
   if (argc > 1 && std::string(argv[1]) == "timing") return answer_to_question(300, 40);
   const bool full = ordinex_bench::full_run();
   int failed = 0;
-  failed |= consistent_person(10, 200);
-  failed |= consistent_person(30, 200);
-  failed |= consistent_person(100, full ? 200 : 20);
-  failed |= consistent_person(300, full ? 200 : 3);
-  failed |= noisy_person(30, 200, 0.05);
+  const Consistent small = consistent_person(10, 200);
+  const Consistent thirty = consistent_person(30, 200);
+  const Consistent hundred = consistent_person(100, 200);
+  const bool goals_only = argc > 1 && std::string(argv[1]) == "goals";
+  const Consistent large = goals_only ? Consistent{} : consistent_person(300, full ? 200 : 3);
+  failed |= small.failed || thirty.failed || hundred.failed || large.failed ? 1 : 0;
+  const Noisy noisy = noisy_person(30, 200, 0.05);
+  int missed = 0;
+  auto goal = [&](const std::string& path, const std::string& size, double ours, double target,
+                  const char* unit) { missed += goal_row(path, size, ours, target, unit) ? 0 : 1; };
+  goal("consistent person, mean questions", "30 tasks", thirty.mean, 122, "questions");
+  goal("consistent person, worst questions", "30 tasks", static_cast<double>(thirty.worst), 130,
+       "questions");
+  goal("consistent person, mean questions", "100 tasks", hundred.mean, 590, "questions");
+  goal("5 % slips, mean Kendall distance to the truth", "30 tasks", noisy.distance, 4.0, "pairs");
+  goal("5 % slips, slips still stored / slips made", "30 tasks", 100 * noisy.stored_share, 20, "%");
+  goal("5 % slips, mean questions", "30 tasks", noisy.asked, 190, "questions");
+  goal("5 % slips, re-asks of right answers per slip made", "30 tasks", noisy.right_reasks_per_slip,
+       1.0, "re-asks");
+  goal("5 % slips, runs ending with a circular triad", "30 tasks", 100 * noisy.triad_share, 5, "%");
+  std::printf("goals missed: %d of 8\n", missed);
+  if (goals_only) return failed;
   for (std::size_t n : {10U, 30U, 100U, 300U}) failed |= new_task(n, n >= 300 && !full ? 5 : 50);
   failed |= answer_to_question(300, 40);
   return failed;

@@ -3,17 +3,24 @@
 #include <algorithm>
 #include <bit>
 #include <deque>
+#include <tuple>
+
+#include "feedback_arcs.h"
+#include "transitive_inference.h"
 
 namespace ordinex {
 
 namespace {
 
+// A person who has not slipped in this sitting is checked only where a bound carried the
+// place through this many later answers: a slip one step before the end moves the task by
+// one place at most half of the time, and checking every placement costs a consistent
+// person about eight per cent more questions.
+constexpr int kSteadySteps = 2;
+
 // Checks a consistent person may be asked after placing a task into a chain of L tasks:
-// the second task above the gap exists from gap 2 on, the second below up to gap L - 2.
-int64_t checks_for(int64_t chain_length) {
-  if (chain_length <= 1) return 0;
-  return chain_length <= 3 ? 1 : 2;
-}
+// the task beyond a bound exists from 3 tasks on.
+int64_t checks_for(int64_t chain_length) { return chain_length >= 3 ? 1 : 0; }
 
 }  // namespace
 
@@ -37,17 +44,24 @@ int64_t ComparisonGuide::insertion_bound(int64_t chain_length) {
   return ceil_log2(chain_length + 1) + checks_for(chain_length);
 }
 
+int ComparisonGuide::checks_allowed() const { return _reasked.empty() ? 1 : 2; }
+
+int ComparisonGuide::checks_done(std::size_t task) const {
+  const auto found = _checked.find(task);
+  return found == _checked.end() ? 0 : std::min(found->second, checks_allowed());
+}
+
+int64_t ComparisonGuide::placement_bound(int64_t chain_length) const {
+  return ceil_log2(chain_length + 1) + (chain_length >= 3 ? checks_allowed() : 0);
+}
+
 void ComparisonGuide::begin(const CriterionAnswers& answers) {
   const std::size_t n = answers.size();
-  _answered = BitMatrix(n);
+  _memory = Memory{answers.wins(), {}, 0};
   std::vector<int> decided(n, 0);
-  for (std::size_t a = 0; a < n; ++a) {
-    for (std::size_t b = 0; b < n; ++b) {
-      if (a == b || !answers.decided(a, b)) continue;
-      _answered.set(a, b);
-      ++decided[a];
-    }
-  }
+  for (std::size_t a = 0; a < n; ++a)
+    for (std::size_t b = 0; b < n; ++b)
+      if (a != b && answers.decided(a, b)) ++decided[a];
   // Tasks decided against many others first: their places cost no questions, and a new
   // task then meets a whole chain.
   _order.resize(n);
@@ -55,7 +69,14 @@ void ComparisonGuide::begin(const CriterionAnswers& answers) {
   std::stable_sort(_order.begin(), _order.end(),
                    [&](std::size_t a, std::size_t b) { return decided[a] > decided[b]; });
   _set_aside.clear();
-  _redo.clear();
+  _reasked.clear();
+  _checked.clear();
+  _cap.reset();
+}
+
+void ComparisonGuide::restore(Memory memory) {
+  if (memory.said.size() == _order.size()) _memory = std::move(memory);
+  _cap.reset();
 }
 
 int ComparisonGuide::set_aside_count(std::size_t a, std::size_t b) const {
@@ -66,6 +87,22 @@ int ComparisonGuide::set_aside_count(std::size_t a, std::size_t b) const {
 void ComparisonGuide::record_not_sure(std::size_t a, std::size_t b) {
   int& count = _set_aside[key(a, b)];
   count = std::min(count + 1, 2);
+  _cap.reset();
+}
+
+bool ComparisonGuide::said(const CriterionAnswers& answers, std::size_t a, std::size_t b) const {
+  const BitMatrix& said = _memory.said;
+  return (answers.better(a, b) && said.test(a, b)) || (answers.better(b, a) && said.test(b, a));
+}
+
+BitMatrix ComparisonGuide::person_answers(const CriterionAnswers& answers) const {
+  BitMatrix person = answers.wins();
+  for (std::size_t a = 0; a < person.size(); ++a) {
+    BitMatrix::Word* row = person.row(a);
+    const BitMatrix::Word* said = _memory.said.row(a);
+    for (std::size_t w = 0; w < person.words(); ++w) row[w] &= said[w];
+  }
+  return person;
 }
 
 // Phase 1 asks no set-aside pair; phase 2 asks those set aside once.
@@ -76,44 +113,29 @@ bool ComparisonGuide::askable(const CriterionAnswers& answers, int phase, std::s
 }
 
 // A task still to be placed into a chain of `length`: nothing when the person answered all
-// its pairs, only checks when all are decided, else a whole insertion.
+// its pairs, only its check when all are decided, else a whole insertion.
 int64_t ComparisonGuide::future_bound(const CriterionAnswers& answers, std::size_t task,
                                       int64_t length) const {
   if (fully_answered(answers, task)) return 0;
   for (std::size_t u = 0; u < answers.size(); ++u)
-    if (u != task && !answers.decided(task, u)) return insertion_bound(length);
-  return checks_for(length);
+    if (u != task && !answers.decided(task, u)) return placement_bound(length);
+  return length >= 3 ? checks_allowed() : 0;
 }
 
 bool ComparisonGuide::fully_answered(const CriterionAnswers& answers, std::size_t task) const {
-  for (std::size_t u = 0; u < answers.size(); ++u) {
-    if (u != task && !(_answered.test(task, u) && answers.decided(task, u))) return false;
-  }
+  for (std::size_t u = 0; u < answers.size(); ++u)
+    if (u != task && !said(answers, task, u)) return false;
   return true;
 }
 
 ComparisonGuide::Step ComparisonGuide::place(const CriterionAnswers& answers, int phase,
-                                             std::size_t task, Replay& state) const {
+                                             std::size_t task, bool may_check,
+                                             Replay& state) const {
   std::vector<std::size_t>& chain = state.chain;
   const auto length = static_cast<int64_t>(chain.size());
   std::size_t lo = 0, hi = chain.size();
-  // A redo searches only the side that the disagreeing check pointed to, as long as that
-  // answer still stands (an undo may have taken it back).
-  const auto redo = _redo.find(task);
-  bool redone = false;
-  if (redo != _redo.end() && answers.decided(task, redo->second.pivot) &&
-      answers.better(task, redo->second.pivot) == redo->second.task_better) {
-    const auto pivot = std::find(chain.begin(), chain.end(), redo->second.pivot);
-    if (pivot != chain.end()) {
-      redone = true;
-      const auto q = static_cast<std::size_t>(pivot - chain.begin());
-      if (redo->second.task_better) {
-        hi = q;
-      } else {
-        lo = q + 1;
-      }
-    }
-  }
+  // The step of the search that last moved each bound; -1 while it is the chain's end.
+  int step = 0, lo_step = -1, hi_step = -1;
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
     bool moved = false;
@@ -129,14 +151,16 @@ ComparisonGuide::Step ComparisonGuide::place(const CriterionAnswers& answers, in
         const std::size_t other = chain[m];
         if (answers.better(task, other)) {
           hi = m;
+          hi_step = step++;
           moved = true;
         } else if (answers.better(other, task)) {
           lo = m + 1;
+          lo_step = step++;
           moved = true;
         } else if (askable(answers, phase, task, other)) {
-          state.question = GuideQuestion{task, other, false, false};
+          state.question = GuideQuestion{task, other, false, false, false};
           state.current_bound =
-              ceil_log2(static_cast<int64_t>(hi - lo + 1)) + (redone ? 0 : checks_for(length));
+              ceil_log2(static_cast<int64_t>(hi - lo + 1)) + (length >= 3 ? checks_allowed() : 0);
         }
       }
     }
@@ -144,17 +168,31 @@ ComparisonGuide::Step ComparisonGuide::place(const CriterionAnswers& answers, in
     if (!moved) return Step::stuck;
   }
   const std::size_t gap = lo;
-  if (!redone) {
-    std::vector<GuideQuestion> checks;
-    auto consider = [&](std::size_t other, bool task_better) {
-      if (_answered.test(task, other) || set_aside_count(task, other) >= phase) return;
-      checks.push_back(GuideQuestion{task, other, true, task_better});
-    };
-    if (gap + 1 < chain.size()) consider(chain[gap + 1], true);
-    if (gap >= 2) consider(chain[gap - 2], false);
-    if (!checks.empty()) {
-      state.question = checks.front();
-      state.current_bound = static_cast<int64_t>(checks.size());
+  // Both bounds are tasks: check beyond the one the search fixed first, when the place
+  // rests on it through at least kSteadySteps later answers (every placement once a slip
+  // has come up in this sitting).
+  const int last = step - 1;
+  const int steps_after = last - std::min(lo_step, hi_step);
+  const bool careful = !_reasked.empty();
+  const int needed = careful ? 1 : kSteadySteps;
+  const int done = checks_done(task);
+  if (may_check && lo_step >= 0 && hi_step >= 0 && done < checks_allowed() &&
+      steps_after >= needed) {
+    // The first check beyond the bound fixed first; once slips have come up, a second one
+    // beyond the other bound, which finds a task of the chain out of its place.
+    const bool above = (lo_step < hi_step) == (done == 0);
+    std::optional<GuideQuestion> check;
+    if (above && gap >= 2) {
+      check = GuideQuestion{task, chain[gap - 2], true, false, false};
+    } else if (!above && gap + 1 < chain.size()) {
+      check = GuideQuestion{task, chain[gap + 1], true, true, false};
+    }
+    if (check && !said(answers, task, check->other) &&
+        set_aside_count(task, check->other) < phase) {
+      check->check = answers.decided(task, check->other);
+      check->after_placement = true;
+      state.question = check;
+      state.current_bound = checks_allowed() - done;
       return Step::asked;
     }
   }
@@ -167,7 +205,7 @@ std::optional<GuideQuestion> ComparisonGuide::sweep(const CriterionAnswers& answ
   for (std::size_t d = 1; d < line.size(); ++d) {
     for (std::size_t i = 0; i + d < line.size(); ++i) {
       if (askable(answers, phase, line[i], line[i + d]))
-        return GuideQuestion{line[i], line[i + d], false, false};
+        return GuideQuestion{line[i], line[i + d], false, false, false};
     }
   }
   return std::nullopt;
@@ -210,6 +248,21 @@ ComparisonGuide::OpenPairs ComparisonGuide::open_pairs(const CriterionAnswers& a
   return open;
 }
 
+// Checks that may still come for tasks not waiting in the queue: a task that could not be
+// placed may be placed once other answers decide its pairs, and then checked; with pairs
+// set aside such a task may come before others later and move them, so each placed task not
+// yet checked may be checked too (a check needs a chain of three before the task).
+int64_t ComparisonGuide::later_checks(const CriterionAnswers& answers,
+                                      const std::vector<std::size_t>& chain,
+                                      const std::vector<std::size_t>& stuck) const {
+  int64_t checks = 0;
+  for (std::size_t task : stuck) checks += checks_allowed() - checks_done(task);
+  if (!_set_aside.empty() && answers.size() >= 4) {
+    for (std::size_t task : chain) checks += checks_allowed() - checks_done(task);
+  }
+  return checks;
+}
+
 ComparisonGuide::Replay ComparisonGuide::replay(const CriterionAnswers& answers, int phase) const {
   Replay state;
   std::vector<std::size_t> queue = _order;
@@ -218,7 +271,7 @@ ComparisonGuide::Replay ComparisonGuide::replay(const CriterionAnswers& answers,
   for (std::size_t i = 0; i < queue.size(); ++i) {
     // The first pass asks no set-aside pair, so the chain it builds is the same in both
     // phases; set-aside pairs may be asked when a task is tried again.
-    const Step step = place(answers, i < first_pass ? 1 : phase, queue[i], state);
+    const Step step = place(answers, i < first_pass ? 1 : phase, queue[i], i < first_pass, state);
     if (step == Step::stuck) {
       // Tried again once after the others, when the chain is longer.
       if (i < first_pass) {
@@ -242,58 +295,144 @@ ComparisonGuide::Replay ComparisonGuide::replay(const CriterionAnswers& answers,
     }
     const auto waiting = static_cast<int64_t>(std::count(pending.begin(), pending.end(), true));
     const OpenPairs open = open_pairs(answers, pending);
-    // Every question decides an undecided pair or is one of a task's two checks.
-    state.current_bound =
-        std::min(state.current_bound + future + open.settled, open.all + 2 * waiting);
+    const int64_t later = later_checks(answers, state.chain, stuck);
+    // Every question decides an undecided pair or is the check of a task still waiting.
+    state.current_bound = std::min(state.current_bound + future + open.settled,
+                                   open.all + waiting * checks_allowed()) +
+                          later;
     return state;
   }
   std::vector<std::size_t> line = state.chain;
   line.insert(line.end(), stuck.begin(), stuck.end());
   state.question = sweep(answers, phase, line);
   if (state.question)
-    state.current_bound = open_pairs(answers, std::vector<bool>(answers.size(), false)).all;
+    state.current_bound = open_pairs(answers, std::vector<bool>(answers.size(), false)).all +
+                          later_checks(answers, state.chain, stuck);
   return state;
 }
 
-GuideStatus ComparisonGuide::status(const CriterionAnswers& answers) const {
+// The person's answers on cycles: the likeliest wrong one among those not yet re-asked.
+ComparisonGuide::Reask ComparisonGuide::reask(const CriterionAnswers& answers) const {
+  Reask found;
+  const BitMatrix person = person_answers(answers);
+  const auto groups = FeedbackArcs::cyclic_groups(person);
+  if (groups.empty()) return found;
+  const uint64_t newest = _memory.answers_given;
+  auto when = [&](std::size_t a, std::size_t b) -> uint64_t {
+    const auto at = _memory.said_when.find(key(a, b));
+    return at == _memory.said_when.end() ? 0 : at->second;
+  };
+  std::optional<std::tuple<bool, uint64_t, std::size_t, std::size_t>> best;
+  for (const auto& group : groups) {
+    const auto weight = [&](std::size_t better, std::size_t worse) -> int64_t {
+      // A confirmed answer is blamed only when no other explains the cycles.
+      return _reasked.count(key(better, worse)) ? int64_t{1} << 20 : 1;
+    };
+    for (std::size_t a : group)
+      for (std::size_t b : group)
+        if (person.test(a, b) && !_reasked.count(key(a, b))) ++found.due;
+    for (const FeedbackArc& arc : FeedbackArcs::candidates(person, group, weight)) {
+      if (_reasked.count(key(arc.better, arc.worse))) continue;
+      const uint64_t at = when(arc.better, arc.worse);
+      // Most recent first, but the newest answer last: it usually only revealed the slip.
+      const auto rank = std::make_tuple(at != newest || newest == 0, at, arc.better, arc.worse);
+      if (!best || rank > *best) best = rank;
+    }
+  }
+  if (best) {
+    GuideQuestion question;
+    question.task = std::get<2>(*best);
+    question.other = std::get<3>(*best);
+    question.reask = true;
+    question.expect_task_better = true;
+    found.question = question;
+  }
+  return found;
+}
+
+GuideStatus ComparisonGuide::fresh_status(const CriterionAnswers& answers) const {
   GuideStatus status;
-  if (answers.size() != _order.size()) return status;  // not begun over these tasks
-  for (std::size_t a = 0; a < answers.size(); ++a)
-    for (std::size_t b = a + 1; b < answers.size(); ++b)
+  const std::size_t n = answers.size();
+  for (std::size_t a = 0; a < n; ++a)
+    for (std::size_t b = a + 1; b < n; ++b)
       if (!answers.decided(a, b)) ++status.undecided;
+  const Reask due = reask(answers);
+  if (due.question) {
+    // Until the cycles are resolved the insertion's own count does not hold: every
+    // undecided pair, two checks for every task and the answers on cycles.
+    status.question = due.question;
+    const int64_t open = open_pairs(answers, std::vector<bool>(n, false)).all;
+    status.bound = due.due + open + 2 * static_cast<int64_t>(n);
+    return status;
+  }
   for (int phase = 1; phase <= 2; ++phase) {
     Replay state = replay(answers, phase);
     if (state.question) {
       status.question = state.question;
-      status.bound = state.current_bound;
+      status.bound = state.current_bound + due.due;
       break;
     }
   }
   return status;
 }
 
-std::vector<std::pair<std::size_t, std::size_t>> ComparisonGuide::record_answer(
-    const CriterionAnswers& before, std::size_t better, std::size_t worse) {
-  std::vector<std::pair<std::size_t, std::size_t>> forget;
-  if (before.size() != _order.size() || better >= before.size() || worse >= before.size())
-    return forget;
-  const GuideStatus asked = status(before);
-  if (asked.question && asked.question->check &&
-      key(asked.question->task, asked.question->other) == key(better, worse)) {
-    const GuideQuestion& check = *asked.question;
-    const bool task_better = better == check.task;
-    if (task_better != check.expect_task_better) {
-      _redo[check.task] = Redo{check.other, task_better};
-      for (std::size_t u = 0; u < before.size(); ++u) {
-        if (u == check.task || u == check.other) continue;
-        if (before.decided(check.task, u) && !_answered.test(check.task, u))
-          forget.emplace_back(check.task, u);
-      }
+GuideStatus ComparisonGuide::status(const CriterionAnswers& answers) const {
+  if (answers.size() != _order.size()) return {};  // not begun over these tasks
+  GuideStatus status = fresh_status(answers);
+  if (status.question) {
+    if (_cap) status.bound = std::min(status.bound, *_cap);
+    status.bound = std::max<int64_t>(status.bound, 1);
+  }
+  return status;
+}
+
+// The pairs only inference decided whose result no longer follows from the person's
+// answers (or follows the other way).
+std::vector<std::pair<std::size_t, std::size_t>> ComparisonGuide::stale_inferences(
+    const CriterionAnswers& after) const {
+  const std::size_t n = after.size();
+  const BitMatrix person = person_answers(after);
+  CriterionAnswers given(n);
+  for (std::size_t a = 0; a < n; ++a)
+    for (std::size_t b = 0; b < n; ++b)
+      if (person.test(a, b)) given.set_better(a, b);
+  BitMatrix follows(n);
+  for (const ImpliedAnswer& implied : TransitiveInference::implied(given))
+    follows.set(implied.better, implied.worse);
+  std::vector<std::pair<std::size_t, std::size_t>> stale;
+  for (std::size_t a = 0; a < n; ++a) {
+    for (std::size_t b = 0; b < n; ++b) {
+      if (!after.better(a, b) || person.test(a, b)) continue;
+      if (!follows.test(a, b)) stale.emplace_back(a, b);
     }
   }
-  _answered.set(better, worse);
-  _answered.set(worse, better);
-  return forget;
+  return stale;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> ComparisonGuide::record_answer(
+    const CriterionAnswers& before, std::size_t better, std::size_t worse) {
+  if (before.size() != _order.size() || better >= before.size() || worse >= before.size() ||
+      better == worse)
+    return {};
+  const GuideStatus asked = status(before);
+  const bool to_question =
+      asked.question && key(asked.question->task, asked.question->other) == key(better, worse);
+  if (to_question && asked.question->reask) _reasked.insert(key(better, worse));
+  if (to_question && asked.question->after_placement) ++_checked[asked.question->task];
+  // Agrees: the same as stored, or nothing stored goes against it.
+  const bool agrees = before.decided(better, worse) ? before.better(better, worse)
+                                                    : chain_between(before, worse, better).empty();
+  if (to_question && agrees) {
+    _cap = asked.bound - 1;
+  } else {
+    _cap.reset();
+  }
+  _memory.said.reset(worse, better);
+  _memory.said.set(better, worse);
+  _memory.said_when[key(better, worse)] = ++_memory.answers_given;
+  CriterionAnswers after = before;
+  after.set_better(better, worse);
+  return stale_inferences(after);
 }
 
 std::vector<std::size_t> ComparisonGuide::chain_between(const CriterionAnswers& answers,

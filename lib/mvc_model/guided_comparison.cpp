@@ -13,6 +13,8 @@ void GuidedComparison::begin(const std::string& critid) {
   _critid = critid;
   _shape_version = _model.comps.shape_version();
   _guide.begin(_editor.answers(critid));
+  _undo_memory.clear();
+  _redo_memory.clear();
 }
 
 void GuidedComparison::_follow_shape() {
@@ -39,6 +41,13 @@ GuidedStatus GuidedComparison::status() {
     const auto& [leftid, rightid] = _model.comps.taskids_for(question.compid);
     question.leftid = leftid;
     question.rightid = rightid;
+    if (found.question->reask) {
+      question.kind = GuidedQuestion::Kind::reask;
+      question.betterid = answers.taskid(found.question->task);
+      question.worseid = answers.taskid(found.question->other);
+    } else if (found.question->check) {
+      question.kind = GuidedQuestion::Kind::check;
+    }
     out.question = question;
   }
   return out;
@@ -49,6 +58,7 @@ AnswerReport GuidedComparison::answer(const std::string& leftid, const std::stri
   _follow_shape();
   std::vector<std::string> forget;
   CriterionAnswers before = _editor.answers(_critid);
+  const ComparisonGuide::Memory memory = _guide.memory();
   if (result) {
     const auto left = _index_of(before, leftid);
     const auto right = _index_of(before, rightid);
@@ -59,7 +69,24 @@ AnswerReport GuidedComparison::answer(const std::string& leftid, const std::stri
         forget.push_back(before.compid(a, b));
     }
   }
-  return _editor.answer_and_fill(_critid, std::move(before), leftid, rightid, result, forget);
+  AnswerReport report =
+      _editor.answer_and_fill(_critid, std::move(before), leftid, rightid, result, forget);
+  if (report.changed) {
+    _undo_memory.push_back(memory);
+    _redo_memory.clear();
+  }
+  return report;
+}
+
+int GuidedComparison::fill() {
+  _follow_shape();
+  const ComparisonGuide::Memory memory = _guide.memory();
+  const int filled = _editor.fill_implied(_critid);
+  if (filled > 0) {
+    _undo_memory.push_back(memory);
+    _redo_memory.clear();
+  }
+  return filled;
 }
 
 void GuidedComparison::not_sure(const std::string& leftid, const std::string& rightid) {
@@ -70,8 +97,30 @@ void GuidedComparison::not_sure(const std::string& leftid, const std::string& ri
   if (left && right && *left != *right) _guide.record_not_sure(*left, *right);
 }
 
-std::optional<std::string> GuidedComparison::undo() { return _editor.undo_step(_critid); }
+std::optional<std::string> GuidedComparison::undo() {
+  _follow_shape();
+  const std::optional<std::string> changed = _editor.undo_step(_critid);
+  if (changed) _swap_memory(_undo_memory, _redo_memory);
+  return changed;
+}
 
-std::optional<std::string> GuidedComparison::redo() { return _editor.redo_step(_critid); }
+std::optional<std::string> GuidedComparison::redo() {
+  _follow_shape();
+  const std::optional<std::string> changed = _editor.redo_step(_critid);
+  if (changed) _swap_memory(_redo_memory, _undo_memory);
+  return changed;
+}
+
+// The step taken from `from` goes to `to`: the guide's memory as it was before that step
+// comes back, and the memory now is kept for the way back.
+void GuidedComparison::_swap_memory(MemoryStack& from, MemoryStack& to) {
+  std::optional<ComparisonGuide::Memory> back;
+  if (!from.empty()) {
+    back = std::move(from.back());
+    from.pop_back();
+  }
+  to.push_back(back ? std::optional<ComparisonGuide::Memory>(_guide.memory()) : std::nullopt);
+  _guide.restore(back ? std::move(*back) : _guide.memory());
+}
 
 }  // namespace ordinex

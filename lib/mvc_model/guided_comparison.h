@@ -16,11 +16,17 @@ namespace ordinex {
 
 class ModelParts;
 
-// The guide's question in the model's terms.
+// The guide's question in the model's terms: a pair not yet decided, a check of a pair
+// that only inference decided, or a re-ask of an answer the person gave (betterid was
+// answered better than worseid).
 struct GuidedQuestion {
+  enum class Kind { ask, check, reask };
   std::string compid;
   std::string leftid;
   std::string rightid;
+  Kind kind = Kind::ask;
+  std::string betterid;
+  std::string worseid;
 };
 
 struct GuidedStatus {
@@ -45,7 +51,10 @@ class GuidedComparison {
                       std::optional<int> result);
   // "Not sure" on a pair: it stays undecided and is asked again later, once.
   void not_sure(const std::string& leftid, const std::string& rightid);
+  // "Fill implied pairs" as one undo step: how many pairs it filled.
+  int fill();
   // Undo / redo one step of the criterion: the comparison identifier it changed first.
+  // The guide's memory of who answered which pair goes back and forth with the step.
   std::optional<std::string> undo();
   std::optional<std::string> redo();
 
@@ -58,6 +67,11 @@ class GuidedComparison {
   ModelParts& _model;
   ComparisonEditor& _editor;
   ComparisonGuide _guide;
+  // The guide's memory before each step of this sitting (for undo) and before each undone
+  // step (for redo); none for the steps of an earlier sitting.
+  using MemoryStack = std::vector<std::optional<ComparisonGuide::Memory>>;
+  void _swap_memory(MemoryStack& from, MemoryStack& to);
+  MemoryStack _undo_memory, _redo_memory;
   std::string _critid;
   uint64_t _shape_version = 0;
 };

@@ -191,7 +191,6 @@ void CompareControls::on_show() {
   clear_step_lines();
   _current = -1;
   _guided.begin(_screen.critid());
-  _panel->set_question(_screen.crit());
   int index = next_undecided(0);
   if (index < 0 && !_screen.table().empty()) index = 0;
   if (index >= 0) make_current(_screen.table()[index]->row());
@@ -238,8 +237,13 @@ void CompareControls::answer_current(std::optional<int> result) {
 void CompareControls::answer_row(CompRow& row, std::optional<int> result) {
   clear_step_lines();
   const AnswerReport report = _guided.answer(row.leftid(), row.rightid(), result);
-  if (!report.conflict.empty())
-    _panel->set_conflict("This goes against " + names_of(report.conflict, " > "));
+  if (!report.conflict.empty() && result) {
+    const bool left = *result == 1;
+    const auto& names = _screen.model().tasks;
+    _panel->set_conflict(CompareQuestionPanel::conflict_text(
+        names.name_for(left ? row.leftid() : row.rightid()),
+        names.name_for(left ? row.rightid() : row.leftid()), names_of(report.conflict, " > ")));
+  }
   reload_results();
   follow_guide();
   after_change();
@@ -265,6 +269,26 @@ void CompareControls::clear_step_lines() {
   _panel->set_conflict("");
 }
 
+// The question line says what kind of question the panel shows: a re-ask or a check only
+// while the current pair is the one the guide asks.
+void CompareControls::update_question_line() {
+  using Ask = CompareQuestionPanel::Ask;
+  Ask ask = Ask::pair;
+  std::string better, worse;
+  const int index = index_of(_current);
+  if (_status.question && index >= 0 &&
+      _screen.table()[index]->compid() == _status.question->compid) {
+    const GuidedQuestion& q = *_status.question;
+    if (q.kind == GuidedQuestion::Kind::check) ask = Ask::check;
+    if (q.kind == GuidedQuestion::Kind::reask) {
+      ask = Ask::reask;
+      better = _screen.model().tasks.name_for(q.betterid);
+      worse = _screen.model().tasks.name_for(q.worseid);
+    }
+  }
+  _panel->set_question(CompareQuestionPanel::question_text(_screen.crit(), ask, better, worse));
+}
+
 std::string CompareControls::names_of(const std::vector<std::string>& taskids,
                                       const char* joint) const {
   std::string text;
@@ -287,28 +311,31 @@ void CompareControls::move(int step) {
 void CompareControls::undo() {
   const std::optional<std::string> changed = _guided.undo();
   if (!changed) return;
-  clear_step_lines();
-  reload_results();
-  _status = _guided.status();
-  int index = index_of_compid(*changed);
-  if (index >= 0) make_current(_screen.table()[index]->row());
-  after_change();
+  after_step(*changed);
 }
 
 void CompareControls::redo() {
   const std::optional<std::string> changed = _guided.redo();
   if (!changed) return;
+  after_step(*changed);
+}
+
+// After an undo or redo the guide's next question becomes current, so that the panel never
+// offers a decided pair unlabelled; with no question left, the pair the step changed.
+void CompareControls::after_step(const std::string& changed) {
   clear_step_lines();
   reload_results();
-  _status = _guided.status();
-  int index = index_of_compid(*changed);
-  if (index >= 0) make_current(_screen.table()[index]->row());
+  follow_guide();
+  if (!_status.question) {
+    int index = index_of_compid(changed);
+    if (index >= 0) make_current(_screen.table()[index]->row());
+  }
   after_change();
 }
 
 int CompareControls::fill() {
   clear_step_lines();
-  int filled = _editor.fill_implied(_screen.critid());
+  int filled = _guided.fill();
   if (filled > 0) reload_results();
   follow_guide();
   after_change();
@@ -381,6 +408,7 @@ void CompareControls::update_lines() {
   _progress.configure({"-text", std::to_string(progress.decided) + " of " +
                                     std::to_string(progress.total) + " pairs decided"});
   auto consistency = _editor.consistency(critid);
+  _triad_count = consistency.triads;
   _triads.configure(
       {"-text", std::to_string(consistency.triads) +
                     (consistency.triads == 1 ? " circular triad" : " circular triads")});
@@ -393,7 +421,9 @@ void CompareControls::update_lines() {
 
 void CompareControls::update_panel() {
   const bool open = _status.question.has_value();
-  _panel->set_count(CompareQuestionPanel::count_text(open, _status.bound, _status.undecided));
+  _panel->set_count(
+      CompareQuestionPanel::count_text(open, _status.bound, _status.undecided, _triad_count));
+  update_question_line();
   int index = index_of(_current);
   if (index < 0) {
     _panel->set_pair("", "", false);

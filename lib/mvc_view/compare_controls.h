@@ -84,12 +84,14 @@ class CompareControls {
   // Reads every pair's result from the model again (after undo, redo or fill).
   void reload_results();
   void after_change();
+  void after_step(const std::string& changed);
   void update_lines();
   // Stores an answer on a row through the guide: its fill, the conflict line.
   void answer_row(CompRow& row, std::optional<int> result);
   // The guide's next question becomes current (or, with none, the current pair stays).
   void follow_guide();
   void update_panel();
+  void update_question_line();
   void clear_step_lines();
   std::string names_of(const std::vector<std::string>& taskids, const char* joint) const;
 
@@ -105,6 +107,7 @@ class CompareControls {
   std::string _screen_tag, _pair_tag, _command;
   std::string _plain_background;
   int _current = -1;
+  int64_t _triad_count = 0;
   std::size_t _triad_from = 0;
 };
 

@@ -60,8 +60,28 @@ CompareQuestionPanel::CompareQuestionPanel(const tk::Widget& parent, int row, Ac
         {"grid", "columnconfigure", _frame.path(), column, "-weight", "1", "-uniform", "answer"});
 }
 
-void CompareQuestionPanel::set_question(const std::string& criterion_name) {
-  _question.configure({"-text", "Which is better for " + criterion_name + "?"});
+void CompareQuestionPanel::set_question(const std::string& text) {
+  _question.configure({"-text", text});
+}
+
+std::string CompareQuestionPanel::question_text(const std::string& criterion_name, Ask ask,
+                                                const std::string& said_better,
+                                                const std::string& said_worse) {
+  switch (ask) {
+    case Ask::check:
+      return "Check: which is better for " + criterion_name + "?";
+    case Ask::reask:
+      return "You said " + said_better + " is better than " + said_worse + " for " +
+             criterion_name + ". Which is better?";
+    case Ask::pair:
+      break;
+  }
+  return "Which is better for " + criterion_name + "?";
+}
+
+std::string CompareQuestionPanel::conflict_text(const std::string& better, const std::string& worse,
+                                                const std::string& chain) {
+  return "Your answer " + better + " over " + worse + " goes against " + chain;
 }
 
 void CompareQuestionPanel::set_pair(const std::string& leftname, const std::string& rightname,
@@ -79,11 +99,14 @@ void CompareQuestionPanel::set_conflict(const std::string& text) {
 }
 
 std::string CompareQuestionPanel::count_text(bool question_open, long long bound,
-                                             long long undecided) {
+                                             long long undecided, long long triads) {
   if (question_open)
     return "At most " + std::to_string(bound) + (bound == 1 ? " question" : " questions") +
            " to go";
-  if (undecided == 0) return "Every pair is decided";
+  if (undecided == 0 && triads == 0) return "Every pair is decided, and the answers agree";
+  if (undecided == 0)
+    return "Every pair is decided; " + std::to_string(triads) +
+           (triads == 1 ? " circular triad remains" : " circular triads remain");
   return std::to_string(undecided) + (undecided == 1 ? " pair" : " pairs") + " left undecided";
 }
 

@@ -49,8 +49,9 @@ void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row
   tk::Interp::get().call({"grid", "rowconfigure", _frame.path(), "1", "-weight", "1"});
   tk::Interp::get().call({"grid", "columnconfigure", _frame.path(), "5", "-weight", "1"});
 
-  // Rows 3 and 4, under the table's sideways scroll bar.
+  // Rows 3 and 4, under the table's sideways scroll bar; the circular triads in row 5.
   _lines.init(_frame, 3, _host.names());
+  _triads.init(_frame, 5, _host.names());
   _task_table->set_on_change([this] { on_table_change(); });
   on_table_change();
 }
@@ -72,6 +73,7 @@ void FrameResults::on_table_change() {
   if (!_task_table) return;
   const auto order = task_order();
   _lines.refresh(_model, order);
+  _triads.refresh(_model);
   if (_chart) _chart->refresh(_model, order);
 }
 

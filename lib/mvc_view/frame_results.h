@@ -9,6 +9,7 @@
 #include "mvc_view/chart_window.h"
 #include "mvc_view/frame_task_table.h"
 #include "mvc_view/robustness_lines.h"
+#include "mvc_view/triad_lines.h"
 #include "tk_layer.h"
 
 namespace ordinex {
@@ -55,7 +56,8 @@ class FrameResults {
  private:
   void make_add_button();
   void make_chart_button();
-  // Whenever a score or name can have changed: the robustness lines and an open chart.
+  // Whenever a score or name can have changed: the robustness lines, the circular triads
+  // line and an open chart.
   void on_table_change();
 
   Model& _model;
@@ -64,6 +66,7 @@ class FrameResults {
   tk::Widget _frame;
   std::unique_ptr<FrameTaskTable> _task_table;
   RobustnessLines _lines;
+  TriadLines _triads;
   std::unique_ptr<ChartWindow> _chart;
 };
 

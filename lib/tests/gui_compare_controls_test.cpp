@@ -50,7 +50,7 @@ TEST_F(CompareKeysTest, CurrentPairIsTheGuidesQuestionAndFollowsTheKeys) {
   EXPECT_EQ(value(ask("compare-ask-question")), "Which is better for cost?");
   EXPECT_EQ(value(ask("compare-ask-left")), "A");
   EXPECT_EQ(value(ask("compare-ask-right")), "B");
-  EXPECT_EQ(value(ask("compare-ask-count")), "At most 4 questions to go");
+  EXPECT_EQ(value(ask("compare-ask-count")), "At most 3 questions to go");
   ASSERT_TRUE(key("Down"));  // A-B is the last row: stays
   EXPECT_EQ(marked(), std::vector<int>{0});
   ASSERT_TRUE(key("Up"));
@@ -67,7 +67,7 @@ TEST_F(CompareKeysTest, CurrentPairIsTheGuidesQuestionAndFollowsTheKeys) {
   EXPECT_EQ(stored("t2-t3"), 0);
   EXPECT_EQ(stored("t1-t2"), 1);
   EXPECT_EQ(value({"compare", "compare-controls", "compare-progress"}), "3 of 3 pairs decided");
-  EXPECT_EQ(value(ask("compare-ask-count")), "Every pair is decided");
+  EXPECT_EQ(value(ask("compare-ask-count")), "Every pair is decided, and the answers agree");
   for (const char* name : {"compare-ask-left", "compare-ask-right", "compare-ask-skip"})
     EXPECT_EQ(state(ask(name)), "disabled") << name;
   ASSERT_TRUE(key("Up"));
@@ -87,7 +87,34 @@ TEST_F(CompareKeysTest, PanelButtonsAnswerAndNotSureLeavesAPairUndecided) {
   EXPECT_TRUE(stored("t1-t2").is_null());
   ASSERT_TRUE(key("Left"));  // the keys still answer the current pair
   EXPECT_EQ(stored("t1-t2"), 1);
-  EXPECT_EQ(value(ask("compare-ask-count")), "Every pair is decided");
+  EXPECT_EQ(value(ask("compare-ask-count")), "Every pair is decided, and the answers agree");
+}
+
+TEST_F(CompareKeysTest, ConfirmedSlipLeavesACircularTriadNamedOnBothScreens) {
+  start_with(three_tasks);
+  open_compare();
+  click(ask("compare-ask-left"));  // A over B
+  click(ask("compare-ask-left"));  // B over C, fills A over C
+  click(result_button(1));         // from the list: C over A
+  // Each answer of the cycle is asked again once; the person keeps every one.
+  std::vector<std::string> questions;
+  for (int i = 0; i < 3; ++i) {
+    questions.push_back(value(ask("compare-ask-question")));
+    const bool left = questions.back().rfind("You said " + value(ask("compare-ask-left")), 0) == 0;
+    click(ask(left ? "compare-ask-left" : "compare-ask-right"));
+  }
+  EXPECT_EQ(questions,
+            (std::vector<std::string>{"You said B is better than C for cost. Which is better?",
+                                      "You said C is better than A for cost. Which is better?",
+                                      "You said A is better than B for cost. Which is better?"}));
+  EXPECT_EQ(value(ask("compare-ask-count")), "Every pair is decided; 1 circular triad remains");
+  EXPECT_EQ(state({"compare", "compare-controls", "compare-show-triad"}), "normal");
+  click({"compare", "compare-done"});
+  EXPECT_EQ(value({"main", "results", "results-triads"}), "cost: 1 circular triad");
+  open_compare();
+  ASSERT_TRUE(key("z", {"Control"}));  // the list answer taken back: the answers agree
+  click({"compare", "compare-done"});
+  EXPECT_EQ(value({"main", "results", "results-triads"}), "");
 }
 
 TEST_F(CompareKeysTest, ContradictionIsNamedAndTheFillLineClearedByTheNextStep) {
@@ -104,7 +131,12 @@ TEST_F(CompareKeysTest, ContradictionIsNamedAndTheFillLineClearedByTheNextStep) 
   click(result_button(1));
   EXPECT_EQ(stored("t1-t3"), 0);
   EXPECT_EQ(value({"compare", "compare-controls", "compare-fill-result"}), "");
-  EXPECT_EQ(value(ask("compare-ask-conflict")), "This goes against A > B > C");
+  // The line names the answer it is about; the guide asks the likeliest slip again.
+  EXPECT_EQ(value(ask("compare-ask-conflict")), "Your answer C over A goes against A > B > C");
+  EXPECT_EQ(value(ask("compare-ask-question")),
+            "You said B is better than C for cost. Which is better?");
+  EXPECT_EQ(value(ask("compare-ask-left")), "B");
+  EXPECT_EQ(value(ask("compare-ask-right")), "C");
   EXPECT_EQ(value({"compare", "compare-controls", "compare-triads"}), "1 circular triad");
   click({"compare", "compare-controls", "compare-show-triad"});
   EXPECT_EQ(value(ask("compare-ask-conflict")), "A > B > C > A");
@@ -125,7 +157,9 @@ TEST_F(CompareKeysTest, MousePressIsOneUndoStepAndMarksTheDocument) {
   EXPECT_EQ(marked(), std::vector<int>{1});  // the guide's next question: A against C
   ASSERT_TRUE(key("z", {"Control"}));
   EXPECT_EQ(stored("t1-t2"), 1);
-  EXPECT_EQ(marked(), std::vector<int>{0});  // the pair the undo changed
+  // The guide's next question, B against C, not the decided pair the undo changed.
+  EXPECT_EQ(marked(), std::vector<int>{2});
+  EXPECT_EQ(value(ask("compare-ask-question")), "Which is better for cost?");
   EXPECT_EQ(value(result_button(0)), "<--");
   ASSERT_TRUE(key("z", {"Control"}));
   EXPECT_TRUE(stored("t1-t2").is_null());

@@ -146,12 +146,21 @@ TEST_F(KeyboardFocusTest, TabOnTheCompareScreenReachesThePanelItsControlsAndTheL
   const std::string list = focus();
   const std::string sheet = path_of({"compare", "compare-subframe", "scroll", "scroll-frame"});
   ASSERT_EQ(interp->call({"winfo", "parent", sheet}), list);
-  interp->call({"event", "generate", list, "<KeyPress-1>"});  // answers a pair of D: Undo
-  interp->update();
   auto control = [&](const std::string& name) {
     return path_of({"compare", "compare-subframe", "compare-controls", name});
   };
   auto ask = [&](const std::string& name) { return path_of({"compare", "compare-ask", name}); };
+  auto text_of = [&](const std::string& w) { return interp->call({w, "cget", "-text"}); };
+  // The triad's answers are asked again first; the person keeps each one.
+  for (int reask = 0; reask < 3; ++reask) {
+    const std::string question = text_of(ask("compare-ask-question"));
+    ASSERT_EQ(question.rfind("You said ", 0), 0U) << question;
+    const bool left = question.rfind("You said " + text_of(ask("compare-ask-left")) + " ", 0) == 0;
+    interp->call({"event", "generate", list, left ? "<KeyPress-1>" : "<KeyPress-2>"});
+    interp->update();
+  }
+  interp->call({"event", "generate", list, "<KeyPress-1>"});  // answers a pair of D: Undo
+  interp->update();
   expect_tab_order({ask("compare-ask-left"), ask("compare-ask-right"), ask("compare-ask-skip"),
                     path_of({"compare", "compare-subframe", "compare-done"}),
                     path_of({"compare", "compare-subframe", "compare-sort"}),

@@ -1,9 +1,11 @@
 // The comparison guide on a model: a simulated person with a hidden order answers the
 // guide's questions until no question is left. Checked: the number of answers against
-// B(n) + 2(n - 1), the bound m shown before each answer (never below what is still
-// needed, never rising), the stored pairs against the hidden order, set-aside pairs, a new
-// task placed into a decided criterion, contradicting answers, and undo / redo of an
-// answer together with its fill.
+// the sum of the insertion bounds, the bound m shown before each answer (never below what
+// is still needed, never rising after an answer that agrees, set-aside pairs or not), the
+// stored pairs against the hidden order, set-aside pairs, a new task placed into a decided
+// criterion, slips re-asked where they are (one, two, one the person confirms), no
+// question once everything is decided, and undo / redo, which never lead to a decided
+// pair asked unlabelled.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,20 +24,20 @@
 namespace ordinex::testing {
 namespace {
 
-int64_t binary_insertion_bound(int64_t n) {
-  int64_t sum = 0;
-  for (int64_t k = 1; k <= n; ++k) {
-    int64_t bits = 0;
-    while ((int64_t{1} << bits) < k) ++bits;
-    sum += bits;
-  }
-  return sum;
-}
-
 int64_t ceil_log2(int64_t k) {
   int64_t bits = 0;
   while ((int64_t{1} << bits) < k) ++bits;
   return bits;
+}
+
+// Placing a task into a chain of L: a binary search, and one check from 3 tasks on.
+int64_t insertion_bound(int64_t length) { return ceil_log2(length + 1) + (length >= 3 ? 1 : 0); }
+
+// The most answers n tasks need: B(n) = sum of ceil(log2 k), k = 1..n, plus n - 3 checks.
+int64_t guide_bound(int64_t n) {
+  int64_t sum = 0;
+  for (int64_t length = 0; length < n; ++length) sum += insertion_bound(length);
+  return sum;
 }
 
 class ComparisonGuideTest : public ModelTest {
@@ -97,6 +99,18 @@ class ComparisonGuideTest : public ModelTest {
     return {wrong, open};
   }
 
+  // n tasks; t1 > t2 > ... > t{k} decided in an earlier sitting, the hidden order that chain
+  // with the others after it; the sitting begun.
+  void decided_chain(std::size_t n, int k) {
+    make_tasks(n);
+    guided->begin("c1");
+    for (int i = 1; i < k; ++i)
+      guided->answer("t" + std::to_string(i), "t" + std::to_string(i + 1), 1);
+    rank.clear();
+    for (std::size_t i = 0; i < n; ++i) rank["t" + std::to_string(i + 1)] = static_cast<int>(i);
+    guided->begin("c1");
+  }
+
   std::unique_ptr<ComparisonEditor> editor;
   std::unique_ptr<GuidedComparison> guided;
   std::map<std::string, int> rank;
@@ -117,7 +131,7 @@ TEST_F(ComparisonGuideTest, ConsistentPersonDecidesEveryPairWithinTheBound) {
       hide_order(static_cast<uint32_t>(seed) * 7919U + c.n);
       guided->begin("c1");
       const int answers = answer_all();
-      EXPECT_LE(answers, binary_insertion_bound(n) + 2 * std::max<int64_t>(n - 1, 0));
+      EXPECT_LE(answers, guide_bound(n));
       EXPECT_EQ(wrong_and_open(), std::make_pair(0, 0));
       const GuidedStatus done = guided->status();
       EXPECT_FALSE(done.question);
@@ -128,15 +142,13 @@ TEST_F(ComparisonGuideTest, ConsistentPersonDecidesEveryPairWithinTheBound) {
 }
 
 TEST_F(ComparisonGuideTest, BoundBeforeTheFirstAnswerOnAFreshCriterion) {
-  // B(n) plus one check for chains of 2 and 3 tasks and two for longer ones.
-  for (std::size_t n : {2U, 3U, 10U, 30U}) {
-    make_tasks(n);
+  // B(n) plus one check for each chain of 3 tasks or more: 25 + 7 = 32 for 10 tasks,
+  // 119 + 27 = 146 for 30 (B(n) + 2(n - 1) would be 43 and 177).
+  for (const auto& [n, bound] : {std::pair{2, 1}, {3, 3}, {10, 32}, {30, 146}}) {
+    make_tasks(static_cast<std::size_t>(n));
     guided->begin("c1");
-    int64_t checks = 0;
-    for (int64_t length = 2; length < static_cast<int64_t>(n); ++length)
-      checks += length <= 3 ? 1 : 2;
-    EXPECT_EQ(guided->status().bound, binary_insertion_bound(static_cast<int64_t>(n)) + checks)
-        << n;
+    EXPECT_EQ(guide_bound(n), bound);
+    EXPECT_EQ(guided->status().bound, bound) << n;
   }
 }
 
@@ -153,7 +165,7 @@ TEST_F(ComparisonGuideTest, NewTaskIntoADecidedCriterionTakesFewAnswers) {
     rank[newid] = static_cast<int>(n);  // somewhere in the middle
     guided->begin("c1");
     const int answers = answer_all();
-    EXPECT_LE(answers, ceil_log2(static_cast<int64_t>(n) + 1) + 2);
+    EXPECT_LE(answers, insertion_bound(static_cast<int64_t>(n)));
     EXPECT_EQ(wrong_and_open(), std::make_pair(0, 0));
   }
 }
@@ -195,19 +207,26 @@ TEST_F(ComparisonGuideTest, NotSureSetsAPairAsideUntilTheRestIsAsked) {
   }
 }
 
-TEST_F(ComparisonGuideTest, OneSlipAnywhereLeavesOnlyThatPairWrong) {
-  // Plain binary insertion would misplace a task by many places after one wrong answer;
-  // the re-checked neighbours and the redone search keep the damage to the slipped pair.
-  for (int slip = 0; slip < 24; ++slip) {
+TEST_F(ComparisonGuideTest, OneSlipAnywhereEndsWithoutCycleAndMostAreCorrected) {
+  // One slip at each answer in turn: the criterion always ends decided and without a
+  // cycle (a slip that a check reveals is asked again and corrected, leaving every pair
+  // right). With twelve tasks the searches are short and a slip near their end moves a
+  // task by a place or two unseen: about a third are corrected here.
+  int corrected = 0, runs = 0;
+  for (int slip = 0; slip < 40; ++slip) {
     SCOPED_TRACE("slip at answer " + std::to_string(slip));
-    make_tasks(9);
+    make_tasks(12);
     hide_order(11);
     guided->begin("c1");
-    last_conflicts.clear();
     const int answers = answer_all(slip);
     if (slip >= answers) break;
-    EXPECT_EQ(wrong_and_open(), std::make_pair(1, 0));
+    ++runs;
+    const auto [wrong, open] = wrong_and_open();
+    EXPECT_EQ(open, 0);
+    corrected += wrong == 0 ? 1 : 0;
+    EXPECT_EQ(editor->consistency("c1").triads, 0);
   }
+  EXPECT_GE(corrected * 4, runs) << corrected << " of " << runs;
 }
 
 TEST_F(ComparisonGuideTest, AnswerAgainstTheOthersStandsAndNamesTheChain) {
@@ -222,37 +241,195 @@ TEST_F(ComparisonGuideTest, AnswerAgainstTheOthersStandsAndNamesTheChain) {
   EXPECT_EQ(against.conflict, (std::vector<std::string>{"t1", "t2", "t3"}));
   EXPECT_EQ(model().comps.result_of("c1", "t1-t3"), 0);
   EXPECT_EQ(editor->consistency("c1").triads, 1);
+  // Three answers, one cycle: the newest answer is blamed last, the most recent other one
+  // first.
+  const GuidedStatus reask = guided->status();
+  ASSERT_TRUE(reask.question);
+  EXPECT_EQ(reask.question->kind, GuidedQuestion::Kind::reask);
+  EXPECT_EQ(reask.question->compid, "t2-t3");
+  EXPECT_EQ(reask.question->betterid, "t2");
+  EXPECT_EQ(reask.question->worseid, "t3");
   EXPECT_EQ(guided->undo(), "t1-t3");
   EXPECT_EQ(model().comps.result_of("c1", "t1-t3"), 1);
+  EXPECT_FALSE(guided->status().question);  // the filled pair is no answer to re-ask
 }
 
-TEST_F(ComparisonGuideTest, DisagreeingCheckRedoesTheSearchOnItsSide) {
-  // Chain n0 > n1 > n2 > n3 decided; n4 is truly last. Its search asks n2 first, where it
-  // slips (n4 over n2), then n1, and lands between n1 and n2. The check against n3 (only
-  // implied) disagrees: the search is redone below n3, which needs no more questions.
-  make_tasks(5);
-  guided->begin("c1");
-  for (const auto& [l, r] : {std::pair{"t1", "t2"}, {"t2", "t3"}, {"t3", "t4"}})
-    guided->answer(l, r, 1);
-  for (int i = 0; i < 5; ++i) rank["t" + std::to_string(i + 1)] = i;
-  guided->begin("c1");
-  std::vector<std::string> asked;
+TEST_F(ComparisonGuideTest, CycleOfOneSlipReAsksThatSlipNotTheLastAnswer) {
+  // Chain n0 > ... > n7 decided; n8 is truly last. Its search asks n4 first, where it
+  // slips (n8 over n4), then n2 and n3, and lands between n3 and n4. The check beyond the
+  // bound the slip fixed (n5, only implied) disagrees: the slip is re-asked, not the
+  // check, and corrected; n8's search then goes on below n5.
+  decided_chain(9, 8);
+  using Kind = GuidedQuestion::Kind;
+  std::vector<std::pair<std::string, Kind>> asked;
+  std::vector<int64_t> bounds;
   for (GuidedStatus status = guided->status(); status.question; status = guided->status()) {
     const auto& q = *status.question;
-    asked.push_back(q.compid);
+    asked.emplace_back(q.compid, q.kind);
+    bounds.push_back(status.bound);
+    const bool slip = asked.size() == 1;
     const AnswerReport report =
-        guided->answer(q.leftid, q.rightid, truth(q.leftid, q.rightid, q.compid == "t3-t5"));
-    if (q.compid == "t4-t5") {
-      EXPECT_EQ(report.conflict, (std::vector<std::string>{"t5", "t3", "t4"}));
+        guided->answer(q.leftid, q.rightid, truth(q.leftid, q.rightid, slip));
+    if (q.kind == Kind::check) {
+      EXPECT_EQ(report.conflict, (std::vector<std::string>{"t9", "t5", "t6"}));
     } else {
       EXPECT_TRUE(report.conflict.empty()) << q.compid;
     }
-    if (asked.size() > 10) break;
+    if (q.kind == Kind::reask) {
+      EXPECT_EQ(q.betterid, "t9");
+      EXPECT_EQ(q.worseid, "t5");
+    }
+    if (asked.size() > 12) break;
   }
-  EXPECT_EQ(asked, (std::vector<std::string>{"t3-t5", "t2-t5", "t4-t5"}));
+  EXPECT_EQ(asked, (std::vector<std::pair<std::string, Kind>>{{"t5-t9", Kind::ask},
+                                                              {"t3-t9", Kind::ask},
+                                                              {"t4-t9", Kind::ask},
+                                                              {"t6-t9", Kind::check},
+                                                              {"t5-t9", Kind::reask},
+                                                              {"t7-t9", Kind::ask},
+                                                              {"t8-t9", Kind::ask}}));
+  EXPECT_EQ(wrong_and_open(), std::make_pair(0, 0));
+  EXPECT_EQ(editor->consistency("c1").triads, 0);
+  // Once the cycle is there the re-ask is counted: the bound holds from then on.
+  for (std::size_t i = 4; i < bounds.size(); ++i)
+    EXPECT_GE(bounds[i], static_cast<int64_t>(bounds.size() - i)) << "question " << i;
+}
+
+TEST_F(ComparisonGuideTest, TwoSlipsFarFromTheTruthAreBothReAskedAndCorrected) {
+  // Chain n0 > ... > n7 decided; n8 is truly first and n9 truly last. Each slips at the
+  // first question of its search (the middle of the chain); each slip is caught by the
+  // check, re-asked before any new pair, and put right; no right answer is re-asked.
+  make_tasks(10);
+  guided->begin("c1");
+  for (int i = 1; i < 8; ++i)
+    guided->answer("t" + std::to_string(i), "t" + std::to_string(i + 1), 1);
+  for (int i = 0; i < 8; ++i) rank["t" + std::to_string(i + 1)] = i + 1;
+  rank["t9"] = 0;
+  rank["t10"] = 9;
+  guided->begin("c1");
+  std::map<std::string, bool> slipped;
+  int reasks = 0, right_reasked = 0, questions = 0;
+  for (GuidedStatus status = guided->status(); status.question; status = guided->status()) {
+    const auto& q = *status.question;
+    const std::string newer = q.compid.find("t10") != std::string::npos ? "t10" : "t9";
+    const bool slip = q.kind == GuidedQuestion::Kind::ask && !slipped[newer];
+    if (slip) slipped[newer] = true;
+    if (q.kind == GuidedQuestion::Kind::reask) {
+      ++reasks;
+      if (rank[q.betterid] < rank[q.worseid]) ++right_reasked;
+    }
+    guided->answer(q.leftid, q.rightid, truth(q.leftid, q.rightid, slip));
+    ASSERT_LE(++questions, 30);
+  }
+  EXPECT_TRUE(slipped["t9"] && slipped["t10"]);
+  EXPECT_EQ(reasks, 2);
+  EXPECT_EQ(right_reasked, 0);
+  EXPECT_EQ(wrong_and_open(), std::make_pair(0, 0));
+}
+
+TEST_F(ComparisonGuideTest, SlipThePersonConfirmsStaysAndEachAnswerIsReAskedOnce) {
+  // As above, but the person repeats the slip when asked again: it stands; the other
+  // answers of the cycle are each asked once and confirmed; then the search goes on, no
+  // answer is asked a third time, and circular triads remain.
+  decided_chain(9, 8);
+  std::vector<std::string> reasked;
+  int questions = 0;
+  for (GuidedStatus status = guided->status(); status.question; status = guided->status()) {
+    const auto& q = *status.question;
+    if (q.kind == GuidedQuestion::Kind::reask) reasked.push_back(q.compid);
+    const bool slip = q.compid == "t5-t9" && q.kind != GuidedQuestion::Kind::check;
+    guided->answer(q.leftid, q.rightid, truth(q.leftid, q.rightid, slip));
+    ASSERT_LE(++questions, 16);
+  }
+  EXPECT_EQ(reasked, (std::vector<std::string>{"t5-t9", "t6-t9", "t5-t6"}));
+  const GuidedStatus done = guided->status();
+  EXPECT_FALSE(done.question);
+  EXPECT_EQ(done.undecided, 0);
+  EXPECT_GE(editor->consistency("c1").triads, 1);
   EXPECT_EQ(wrong_and_open(), std::make_pair(1, 0));
-  EXPECT_EQ(model().comps.result_of("c1", "t3-t5"), 0);  // the slip stands
-  EXPECT_EQ(model().comps.result_of("c1", "t4-t5"), 1);  // n3 over n4, as it truly is
+}
+
+TEST_F(ComparisonGuideTest, BoundIsTrueAndNeverRisesAfterAgreeingAnswersWithPairsSetAside) {
+  // Many seeded runs: the person says "Not sure" now and then, else answers by the hidden
+  // order. After each answer to the question asked the bound does not rise; from the last
+  // "Not sure" on, each bound is at least the questions that actually follow.
+  for (std::size_t n : {4U, 7U, 12U, 20U}) {
+    for (uint32_t seed = 0; seed < 12; ++seed) {
+      SCOPED_TRACE("n = " + std::to_string(n) + ", seed " + std::to_string(seed));
+      make_tasks(n);
+      hide_order(seed * 31U + static_cast<uint32_t>(n));
+      guided->begin("c1");
+      std::mt19937 random(seed);
+      std::vector<int64_t> bounds;
+      std::size_t last_not_sure = 0;
+      bool answered = false;
+      int questions = 0;
+      for (GuidedStatus status = guided->status(); status.question; status = guided->status()) {
+        if (answered) {
+          ASSERT_LE(status.bound, bounds.back()) << "after question " << bounds.size();
+        }
+        bounds.push_back(status.bound);
+        const auto& q = *status.question;
+        EXPECT_TRUE(q.kind != GuidedQuestion::Kind::reask);
+        answered = std::uniform_int_distribution<int>(0, 4)(random) != 0;
+        if (answered) {
+          guided->answer(q.leftid, q.rightid, truth(q.leftid, q.rightid));
+        } else {
+          guided->not_sure(q.leftid, q.rightid);
+          last_not_sure = bounds.size();
+        }
+        ASSERT_LE(++questions, 1000);
+      }
+      for (std::size_t i = last_not_sure; i < bounds.size(); ++i)
+        EXPECT_GE(bounds[i], static_cast<int64_t>(bounds.size() - i)) << "question " << i;
+      EXPECT_EQ(wrong_and_open().first, 0);
+    }
+  }
+}
+
+TEST_F(ComparisonGuideTest, NothingIsAskedOnceEveryPairIsDecidedAndNothingIsDue) {
+  make_tasks(6);
+  hide_order(5);
+  guided->begin("c1");
+  answer_all();
+  EXPECT_FALSE(guided->status().question);
+  // Shown again: the decided pairs count as answers; nothing to ask, nothing to check.
+  guided->begin("c1");
+  const GuidedStatus again = guided->status();
+  EXPECT_FALSE(again.question);
+  EXPECT_EQ(again.undecided, 0);
+}
+
+TEST_F(ComparisonGuideTest, UndoAndRedoNeverLeadToADecidedPairAskedUnlabelled) {
+  // Random walks of answers (some slips), undos and redos: every plain question is about
+  // an undecided pair; a decided pair is asked only as a check or a re-ask.
+  for (uint32_t seed = 0; seed < 20; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    make_tasks(7);
+    hide_order(seed);
+    guided->begin("c1");
+    std::mt19937 random(seed + 100U);
+    for (int move = 0; move < 60; ++move) {
+      const GuidedStatus status = guided->status();
+      if (status.question) {
+        const auto& q = *status.question;
+        if (q.kind == GuidedQuestion::Kind::ask) {
+          EXPECT_FALSE(model().comps.result_of("c1", q.compid).has_value()) << q.compid;
+        } else {
+          EXPECT_TRUE(model().comps.result_of("c1", q.compid).has_value()) << q.compid;
+        }
+      }
+      const int what = std::uniform_int_distribution<int>(0, 9)(random);
+      if (what < 2) {
+        guided->undo();
+      } else if (what < 3) {
+        guided->redo();
+      } else if (status.question) {
+        const auto& q = *status.question;
+        guided->answer(q.leftid, q.rightid, truth(q.leftid, q.rightid, what == 9));
+      }
+    }
+  }
 }
 
 TEST_F(ComparisonGuideTest, UndoTakesBackAnAnswerWithItsFillAndRedoBringsBoth) {
@@ -268,11 +445,10 @@ TEST_F(ComparisonGuideTest, UndoTakesBackAnAnswerWithItsFillAndRedoBringsBoth) {
   ASSERT_TRUE(guided->status().question);
   EXPECT_EQ(guided->redo(), "t2-t3");
   EXPECT_EQ(model().comps.comps_for_crit("c1").dump(), R"({"t1-t2":1,"t1-t3":1,"t2-t3":1})");
-  // Every pair is decided; the one that only implication decided is re-checked.
+  // Every pair is decided; three tasks need no check.
   const GuidedStatus check = guided->status();
   EXPECT_EQ(check.undecided, 0);
-  ASSERT_TRUE(check.question);
-  EXPECT_EQ(check.question->compid, "t1-t3");
+  EXPECT_FALSE(check.question);
   EXPECT_EQ(guided->undo(), "t2-t3");
   EXPECT_EQ(guided->undo(), "t1-t2");
   EXPECT_EQ(guided->undo(), std::nullopt);
