@@ -70,6 +70,8 @@ void ComparisonGuide::begin(const CriterionAnswers& answers) {
                    [&](std::size_t a, std::size_t b) { return decided[a] > decided[b]; });
   _set_aside.clear();
   _reasked.clear();
+  _confirmed.clear();
+  _reasks_answered = 0;
   _checked.clear();
   _cap.reset();
 }
@@ -311,7 +313,39 @@ ComparisonGuide::Replay ComparisonGuide::replay(const CriterionAnswers& answers,
   return state;
 }
 
-// The person's answers on cycles: the likeliest wrong one among those not yet re-asked.
+int ComparisonGuide::times_reasked(std::size_t a, std::size_t b) const {
+  const auto found = _reasked.find(key(a, b));
+  return found == _reasked.end() ? 0 : found->second;
+}
+
+// A confirmed answer (asked again once, repeated) may be asked a last time when it still
+// closes a cycle whose other answers were all asked again and confirmed too: a slip
+// repeated on its re-ask would otherwise stand, and the third answer decides by majority.
+// Each answer is asked a last time at most once.
+bool ComparisonGuide::may_ask_last_time(const BitMatrix& person, std::size_t better,
+                                        std::size_t worse) const {
+  if (times_reasked(better, worse) != 1 || !_confirmed.count(key(better, worse))) return false;
+  // A path of confirmed answers from worse back to better.
+  const std::size_t n = person.size();
+  std::vector<bool> seen(n, false);
+  std::deque<std::size_t> open{worse};
+  seen[worse] = true;
+  while (!open.empty()) {
+    const std::size_t u = open.front();
+    open.pop_front();
+    for (std::size_t v = 0; v < n; ++v) {
+      if (seen[v] || !person.test(u, v) || (u == worse && v == better)) continue;
+      if (!_confirmed.count(key(u, v))) continue;
+      if (v == better) return true;
+      seen[v] = true;
+      open.push_back(v);
+    }
+  }
+  return false;
+}
+
+// The person's answers on cycles: the likeliest wrong one among those not yet re-asked;
+// else a confirmed one that may be asked a last time.
 ComparisonGuide::Reask ComparisonGuide::reask(const CriterionAnswers& answers) const {
   Reask found;
   const BitMatrix person = person_answers(answers);
@@ -322,27 +356,34 @@ ComparisonGuide::Reask ComparisonGuide::reask(const CriterionAnswers& answers) c
     const auto at = _memory.said_when.find(key(a, b));
     return at == _memory.said_when.end() ? 0 : at->second;
   };
-  std::optional<std::tuple<bool, uint64_t, std::size_t, std::size_t>> best;
+  // Rank: not yet re-asked first, the most recent answer first but the newest last (it
+  // usually only revealed the slip); then a last time, the answer blamed first first.
+  std::optional<std::tuple<bool, bool, uint64_t, std::size_t, std::size_t>> best;
   for (const auto& group : groups) {
     const auto weight = [&](std::size_t better, std::size_t worse) -> int64_t {
-      // A confirmed answer is blamed only when no other explains the cycles.
-      return _reasked.count(key(better, worse)) ? int64_t{1} << 20 : 1;
+      // An answer asked again is blamed only when no other explains the cycles.
+      return times_reasked(better, worse) == 0 ? 1 : int64_t{1} << 20;
     };
-    for (std::size_t a : group)
-      for (std::size_t b : group)
-        if (person.test(a, b) && !_reasked.count(key(a, b))) ++found.due;
+    for (std::size_t a : group) {
+      for (std::size_t b : group) {
+        if (!person.test(a, b)) continue;
+        if (times_reasked(a, b) == 0 || may_ask_last_time(person, a, b)) ++found.due;
+      }
+    }
     for (const FeedbackArc& arc : FeedbackArcs::candidates(person, group, weight)) {
-      if (_reasked.count(key(arc.better, arc.worse))) continue;
-      const uint64_t at = when(arc.better, arc.worse);
-      // Most recent first, but the newest answer last: it usually only revealed the slip.
-      const auto rank = std::make_tuple(at != newest || newest == 0, at, arc.better, arc.worse);
+      const bool fresh = times_reasked(arc.better, arc.worse) == 0;
+      if (!fresh && !may_ask_last_time(person, arc.better, arc.worse)) continue;
+      const uint64_t at =
+          fresh ? when(arc.better, arc.worse) : ~_confirmed.at(key(arc.better, arc.worse));
+      const auto rank =
+          std::make_tuple(fresh, !fresh || at != newest || newest == 0, at, arc.better, arc.worse);
       if (!best || rank > *best) best = rank;
     }
   }
   if (best) {
     GuideQuestion question;
-    question.task = std::get<2>(*best);
-    question.other = std::get<3>(*best);
+    question.task = std::get<3>(*best);
+    question.other = std::get<4>(*best);
     question.reask = true;
     question.expect_task_better = true;
     found.question = question;
@@ -417,7 +458,16 @@ std::vector<std::pair<std::size_t, std::size_t>> ComparisonGuide::record_answer(
   const GuideStatus asked = status(before);
   const bool to_question =
       asked.question && key(asked.question->task, asked.question->other) == key(better, worse);
-  if (to_question && asked.question->reask) _reasked.insert(key(better, worse));
+  if (to_question && asked.question->reask) {
+    ++_reasked[key(better, worse)];
+    ++_reasks_answered;
+    // Repeated: the stored answer is the one asked about.
+    if (before.better(better, worse) && _memory.said.test(better, worse)) {
+      _confirmed[key(better, worse)] = _reasks_answered;
+    } else {
+      _confirmed.erase(key(better, worse));
+    }
+  }
   if (to_question && asked.question->after_placement) ++_checked[asked.question->task];
   // Agrees: the same as stored, or nothing stored goes against it.
   const bool agrees = before.decided(better, worse) ? before.better(better, worse)

@@ -24,7 +24,10 @@
 // answers whose reversal removes every cycle are found (FeedbackArcs), and one of them is
 // asked again before any other question: among the candidates the most recent answer but
 // the newest, which usually only revealed the slip; the newest last. An answer is re-asked
-// at most once per sitting; a confirmed answer is blamed only when nothing else can be.
+// at most once per sitting, and the answer to a re-ask is a new answer: when it repeats the
+// blamed one while a cycle of answers all re-asked and confirmed remains through it, the
+// pair is asked one last time (the majority of three decides), never more. A confirmed
+// answer is blamed only when nothing else can be.
 // After every answer the inferred pairs that no longer follow from the person's answers
 // are forgotten (record_answer returns them), so a corrected slip takes its consequences
 // with it and the search asks again where they were.
@@ -153,6 +156,8 @@ class ComparisonGuide {
   OpenPairs open_pairs(const CriterionAnswers& answers, const std::vector<bool>& pending) const;
   BitMatrix person_answers(const CriterionAnswers& answers) const;
   Reask reask(const CriterionAnswers& answers) const;
+  int times_reasked(std::size_t a, std::size_t b) const;
+  bool may_ask_last_time(const BitMatrix& person, std::size_t better, std::size_t worse) const;
   GuideStatus fresh_status(const CriterionAnswers& answers) const;
   std::vector<std::pair<std::size_t, std::size_t>> stale_inferences(
       const CriterionAnswers& after) const;
@@ -161,7 +166,13 @@ class ComparisonGuide {
   std::vector<std::size_t> _order;  // insertion order, fixed for the sitting
   Memory _memory;
   std::map<uint64_t, int> _set_aside;
-  std::set<uint64_t> _reasked;
+  // Times each pair was asked again in this sitting, and the pairs whose re-ask repeated
+  // the answer (confirmed), with the number of that re-ask: a confirmed answer still on a
+  // cycle of confirmed answers may be asked one last time, so that the majority of three
+  // answers decides; the one blamed first comes first.
+  std::map<uint64_t, int> _reasked;
+  std::map<uint64_t, uint64_t> _confirmed;
+  uint64_t _reasks_answered = 0;
   // Checks asked per task: one per sitting, two once a slip has come up.
   std::map<std::size_t, int> _checked;
   // After an agreeing answer to the question asked: the bound shown before, minus one.

@@ -96,15 +96,19 @@ TEST_F(CompareKeysTest, ConfirmedSlipLeavesACircularTriadNamedOnBothScreens) {
   click(ask("compare-ask-left"));  // A over B
   click(ask("compare-ask-left"));  // B over C, fills A over C
   click(result_button(1));         // from the list: C over A
-  // Each answer of the cycle is asked again once; the person keeps every one.
+  // Each answer of the cycle is asked again once, then, the cycle remaining, each a last
+  // time in the same order; the person keeps every one.
   std::vector<std::string> questions;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 6; ++i) {
     questions.push_back(value(ask("compare-ask-question")));
     const bool left = questions.back().rfind("You said " + value(ask("compare-ask-left")), 0) == 0;
     click(ask(left ? "compare-ask-left" : "compare-ask-right"));
   }
   EXPECT_EQ(questions,
             (std::vector<std::string>{"You said B is better than C for cost. Which is better?",
+                                      "You said C is better than A for cost. Which is better?",
+                                      "You said A is better than B for cost. Which is better?",
+                                      "You said B is better than C for cost. Which is better?",
                                       "You said C is better than A for cost. Which is better?",
                                       "You said A is better than B for cost. Which is better?"}));
   EXPECT_EQ(value(ask("compare-ask-count")), "Every pair is decided; 1 circular triad remains");

@@ -151,8 +151,9 @@ TEST_F(KeyboardFocusTest, TabOnTheCompareScreenReachesThePanelItsControlsAndTheL
   };
   auto ask = [&](const std::string& name) { return path_of({"compare", "compare-ask", name}); };
   auto text_of = [&](const std::string& w) { return interp->call({w, "cget", "-text"}); };
-  // The triad's answers are asked again first; the person keeps each one.
-  for (int reask = 0; reask < 3; ++reask) {
+  // The triad's answers are asked again first, then each a last time; the person keeps
+  // each one.
+  for (int reask = 0; reask < 6; ++reask) {
     const std::string question = text_of(ask("compare-ask-question"));
     ASSERT_EQ(question.rfind("You said ", 0), 0U) << question;
     const bool left = question.rfind("You said " + text_of(ask("compare-ask-left")) + " ", 0) == 0;

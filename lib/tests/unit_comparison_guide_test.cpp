@@ -3,9 +3,9 @@
 // the sum of the insertion bounds, the bound m shown before each answer (never below what
 // is still needed, never rising after an answer that agrees, set-aside pairs or not), the
 // stored pairs against the hidden order, set-aside pairs, a new task placed into a decided
-// criterion, slips re-asked where they are (one, two, one the person confirms), no
-// question once everything is decided, and undo / redo, which never lead to a decided
-// pair asked unlabelled.
+// criterion, slips re-asked where they are (one, two, one the person confirms and is asked
+// a last time), no question once everything is decided, and undo / redo, which never lead
+// to a decided pair asked unlabelled.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -327,26 +327,51 @@ TEST_F(ComparisonGuideTest, TwoSlipsFarFromTheTruthAreBothReAskedAndCorrected) {
   EXPECT_EQ(wrong_and_open(), std::make_pair(0, 0));
 }
 
-TEST_F(ComparisonGuideTest, SlipThePersonConfirmsStaysAndEachAnswerIsReAskedOnce) {
-  // As above, but the person repeats the slip when asked again: it stands; the other
-  // answers of the cycle are each asked once and confirmed; then the search goes on, no
-  // answer is asked a third time, and circular triads remain.
-  decided_chain(9, 8);
-  std::vector<std::string> reasked;
-  int questions = 0;
-  for (GuidedStatus status = guided->status(); status.question; status = guided->status()) {
-    const auto& q = *status.question;
-    if (q.kind == GuidedQuestion::Kind::reask) reasked.push_back(q.compid);
-    const bool slip = q.compid == "t5-t9" && q.kind != GuidedQuestion::Kind::check;
-    guided->answer(q.leftid, q.rightid, truth(q.leftid, q.rightid, slip));
-    ASSERT_LE(++questions, 16);
+TEST_F(ComparisonGuideTest, SlipThePersonConfirmsIsAskedALastTimeAndTheMajorityDecides) {
+  // As above, but the person repeats the slip when asked again; the other answers of the
+  // cycle are each asked once and confirmed. The cycle remains with every answer on it
+  // confirmed, so each is asked one last time, the one blamed first first, and never more:
+  // repeated a third time the slip stands with its circular triads; put right, the
+  // answers agree and nothing more is asked.
+  struct Case {
+    int slips_on_pair;  // answers to "t5-t9" given wrong, from the first
+    std::vector<std::string> reasked;
+    int wrong, triads_at_least, triads_at_most;
+  };
+  const std::vector<std::string> cycle{"t5-t9", "t6-t9", "t5-t6"};
+  std::vector<std::string> twice = cycle;
+  twice.insert(twice.end(), cycle.begin(), cycle.end());
+  const std::vector<std::string> put_right{"t5-t9", "t6-t9", "t5-t6", "t5-t9"};
+  for (const Case& c : {Case{3, twice, 1, 1, 1000}, Case{2, put_right, 0, 0, 0}}) {
+    SCOPED_TRACE("slips on the pair: " + std::to_string(c.slips_on_pair));
+    decided_chain(9, 8);
+    std::vector<std::string> reasked;
+    std::vector<int64_t> bounds;
+    int questions = 0, on_pair = 0;
+    for (GuidedStatus status = guided->status(); status.question; status = guided->status()) {
+      const auto& q = *status.question;
+      if (q.kind == GuidedQuestion::Kind::reask) {
+        reasked.push_back(q.compid);
+        bounds.push_back(status.bound);
+      }
+      bool slip = false;
+      if (q.compid == "t5-t9" && q.kind != GuidedQuestion::Kind::check)
+        slip = on_pair++ < c.slips_on_pair;
+      guided->answer(q.leftid, q.rightid, truth(q.leftid, q.rightid, slip));
+      ASSERT_LE(++questions, 20);
+    }
+    EXPECT_EQ(reasked, c.reasked);
+    // While the cycle is asked about, the last times are counted too.
+    ASSERT_GE(bounds.size(), 3U);
+    EXPECT_GE(bounds[2], static_cast<int64_t>(bounds.size() - 2));
+    const GuidedStatus done = guided->status();
+    EXPECT_FALSE(done.question);
+    EXPECT_EQ(done.undecided, 0);
+    const int triads = editor->consistency("c1").triads;
+    EXPECT_GE(triads, c.triads_at_least);
+    EXPECT_LE(triads, c.triads_at_most);
+    EXPECT_EQ(wrong_and_open(), std::make_pair(c.wrong, 0));
   }
-  EXPECT_EQ(reasked, (std::vector<std::string>{"t5-t9", "t6-t9", "t5-t6"}));
-  const GuidedStatus done = guided->status();
-  EXPECT_FALSE(done.question);
-  EXPECT_EQ(done.undecided, 0);
-  EXPECT_GE(editor->consistency("c1").triads, 1);
-  EXPECT_EQ(wrong_and_open(), std::make_pair(1, 0));
 }
 
 TEST_F(ComparisonGuideTest, BoundIsTrueAndNeverRisesAfterAgreeingAnswersWithPairsSetAside) {
