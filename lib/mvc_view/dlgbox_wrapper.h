@@ -84,8 +84,7 @@ class DlgboxWrapper {
   // Through the host: "{dlgbox_type} \"{title}\" is open and no answer was queued", or,
   // with the queued answer `refused` that the dialog cannot take, "... is open and cannot
   // take the queued answer {refused}".
-  void _tell_driver(const std::string& dlgbox_type, const std::string& title,
-                    const Json* refused);
+  void _tell_driver(const std::string& dlgbox_type, const std::string& title, const Json* refused);
   std::string _tell_error(const tk::Widget& parent, const std::string& operation, bool overlay,
                           const std::string& title, const std::string& message);
   bool _ask(const tk::Widget& parent, const std::string& operation, bool overlay,
