@@ -171,8 +171,11 @@ void View::_bind_shortcuts() {
     _file_menu.call({"entryconfigure", label, "-accelerator", shortcut.accelerator});
     const std::string command = interp.add_command(
         [this, label] {
-          if (_file_menu.call({"entrycget", label, "-state"}) == "normal")
-            _file_menu.call({"invoke", label});
+          // Ctrl+S on a document that has no name of its own yet asks for one, as Save As.
+          const std::string entry =
+              label == "Save" && _model.curr_file && _is_untitled() ? "Save As..." : label;
+          if (_file_menu.call({"entrycget", entry, "-state"}) == "normal")
+            _file_menu.call({"invoke", entry});
         },
         _file_menu.path());
     for (const char* sequence : shortcut.sequences) interp.call({"bind", ".", sequence, command});

@@ -132,8 +132,15 @@ std::string DlgboxWrapper::file_open(const tk::Widget& parent) {
 
 std::string DlgboxWrapper::file_saveas(const tk::Widget& parent) {
   const std::string types = tk::script({tk::script({"JSON Files", "*.json"})});
+  // Offers the document's own name in its own folder ("untitled.json" while it has none).
+  const std::string name = _curr_file();
+  const std::filesystem::path document = name.empty()
+                                             ? std::filesystem::current_path() / "untitled.json"
+                                             : std::filesystem::absolute(name);
+  const std::string offered = document.filename().string();
   return _ask_file(parent, "file_saveas", "asksaveasfilename",
-                   {"tk_getSaveFile", "-filetypes", types, "-defaultextension", ".json"});
+                   {"tk_getSaveFile", "-filetypes", types, "-defaultextension", ".json",
+                    "-initialdir", document.parent_path().string(), "-initialfile", offered});
 }
 
 std::string DlgboxWrapper::file_export(const tk::Widget& parent) {

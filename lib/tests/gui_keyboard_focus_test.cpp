@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "model.h"
 #include "support/screen_fixture.h"
 #include "view.h"
@@ -229,6 +231,58 @@ TEST_F(KeyboardFocusTest, FileShortcutsShowInTheMenuAndRunTheirEntriesOnlyWhileE
   queue_answer("ok", true);
   press(".", "<Control-Key-q>");
   EXPECT_EQ(interp->call({"info", "commands", "."}), "");
+}
+
+// Ctrl+S on a document without a name of its own asks for one (Save As), whether or not
+// it has changes; on a named one it saves in place.
+TEST_F(KeyboardFocusTest, CtrlSOnAnUntitledDocumentAsksForANameAndSavesThere) {
+  start_app();
+  press(".", "<Control-Key-n>");
+  ASSERT_EQ(curr_file_text(), "*untitled.json");
+  dialog_events();
+
+  queue_answer("c.json", true);
+  press(".", "<Control-Key-s>");
+  EXPECT_EQ(dialog_events(),
+            Json::parse(R"([{"dlgbox_type": "asksaveasfilename", "dlgbox_btn": "c.json"}])"));
+  EXPECT_EQ(curr_file_text(), "c.json");
+  EXPECT_TRUE(file_exists("c.json"));
+  EXPECT_FALSE(model().needs_save());
+
+  model().tasks.add("alpha");
+  press(".", "<Control-Key-s>");
+  EXPECT_EQ(dialog_events(), Json::array());
+  EXPECT_FALSE(model().needs_save());
+  EXPECT_NE(read_file("c.json").find("alpha"), std::string::npos);
+}
+
+// Save As shows Tk's chooser with the document's own name in its own folder, and
+// "untitled.json" in the working folder for a new document.
+TEST_F(KeyboardFocusTest, SaveAsOffersTheDocumentsNameInItsFolder) {
+  std::filesystem::create_directories("sub");
+  write_file("sub/d.json", document({"alpha"}));
+  start_app();
+  const auto offered = [&] {
+    std::pair<std::string, std::string> seen;
+    interp->after(200, [&] {
+      const std::string dialog = ".__tk_filedialog";
+      seen = {interp->call({dialog + ".contents.f2.ent", "get"}),
+              interp->call({"set", "::tk::dialog::file::__tk_filedialog(selectPath)"})};
+      interp->call({dialog + ".contents.f2.cancel", "invoke"});
+    });
+    view().file_saveas();
+    return seen;
+  };
+  press(".", "<Control-Key-n>");
+  EXPECT_EQ(offered(),
+            std::make_pair(std::string("untitled.json"), std::filesystem::current_path().string()));
+  queue_answer("ok", true);  // closes the untitled document without saving
+  press(".", "<Control-Key-w>");
+  queue_answer("sub/d.json", true);
+  press(".", "<Control-Key-o>");
+  ASSERT_EQ(curr_file_text(), "sub/d.json");
+  EXPECT_EQ(offered(), std::make_pair(std::string("d.json"),
+                                      (std::filesystem::current_path() / "sub").string()));
 }
 
 }  // namespace
