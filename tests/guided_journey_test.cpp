@@ -81,13 +81,7 @@ TEST_F(GuidedJourney, PersonAnswersFromThePanelUntilEveryPairIsDecided) {
   ASSERT_FALSE(menu({"File", "Save"}).failed());
   const Json stored = saved()["comps"]["c1"];
   ASSERT_EQ(stored.size(), 66U);
-  for (const auto& [compid, result] : stored.items()) {
-    const auto dash = compid.find('-');
-    const std::string left = names[std::stoul(compid.substr(1, dash - 1)) - 1];
-    const std::string right = names[std::stoul(compid.substr(dash + 2)) - 1];
-    ASSERT_TRUE(result.is_number_integer()) << compid;
-    EXPECT_EQ(result.get<int>(), rank[left] < rank[right] ? 1 : 0) << compid;
-  }
+  expect_pairs_follow(stored, names, rank);
 }
 
 }  // namespace

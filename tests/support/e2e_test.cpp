@@ -108,4 +108,18 @@ std::vector<std::string> E2eTest::dialogs_taken() {
   return taken;
 }
 
+void E2eTest::expect_pairs_follow(const Json& stored, const std::vector<std::string>& names,
+                                  const std::map<std::string, int>& rank) {
+  for (const auto& [compid, result] : stored.items()) {
+    const auto dash = compid.find('-');
+    const std::string left = names[std::stoul(compid.substr(1, dash - 1)) - 1];
+    const std::string right = names[std::stoul(compid.substr(dash + 2)) - 1];
+    if (!result.is_number_integer()) {
+      ADD_FAILURE() << compid << " is not decided";
+      continue;
+    }
+    EXPECT_EQ(result.get<int>(), rank.at(left) < rank.at(right) ? 1 : 0) << compid;
+  }
+}
+
 }  // namespace ordinex::e2e

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "gantrel/harness/gantrel_harness.h"
 #include "name_paths.h"
@@ -39,6 +41,11 @@ class E2eTest : public ::testing::Test {
   gantrel::AckNak menu(const NamePath& menu_path);
 
   void save_picture();
+
+  // Every stored pair of one criterion ("t{i}-t{j}": 1 when the left task is better) follows
+  // the hidden order `rank` (0 best) of the task names, task t{k} being names[k - 1].
+  static void expect_pairs_follow(const Json& stored, const std::vector<std::string>& names,
+                                  const std::map<std::string, int>& rank);
 
   // Queues one dialog answer; returns the number of answers queued afterwards.
   int queue_answer(const Json& dlgbox_btn, bool clear = false);
