@@ -55,8 +55,32 @@ std::string not_a_file_reason(const std::string& path) {
 Model::Model() : ModelParts([this] { _document_changed(); }) {}
 
 void Model::_document_changed() {
-  _needs_save = true;
-  if (_listener) _listener->document_changed();
+  _needs_save = !_matches_file();
+  if (!_listener) return;
+  if (_needs_save) {
+    _listener->document_changed();
+  } else {
+    _listener->document_saved();
+  }
+}
+
+Json Model::_content() const {
+  Json content = Json::object();
+  content["next_task_id"] = next_task_id();
+  content["next_crit_id"] = next_crit_id();
+  content["crits"] = crits.data();
+  content["tasks"] = tasks.data();
+  content["comps"] = comps.data();
+  return content;
+}
+
+// The cheap parts first: most changes differ there, and the comparisons are the bulk.
+bool Model::_matches_file() const {
+  if (!_file_content) return false;
+  const Json& file = *_file_content;
+  return file["next_task_id"] == next_task_id() && file["next_crit_id"] == next_crit_id() &&
+         file["crits"] == crits.data() && file["tasks"] == tasks.data() &&
+         file["comps"] == comps.data();
 }
 
 void Model::_reset_document() {
@@ -69,6 +93,7 @@ void Model::_reset_document() {
 
 void Model::clear() {
   _needs_save = false;
+  _file_content.reset();
   _curr_file.reset();
   _data_loaded = false;
   _reset_document();
@@ -77,6 +102,7 @@ void Model::clear() {
 void Model::load_new(const std::string& path) {
   ChangeSink::Operation operation(_changes);
   _curr_file = path;
+  _file_content.reset();
   _reset_document();
   operation.changed();
   operation.finish();
@@ -102,6 +128,7 @@ LoadResult Model::load_data(const std::string& path) {
   comps.set(std::move(document["comps"]));
   _task_ids.set(document["next_task_id"].get<int64_t>());
   _crit_ids.set(document["next_crit_id"].get<int64_t>());
+  _file_content = _content();
   return result;
 }
 
@@ -123,6 +150,7 @@ SaveResult Model::save_data(const std::string& path) {
     return result;
   }
   _needs_save = false;
+  _file_content = _content();
   if (_listener) _listener->document_saved();
   return result;
 }

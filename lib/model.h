@@ -1,5 +1,7 @@
 // The one open document: its criteria, tasks and comparison outcomes, the next free
-// identifier numbers, the path of its file and the mark that it has unsaved changes.
+// identifier numbers, the path of its file and the mark that it has unsaved changes. The
+// mark tells whether the document differs from what its file holds (as last read or
+// written): a change that is undone, or otherwise brought back, clears it again.
 // Reads and writes the document file and repairs a document after loading it. Every
 // operation runs on the GUI thread. Each operation that changes the document, here or in
 // a collection, sets the mark and tells the one listener start-up gives the model, once,
@@ -8,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -38,6 +41,8 @@ struct [[nodiscard]] LoadResult {
 
 class Model : public ModelParts {
  public:
+  using Json = nlohmann::ordered_json;
+
   Model();
   Model(const Model&) = delete;
   Model& operator=(const Model&) = delete;
@@ -50,7 +55,9 @@ class Model : public ModelParts {
   // listener is not told.
   void clear();
 
-  // Set by every change, cleared by a successful save_data and by clear().
+  // After every change: whether the document now differs from its file as last read or
+  // written (always, for a new document that has never been written). Cleared by a
+  // successful save_data and by clear().
   bool needs_save() const { return _needs_save; }
 
   // Starts a new document named path (an untitled name: no file exists for it yet):
@@ -93,12 +100,19 @@ class Model : public ModelParts {
  private:
   std::optional<std::string> _curr_file;
 
-  // The sink's report: sets the mark, then tells the listener.
+  // The sink's report: sets the mark (or clears it when the document is back to its
+  // file's content), then tells the listener.
   void _document_changed();
   void _reset_document();
+  // The document's content as the file holds it, to compare later states with.
+  Json _content() const;
+  bool _matches_file() const;
 
   ModelListener* _listener = nullptr;
   bool _needs_save = false;
+  // The content last read from or written to the document's file; none for a document
+  // that has no file yet (or no document).
+  std::optional<Json> _file_content;
   // True after a successful load_data: only check_and_fix reads it.
   bool _data_loaded = false;
 };

@@ -1,6 +1,7 @@
 #include "view.h"
 
 #include <algorithm>
+#include <utility>
 #include <filesystem>
 #include <vector>
 
@@ -30,6 +31,22 @@ constexpr const char* dev_mode_file = "pf_temp3.json";
 const char* tk_state(bool enabled) { return enabled ? "normal" : "disabled"; }
 
 bool is_untitled_name(const std::string& path) { return path.starts_with("untitled"); }
+
+// Told on the warning line when a shortcut's File entry is disabled.
+constexpr const char* close_first = "Close the current document first (Ctrl+W)";
+constexpr const char* no_document = "Open a document (Ctrl+O) or start a new one (Ctrl+N) first";
+constexpr const char* nothing_to_save = "Nothing to save: the document has no unsaved changes";
+
+// Widget classes whose focus ring is drawn 2 pixels wide (Tk's default is 1 on X11): the
+// classes that take the keyboard focus in this program and its dialogs.
+constexpr const char* focus_classes[] = {"Button",      "Entry",   "Spinbox",   "Scrollbar",
+                                         "Checkbutton", "Listbox", "Menubutton"};
+
+// Classes that Enter presses while they have the focus, as Space does.
+bool pressed_by_enter(const std::string& widget_class) {
+  return widget_class == "Button" || widget_class == "Checkbutton" ||
+         widget_class == "Radiobutton";
+}
 
 // Told on the warning line after a load that kept answers stored under reversed names.
 std::string carried_over_message(int count) {
@@ -76,6 +93,10 @@ void View::_build_root() {
   _agent->set_window(_root);
   _agent->set_name(_root, "root");
   auto& interp = tk::Interp::get();
+  // Before any other widget is made: every focus ring is wide enough to be seen.
+  for (const char* widget_class : focus_classes)
+    interp.call({"option", "add", std::string("*") + widget_class + ".highlightThickness", "2",
+                 "widgetDefault"});
   interp.call(
       {"wm", "title", ".", std::string("ordinex: sort choices by criteria ") + Constants::version});
   interp.call({"wm", "resizable", ".", "1", "1"});
@@ -131,7 +152,9 @@ void View::_build_menus() {
 
 void View::_build_file_menu() {
   _file_menu = tk::Widget::create("menu", _menubar, {"-tearoff", "0"}, "file");
-  _menubar.call({"add", "cascade", "-label", "File", "-menu", _file_menu.path()});
+  // Underlined first letters: Alt+F and Alt+O open the menus (Tk's own menu traversal).
+  _menubar.call(
+      {"add", "cascade", "-label", "File", "-underline", "0", "-menu", _file_menu.path()});
   _add_menu_command(_file_menu, "New", [this] { file_new(); });
   _rebuild_recent_menu();
   _add_menu_command(_file_menu, "Open...", [this] { file_open(); });
@@ -146,8 +169,9 @@ void View::_build_file_menu() {
   _bind_shortcuts();
 }
 
-// Each shortcut invokes its File menu entry, so it does exactly what the entry does and
-// nothing while the entry is disabled. The keys are bound to the main window's own bind
+// Each shortcut invokes its File menu entry, so it does exactly what the entry does; while
+// the entry is disabled the warning line says what to do instead. The keys are bound to
+// the main window's own bind
 // tag ("."), which every widget of the window carries after its class: an entry's own
 // editing keys run first, and dialogs (other windows) do not see the shortcuts. The
 // Caps Lock forms are bound as Tk binds its own Control keys.
@@ -174,17 +198,66 @@ void View::_bind_shortcuts() {
           // Ctrl+S on a document that has no name of its own yet asks for one, as Save As.
           const std::string entry =
               label == "Save" && _model.curr_file && _is_untitled() ? "Save As..." : label;
-          if (_file_menu.call({"entrycget", entry, "-state"}) == "normal")
+          if (_file_menu.call({"entrycget", entry, "-state"}) == "normal") {
             _file_menu.call({"invoke", entry});
+          } else {
+            _tell(_why_disabled(entry));
+          }
         },
         _file_menu.path());
     for (const char* sequence : shortcut.sequences) interp.call({"bind", ".", sequence, command});
   }
+  _bind_screen_keys();
+}
+
+std::string View::_why_disabled(const std::string& entry) const {
+  if (entry == "New" || entry == "Open...") return close_first;
+  if (!_model.curr_file) return no_document;
+  return entry == "Save" ? nothing_to_save : "";
+}
+
+// On the screen in view: the criteria screen's own line, else the main screen's.
+void View::_tell(const std::string& msg) {
+  if (msg.empty()) return;
+  if (_criteria_frame && _criteria_frame->shown()) {
+    _criteria_frame->show_notice(msg);
+  } else {
+    show_warning(msg);
+  }
+}
+
+// Keys of every screen, on the main window's bind tag (dialogs and the chart have windows
+// of their own): Enter presses the focused button as Space does (a widget that reads Enter
+// itself, as a name entry does, keeps it), and Escape leaves the criteria screen as its
+// Done does. The compare screen binds both for its own widgets and stops them there.
+void View::_bind_screen_keys() {
+  auto& interp = tk::Interp::get();
+  const std::string press = interp.add_command(
+      [](const tk::Args& args) {
+        if (args.empty()) return std::string();
+        auto& tcl = tk::Interp::get();
+        const std::string& widget = args[0];
+        if (tcl.call({"winfo", "exists", widget}) != "1") return std::string();
+        if (!pressed_by_enter(tcl.call({"winfo", "class", widget}))) return std::string();
+        if (tcl.call({widget, "cget", "-state"}) == "disabled") return std::string();
+        tcl.call({widget, "invoke"});
+        return std::string();
+      },
+      ".");
+  for (const char* enter : {"<Return>", "<KP_Enter>"})
+    interp.call({"bind", ".", enter, tk::script({press}) + " %W"});
+  const std::string leave = interp.add_command(
+      [this] {
+        if (_criteria_frame) _criteria_frame->press_done();
+      },
+      ".");
+  interp.call({"bind", ".", "<Escape>", leave});
 }
 
 void View::_build_other_menu() {
   _other_menu = tk::Widget::create("menu", _menubar, {"-tearoff", "0"}, "other");
-  _menubar.call({"add", "cascade", "-label", "Other", "-menu", _other_menu.path()});
+  _menubar.call(
+      {"add", "cascade", "-label", "Other", "-underline", "0", "-menu", _other_menu.path()});
   _add_menu_command(
       _other_menu, "Criteria...", [this] { show_criteria_frame(); }, false);
 }
@@ -301,7 +374,36 @@ void View::clear_warning() {
   if (_main_frame) _main_frame->clear_warning();
 }
 
-void View::show_main_frame() { _main_frame->show(); }
+// Back on the main screen the keys go on where the person left: on the heading of the
+// criterion just compared, else on the widget that had them before the screen was left.
+void View::show_main_frame() {
+  _main_frame->show();
+  const std::optional<std::string> heading = std::exchange(_compared_critid, std::nullopt);
+  if (heading && _main_frame->focus_heading(*heading)) return;
+  const std::string before = std::exchange(_focus_before_leaving, "");
+  auto& interp = tk::Interp::get();
+  if (!before.empty() && interp.call({"winfo", "exists", before}) == "1")
+    interp.call({"focus", before});
+}
+
+// The widget of the main screen that has the keyboard, kept while another screen shows.
+void View::_leave_main_frame() {
+  const std::string focused = tk::Interp::get().call({"focus"});
+  const std::string main = _main_frame->frame().path();
+  if (focused.starts_with(main + ".")) _focus_before_leaving = focused;
+  _main_frame->hide();
+}
+
+// After a document was loaded or made, the keyboard is in the main window on its first
+// control, however the command came (a menu, a torn-off menu, a dialog whose window took
+// the keyboard along when it went), so that no click is needed first.
+void View::_give_keyboard_to_main() {
+  auto& interp = tk::Interp::get();
+  interp.call({"update", "idletasks"});
+  std::string target = interp.call({"tk_focusNext", _main_frame->frame().path()});
+  if (target.empty() || interp.call({"winfo", "toplevel", target}) != ".") target = ".";
+  interp.call({"focus", "-force", target});
+}
 
 void View::update_results() { _main_frame->update_results(); }
 
@@ -361,6 +463,7 @@ void View::file_new() {
   _main_frame->set_file();
   _main_frame->show();
   _request_state(FileState::kModified);
+  _give_keyboard_to_main();
 }
 
 std::string View::_untitled_name() const {
@@ -416,6 +519,7 @@ void View::_load_path(const std::string& path) {
   _main_frame->set_file();
   const int carried = _model.comps.carried_over();
   if (carried > 0) show_warning(carried_over_message(carried));
+  _give_keyboard_to_main();
 }
 
 void View::_update_recent(const std::string& path) {
@@ -474,7 +578,7 @@ void View::file_exit() {
 
 void View::show_criteria_frame() {
   _take_down_compare();
-  _main_frame->hide();
+  _leave_main_frame();
   if (!_criteria_frame) {
     _criteria_frame = std::make_unique<FrameCriteria>(_model, *this);
     _criteria_frame->init(_root);
@@ -483,7 +587,8 @@ void View::show_criteria_frame() {
 }
 
 void View::show_compare_frame(const std::string& critid) {
-  _main_frame->hide();
+  _leave_main_frame();
+  _compared_critid = critid;
   if (!_compare_frame) {
     _compare_frame = std::make_unique<FrameCompare>(_root, _model, *this);
     _compare_frame->init(critid);
@@ -514,6 +619,7 @@ bool View::_may_leave_document(Leaving how) {
 
 void View::_close_document() {
   _take_down_compare();
+  _focus_before_leaving.clear();
   _model.clear();
   _main_frame->set_file();
   _main_frame->clear_results();
@@ -522,8 +628,11 @@ void View::_close_document() {
   _request_state(FileState::kClosed);
 }
 
+// The compare screen goes without Done (Close, New, Criteria...): the way back is then
+// no longer to its heading.
 void View::_take_down_compare() {
   if (_compare_frame) _compare_frame->hide();
+  _compared_critid.reset();
 }
 
 bool View::_save_document() {

@@ -104,6 +104,13 @@ class View : public ScreenHost, private AutomationNames, private DialogHost {
   void _build_file_menu();
   void _build_other_menu();
   void _bind_shortcuts();
+  void _bind_screen_keys();
+  // Why a File entry is disabled, as its shortcut tells it; "" when no reason is known.
+  std::string _why_disabled(const std::string& entry) const;
+  // A message on the warning line of the screen in view.
+  void _tell(const std::string& msg);
+  void _leave_main_frame();
+  void _give_keyboard_to_main();
   void _add_menu_command(const tk::Widget& menu, const std::string& label,
                          std::function<void()> action, bool enabled = true);
   void _rebuild_recent_menu();
@@ -151,6 +158,10 @@ class View : public ScreenHost, private AutomationNames, private DialogHost {
   // they stay the modified ones (Save offered) until it is closed.
   FileState _menus = FileState::kClosed;
   bool _reporting_error = false;
+  // Where the keyboard goes back to on the main screen: the heading of the criterion last
+  // compared, else the widget that had the focus when the main screen was left.
+  std::optional<std::string> _compared_critid;
+  std::string _focus_before_leaving;
   bool _placed_on_screen = false;  // the first showing has been checked against the screen
 };
 

@@ -12,7 +12,8 @@ class ModelListener {
   virtual ~ModelListener() = default;
   // After a model operation has finished changing the document: needs_save() is true.
   virtual void document_changed() = 0;
-  // After the document was written: needs_save() is false.
+  // After the document was written, or after a change brought it back to what its file
+  // holds (an undo, say): needs_save() is false.
   virtual void document_saved() = 0;
 };
 

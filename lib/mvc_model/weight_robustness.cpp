@@ -74,12 +74,15 @@ class Scorer {
     return next < _thresholds.size() ? _thresholds[next] : std::numeric_limits<double>::infinity();
   }
 
-  // True when, under the setting, no task scores higher than task 0.
-  bool first_is_first(const int* setting) {
+  // True when, under the setting, no task scores higher than any task of the group (the
+  // tasks sharing first place now, task 0 alone when it leads): they are all first.
+  bool group_is_first(const int* setting, const std::vector<int>& group) {
     compute_sums(setting);
-    const double bar = beats(score(_sums[0]));
+    double lowest = std::numeric_limits<double>::infinity();
+    for (int t : group) lowest = std::min(lowest, _sums[t]);
+    const double bar = beats(score(lowest));
     double highest = -1.0;
-    for (int t = 1; t < _n; ++t) highest = std::max(highest, _sums[t]);
+    for (int t = 0; t < _n; ++t) highest = std::max(highest, _sums[t]);
     return highest < bar;
   }
 
@@ -149,6 +152,34 @@ bool for_each_setting(int m, const std::atomic<bool>* cancel, Visit visit) {
   }
 }
 
+// The tasks that share the highest overall score under the current weights, in the
+// input's order.
+std::vector<int> top_group(const RobustnessInput& input) {
+  const std::vector<int> scores = WeightRobustness::overall_scores(input, input.rawranks);
+  const int top = *std::max_element(scores.begin(), scores.end());
+  std::vector<int> group;
+  for (int t = 0; t < static_cast<int>(scores.size()); ++t)
+    if (scores[t] == top) group.push_back(t);
+  return group;
+}
+
+// "A", "A and B", "A, B and C".
+std::string names_joined(const RobustnessInput& input, const std::vector<int>& group) {
+  std::string text;
+  for (size_t i = 0; i < group.size(); ++i) {
+    if (i > 0) text += i + 1 == group.size() ? " and " : ", ";
+    text += input.task_names[group[i]];
+  }
+  return text;
+}
+
+bool any_pair_decided(const RobustnessInput& input) {
+  for (const auto& wins : input.wins)
+    for (int w : wins)
+      if (w > 0) return true;
+  return false;
+}
+
 int64_t settings_counted(int m) {
   if (WeightRobustness::sampled(m)) return WeightRobustness::kSampleSize;
   int64_t total = 1;
@@ -156,7 +187,7 @@ int64_t settings_counted(int m) {
   return total;
 }
 
-std::string flip_line(const RobustnessInput& input, Scorer& scorer) {
+std::string flip_line(const RobustnessInput& input, Scorer& scorer, const std::vector<int>& top) {
   struct Change {
     int distance;
     int crit;
@@ -173,7 +204,7 @@ std::string flip_line(const RobustnessInput& input, Scorer& scorer) {
   std::vector<int> setting = input.rawranks;
   for (const Change& change : changes) {
     setting[change.crit] = change.to;
-    const bool holds = scorer.first_is_first(setting.data());
+    const bool holds = scorer.group_is_first(setting.data(), top);
     setting[change.crit] = input.rawranks[change.crit];
     if (!holds) {
       return "Smallest change that alters the winner: " + input.crit_names[change.crit] + " from " +
@@ -210,17 +241,22 @@ int64_t WeightRobustness::work(const RobustnessInput& input) {
 std::optional<WeightRobustness::Lines> WeightRobustness::lines(const RobustnessInput& input,
                                                                const std::atomic<bool>* cancel) {
   if (!rankable(input)) return Lines{};
+  // Every score is 0 until a pair is decided: any claim about first place would be empty.
+  if (!any_pair_decided(input)) return Lines{kNothingCompared, ""};
   Scorer scorer(input);
   const int m = static_cast<int>(input.crit_names.size());
+  const std::vector<int> top = top_group(input);
   int64_t first = 0;
   const bool done = for_each_setting(m, cancel, [&](const int* setting) {
-    if (scorer.first_is_first(setting)) ++first;
+    if (scorer.group_is_first(setting, top)) ++first;
   });
   if (!done) return std::nullopt;
   Lines lines;
-  lines.robust = input.task_names[0] + " is first under " + (sampled(m) ? "about " : "") +
-                 percent_text(first, settings_counted(m)) + "% of weight settings";
-  lines.flip = flip_line(input, scorer);
+  lines.robust = names_joined(input, top) +
+                 (top.size() == 1 ? " is first under " : " share first place under ") +
+                 (sampled(m) ? "about " : "") + percent_text(first, settings_counted(m)) +
+                 "% of weight settings";
+  lines.flip = flip_line(input, scorer, top);
   return lines;
 }
 

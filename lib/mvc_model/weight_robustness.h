@@ -2,11 +2,13 @@
 // weight from 1 to 5; under a setting the normalised weights are recalculated and rounded
 // to 2 decimals and every task's overall score is computed exactly as the task table
 // computes it. From that:
-//   - the share of settings under which the table's first task is first (no task scores
-//     higher; a shared top counts): every setting up to kMaxCountedCriteria criteria, a
-//     fixed-seed uniform sample of kSampleSize settings beyond;
+//   - the share of settings under which the task with the highest score now is first (no
+//     task scores higher; a shared top counts), or, when several tasks share the highest
+//     score now, under which all of them are first together: every setting up to
+//     kMaxCountedCriteria criteria, a fixed-seed uniform sample of kSampleSize settings
+//     beyond; before any pair is decided (every score 0) only kNothingCompared is said;
 //   - the smallest change of one criterion's raw weight under which some task scores higher
-//     than the first task (smallest |b - a|, then criteria order, then smaller b);
+//     than one of those first tasks (smallest |b - a|, then criteria order, then smaller b);
 //   - per task: the share of settings under which it is first, its best and worst place.
 // Works on a snapshot of plain data (RobustnessInput), so it runs on any thread; a cancel
 // flag stops a long count early.
@@ -37,8 +39,11 @@ class WeightRobustness {
   // The sample is drawn with std::mt19937 seeded with kSampleSeed; each raw weight is
   // 1 + x % 5 for the next draw x, draws equal to 2^32 - 1 rejected (exactly uniform).
   static constexpr uint32_t kSampleSeed = 24u;
+  // The only line while no pair of any criterion is decided.
+  static constexpr const char* kNothingCompared = "Compare the tasks to see how sure the ranking is";
 
-  // The two texts under the task table; both empty when there is nothing to rank.
+  // The two texts under the task table; both empty when there is nothing to rank, the
+  // second empty while nothing is compared.
   struct Lines {
     std::string robust;
     std::string flip;

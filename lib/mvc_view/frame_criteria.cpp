@@ -103,6 +103,14 @@ void FrameCriteria::on_done() {
   leave();
 }
 
+bool FrameCriteria::shown() const {
+  return _frame.valid() && _frame.exists() && _frame.winfo_int("ismapped") != 0;
+}
+
+void FrameCriteria::press_done() {
+  if (shown() && _done.cget("-state") == "normal") _done.call({"invoke"});
+}
+
 void FrameCriteria::leave() {
   _frame.pack_forget();
   _host.show_main_frame();

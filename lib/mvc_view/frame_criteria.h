@@ -44,6 +44,11 @@ class FrameCriteria {
   void on_add();
 
   const tk::Widget& frame() const { return _frame; }
+  // Whether the screen is in view.
+  bool shown() const;
+  // Escape: what pressing Done does, and nothing while Done is disabled (a field holds a
+  // value that cannot be taken).
+  void press_done();
 
   // "new" and the next criterion number, with "*" appended while a criterion has that name.
   std::string new_crit_name() const;

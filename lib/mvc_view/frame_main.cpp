@@ -95,6 +95,10 @@ void FrameMain::update_results() {
   if (_results) _results->update();
 }
 
+bool FrameMain::focus_heading(const std::string& critid) {
+  return _results && _results->focus_heading(critid);
+}
+
 void FrameMain::show_path() {
   if (!_curr_file.valid()) return;
   const auto& path = _model.curr_file;

@@ -42,6 +42,8 @@ class FrameMain {
   // Brings the results area up to date; only called while one exists.
   void update_results();
 
+  // Gives the criterion's heading the keyboard focus; false while no heading shows it.
+  bool focus_heading(const std::string& critid);
   const tk::Widget& frame() const { return _frame; }
 
  private:

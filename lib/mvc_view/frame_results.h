@@ -47,6 +47,10 @@ class FrameResults {
   std::vector<std::string> task_order() const;
 
   const tk::Widget& frame() const { return _frame; }
+  // Gives the criterion's heading in the task table the keyboard focus; false without one.
+  bool focus_heading(const std::string& critid) {
+    return _task_table && _task_table->focus_heading(critid);
+  }
   // Chart... button: opens the chart window, or raises it when open.
   void on_chart();
 

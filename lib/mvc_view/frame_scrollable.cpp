@@ -38,7 +38,7 @@ std::string fraction(double value) { return std::to_string(std::clamp(value, 0.0
 RowScroller::RowScroller(const tk::Widget& scrollbar_parent) {
   // Tab reaches the scroll bar (its arrow keys scroll): it shows a ring when focused.
   _scrollbar = tk::Widget::create("scrollbar", scrollbar_parent,
-                                  {"-orient", "vertical", "-highlightthickness", "1"}, "vsb");
+                                  {"-orient", "vertical", "-highlightthickness", "2"}, "vsb");
   auto& interp = tk::Interp::get();
   _command = interp.add_command(
       [this](const tk::Args& args) {
@@ -51,6 +51,7 @@ RowScroller::RowScroller(const tk::Widget& scrollbar_parent) {
         if (what == "home") scroll_to(0);
         if (what == "end") scroll_to(_count);
         if (what == "side" && args.size() > 1 && _sideways) _sideways(to_int(args[1]));
+        if (what == "focus" && args.size() > 1 && _on_focus) _on_focus(args[1]);
         return std::string();
       },
       _scrollbar.path());
@@ -66,7 +67,7 @@ RowScroller::~RowScroller() {
   auto& interp = tk::Interp::get();
   for (const char* sequence :
        {"<Button-4>", "<Button-5>", "<MouseWheel>", "<Shift-Button-4>", "<Shift-Button-5>",
-        "<Prior>", "<Next>", "<Home>", "<End>", "<Control-Home>", "<Control-End>"})
+        "<Prior>", "<Next>", "<Home>", "<End>", "<Control-Home>", "<Control-End>", "<FocusIn>"})
     interp.try_call({"bind", _tag, sequence, ""});
   interp.delete_command(_command);
 }
@@ -89,6 +90,7 @@ void RowScroller::bind_tag() {
   bind("<End>", {"end"});
   bind("<Control-Home>", {"home"});
   bind("<Control-End>", {"end"});
+  interp.call({"bind", _tag, "<FocusIn>", tk::script({_command, "focus"}) + " %W"});
 }
 
 // Plain Home/End stop there; Control-Home/End, which the plain patterns would match too,
@@ -196,6 +198,7 @@ TableViewport::TableViewport(const tk::Widget& table_frame, const tk::Widget& sc
       _scroller(scrollbar_parent),
       _scrollbar_parent(scrollbar_parent) {
   _scroller.set_layout([this] { grid_in_view(); });
+  _scroller.set_on_focus([this](const std::string& widget) { bring_into_view(widget); });
   _scroller.take_events(_table);
   // Before the first layout the frame's height is unknown: the window's height is a guess.
   int root_height = tk::Widget::root().winfo_int("height");
@@ -216,7 +219,7 @@ TableViewport::TableViewport(const tk::Widget& table_frame, const tk::Widget& sc
 void TableViewport::scroll_sideways_after(int fixed) {
   _columns.fixed = fixed;
   _xscrollbar = tk::Widget::create("scrollbar", _scrollbar_parent,
-                                   {"-orient", "horizontal", "-highlightthickness", "1"}, "hsb");
+                                   {"-orient", "horizontal", "-highlightthickness", "2"}, "hsb");
   const std::string command = tk::Interp::get().add_command(
       [this](const tk::Args& args) {
         on_xscroll(args);
@@ -305,6 +308,40 @@ void TableViewport::refresh() {
   _scroller.set_count(static_cast<int>(rows.size()) - 1);
   if (_row_height > 0) _scroller.set_capacity((_frame_height - _title_height) / _row_height);
   grid_in_view();
+}
+
+// A cell that takes the keyboard focus is shown first: its row among the rows in view,
+// its column among the columns in view, and its row moved up while the window cuts it off
+// at the bottom (the table frame may be given less room than it asked for).
+void TableViewport::bring_into_view(const std::string& widget) {
+  const auto rows = _rows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& cells = rows[i]->cells();
+    for (size_t col = 0; col < cells.size(); ++col) {
+      if (cells[col].widget.path() != widget) continue;
+      if (_columns.fixed >= 0 && static_cast<int>(col) >= _columns.fixed) {
+        const int scrolled = static_cast<int>(col) - _columns.fixed;
+        if (scrolled < _columns.first) scroll_columns_to(scrolled);
+        else if (scrolled >= _columns.first + _columns.count)
+          scroll_columns_to(scrolled - std::max(_columns.count, 1) + 1);
+      }
+      if (i == 0) return;  // the title row is always in view
+      see(static_cast<int>(i) - 1);
+      reveal_below_window(cells[col].widget, static_cast<int>(i) - 1);
+      return;
+    }
+  }
+}
+
+void TableViewport::reveal_below_window(const tk::Widget& cell, int index) {
+  tk::Interp::get().call({"update", "idletasks"});
+  if (!cell.exists() || cell.winfo_int("ismapped") == 0 || _row_height <= 0) return;
+  const tk::Widget top(tk::Interp::get().call({"winfo", "toplevel", cell.path()}));
+  const int bottom = cell.winfo_int("rooty") + cell.winfo_int("height");
+  const int window_bottom = top.winfo_int("rooty") + top.winfo_int("height");
+  if (bottom <= window_bottom) return;
+  const int rows = (bottom - window_bottom + _row_height - 1) / _row_height;
+  _scroller.scroll_to(std::min(_scroller.first() + rows, index));
 }
 
 bool TableViewport::see_row(int n) {

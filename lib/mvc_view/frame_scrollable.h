@@ -45,6 +45,10 @@ class RowScroller {
   void set_layout(std::function<void()> layout) { _layout = std::move(layout); }
   // Horizontal wheel (Shift + wheel) and keys go here when set: units of about 20 px.
   void set_sideways(std::function<void(int units)> sideways) { _sideways = std::move(sideways); }
+  // Told of every widget of the list that takes the keyboard focus (its path).
+  void set_on_focus(std::function<void(const std::string& widget)> on_focus) {
+    _on_focus = std::move(on_focus);
+  }
 
   // The number of rows of the list and the number that fit in view. Both keep first()
   // within bounds and lay out again when what is shown changes.
@@ -86,6 +90,7 @@ class RowScroller {
   std::string _command;  // C++ command behind the tag's bindings
   std::function<void()> _layout;
   std::function<void(int)> _sideways;
+  std::function<void(const std::string&)> _on_focus;
   int _count = 0;
   int _capacity = 1;
   int _first = 0;
@@ -133,6 +138,8 @@ class TableViewport {
   void scroll_columns_to(int first);
 
  private:
+  void bring_into_view(const std::string& widget);
+  void reveal_below_window(const tk::Widget& cell, int index);
   void fit_columns();
   void show_xscrollbar();
   void on_xscroll(const tk::Args& args);

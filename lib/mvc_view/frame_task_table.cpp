@@ -1,6 +1,7 @@
 #include "mvc_view/frame_task_table.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "model.h"
 #include "mvc_view/dlgbox_wrapper.h"
@@ -175,7 +176,37 @@ tk::Widget TitleRow::make_heading(int col) {
       {"-height", "1", "-font", ScreenHost::title_font, "-justify", "center"}, "h");
   heading.set_command([this, path = heading.path()] { on_heading_pressed(path); });
   _table.names().set_name(heading, "task-crit-" + std::to_string(col - crit_start));
+  add_focus_ring(heading);
   return heading;
+}
+
+// A heading's own highlight border shows whether its pairs are done (red or light green),
+// focused or not; the focus shows as a ring of its own around that border, placed over
+// the heading's neighbours while the heading has the keyboard.
+void TitleRow::add_focus_ring(const tk::Widget& heading) {
+  const int width = std::max(2, std::stoi(heading.cget("-highlightthickness")));
+  auto ring =
+      tk::Widget::create("frame", _table_frame, {"-background", "black", "-borderwidth", "0"}, "r");
+  heading.bind("<FocusIn>", [heading, ring, width](const tk::Args&) {
+    if (!ring.exists()) return std::string();
+    auto& interp = tk::Interp::get();
+    const std::string w = std::to_string(width);
+    const std::string twice = std::to_string(2 * width);
+    interp.call({"place", ring.path(), "-in", heading.path(), "-bordermode", "outside", "-x",
+                 "-" + w, "-y", "-" + w, "-relwidth", "1", "-relheight", "1", "-width", twice,
+                 "-height", twice});
+    interp.call({"raise", ring.path()});
+    interp.call({"raise", heading.path()});
+    return std::string();
+  });
+  heading.bind("<FocusOut>", [ring](const tk::Args&) {
+    if (ring.exists()) tk::Interp::get().call({"place", "forget", ring.path()});
+    return std::string();
+  });
+  heading.bind("<Destroy>", [ring](const tk::Args&) {
+    if (ring.exists()) tk::Interp::get().call({"destroy", ring.path()});
+    return std::string();
+  });
 }
 
 void TitleRow::add_new_crit(int posn, const std::string& /*crit*/) {
@@ -303,11 +334,39 @@ void FrameTaskTable::refresh_scores() {
   }
 }
 
+// Rows with equal scores stand in the document's task order, whatever order earlier
+// redraws left them in: the same document always shows the same table, also after it was
+// saved and opened again.
 void FrameTaskTable::redraw() {
   label_headings();
+  put_rows_in_task_order();
   sort_rows_by_key(_table);
   _viewport->refresh();
   notify_change();
+}
+
+bool FrameTaskTable::focus_heading(const std::string& critid) {
+  if (!_title) return false;
+  for (const auto& cell : _title->cells()) {
+    if (cell.critid != critid || !cell.widget.exists()) continue;
+    tk::Interp::get().call({"focus", cell.widget.path()});
+    return true;
+  }
+  return false;
+}
+
+void FrameTaskTable::put_rows_in_task_order() {
+  std::unordered_map<std::string, size_t> position;
+  const auto ids = _model.tasks.ids();
+  for (size_t i = 0; i < ids.size(); ++i) position.emplace(ids[i], i);
+  auto place = [&](const std::unique_ptr<TaskTableRow>& row) {
+    const auto* task = dynamic_cast<const TaskRow*>(row.get());
+    if (!task) return size_t{0};  // the title row, first in any case
+    const auto found = position.find(task->taskid());
+    return found == position.end() ? ids.size() + 1 : found->second + 1;
+  };
+  std::stable_sort(_table.begin(), _table.end(),
+                   [&](const auto& a, const auto& b) { return place(a) < place(b); });
 }
 
 // Headings are labelled by position from the model: "lightgreen" once every pair of the
@@ -320,8 +379,9 @@ void FrameTaskTable::label_headings() {
     if (i >= ids.size()) continue;
     cells[p].critid = ids[i];
     bool all_decided = _model.comps.comps_are_done(ids[i]).first == 0;
+    const char* status = all_decided ? "lightgreen" : "red";
     cells[p].widget.configure({"-text", _model.crits.name_for(ids[i]), "-highlightbackground",
-                               all_decided ? "lightgreen" : "red"});
+                               status, "-highlightcolor", status});
   }
 }
 

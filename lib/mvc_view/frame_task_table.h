@@ -70,6 +70,7 @@ class TitleRow : public TaskTableRow {
 
  private:
   tk::Widget make_heading(int col);
+  void add_focus_ring(const tk::Widget& heading);
   void on_heading_pressed(const std::string& path) const;
 };
 
@@ -92,6 +93,8 @@ class FrameTaskTable : public RowTable<TaskTableRow> {
   // Brings the criterion columns in step with the model, then refreshes and redraws.
   void update_criteria();
 
+  // Gives the criterion's heading the keyboard focus; false when no heading shows it.
+  bool focus_heading(const std::string& critid);
   // The task identifiers of the rows as the last redraw ordered them, top to bottom.
   std::vector<std::string> task_order() const;
   // The main window's warning line, used by the rows' name checks.
@@ -113,6 +116,7 @@ class FrameTaskTable : public RowTable<TaskTableRow> {
  private:
   void refresh_scores();
   void redraw();
+  void put_rows_in_task_order();
   void label_headings();
   void insert_column(int posn, const std::string& critid);
   void delete_column(int posn);

@@ -25,7 +25,24 @@ class KeyboardFocusTest : public ScreenFixture {
     interp->call({"event", "generate", widget, sequence});
     interp->update();
   }
+  // Presses sequence in the widget that has the keyboard, as a person's key goes there.
+  void press_in_focus(const std::string& sequence) {
+    const std::string target = focus();
+    ASSERT_FALSE(target.empty()) << "no widget of the program has the keyboard";
+    interp->call({"event", "generate", target, sequence});
+    interp->update();
+  }
   std::string file_menu() const { return view().file_menu().path(); }
+  bool mapped(const std::string& widget) {
+    return interp->call({"winfo", "ismapped", widget}) == "1";
+  }
+  // The task names of the task table, top to bottom.
+  std::vector<std::string> table_names() {
+    std::vector<std::string> names;
+    const auto rows = rows_of({"main", "results", "tasktable"});
+    for (size_t r = 1; r < rows.size(); ++r) names.push_back(rows[r].at(1));
+    return names;
+  }
   std::string focus() { return interp->call({"focus"}); }
   std::string parent_of(const std::vector<std::string>& names) {
     return interp->call({"winfo", "parent", path_of(names)});
@@ -56,14 +73,14 @@ class KeyboardFocusTest : public ScreenFixture {
     return cycle;
   }
   // Checks the Tab cycle from the first of expected against expected, both ways, and
-  // that every stop draws a focus ring.
+  // that every stop draws a focus ring at least 2 pixels wide.
   void expect_tab_order(const std::vector<std::string>& expected) {
     EXPECT_EQ(tab_cycle(expected.front()), expected);
     std::vector<std::string> backwards{expected.front()};
     backwards.insert(backwards.end(), expected.rbegin(), expected.rend() - 1);
     EXPECT_EQ(tab_cycle(expected.front(), true), backwards);
     for (const auto& w : expected)
-      EXPECT_GT(std::stoi(interp->call({w, "cget", "-highlightthickness"})), 0) << w;
+      EXPECT_GE(std::stoi(interp->call({w, "cget", "-highlightthickness"})), 2) << w;
   }
 };
 
@@ -283,6 +300,290 @@ TEST_F(KeyboardFocusTest, SaveAsOffersTheDocumentsNameInItsFolder) {
   ASSERT_EQ(curr_file_text(), "sub/d.json");
   EXPECT_EQ(offered(), std::make_pair(std::string("d.json"),
                                       (std::filesystem::current_path() / "sub").string()));
+}
+
+// Every File shortcut in every file state: what it does, and, where its entry is
+// disabled, what the warning line says instead.
+TEST_F(KeyboardFocusTest, ShortcutsInEveryFileStateDoTheirEntryOrSayWhyNot) {
+  const std::string close_first = "Close the current document first (Ctrl+W)";
+  const std::string no_document = "Open a document (Ctrl+O) or start a new one (Ctrl+N) first";
+  const std::string nothing_to_save = "Nothing to save: the document has no unsaved changes";
+  struct KeyCase {
+    const char* key;
+    std::string warning;  // expected on the main screen's warning line afterwards
+    std::string file;     // the current-file label afterwards
+    const char* dialogs;  // the dialogs raised, as the queue reports them
+  };
+  const auto run = [&](const char* state, const std::vector<KeyCase>& cases) {
+    for (const KeyCase& c : cases) {
+      SCOPED_TRACE(std::string(state) + ", " + c.key);
+      view().clear_warning();
+      press(".", c.key);
+      EXPECT_EQ(warning_text(), c.warning);
+      EXPECT_EQ(curr_file_text(), c.file);
+      EXPECT_EQ(dialog_events(), Json::parse(c.dialogs));
+    }
+  };
+  write_file("a.json", document({"alpha"}));
+  start_app();
+  run("closed", {{"<Control-Key-s>", no_document, "not selected", "[]"},
+                 {"<Control-Shift-Key-S>", no_document, "not selected", "[]"},
+                 {"<Control-Key-w>", no_document, "not selected", "[]"}});
+
+  queue_answer("a.json", true);
+  press(".", "<Control-Key-o>");
+  ASSERT_EQ(curr_file_text(), "a.json");
+  dialog_events();
+  run("open, no changes", {{"<Control-Key-n>", close_first, "a.json", "[]"},
+                           {"<Control-Key-o>", close_first, "a.json", "[]"},
+                           {"<Control-Key-s>", nothing_to_save, "a.json", "[]"}});
+
+  model().tasks.add("beta");
+  run("open, changed",
+      {{"<Control-Key-n>", close_first, "*a.json", "[]"},
+       {"<Control-Key-o>", close_first, "*a.json", "[]"},
+       {"<Control-Key-s>", "", "a.json", "[]"},
+       // Save stays offered after a save (the File menu's states), so Ctrl+S saves again.
+       {"<Control-Key-s>", "", "a.json", "[]"}});
+  EXPECT_NE(read_file("a.json").find("beta"), std::string::npos);
+
+  // On the criteria screen the screen's own line tells it; its Done stays usable.
+  menu_click({"Other", "Criteria..."});
+  const std::string done = path_of({"criteria", "criteria-done"});
+  const std::string criteria_frame = interp->call({"winfo", "parent", done});
+  press(done, "<Control-Key-n>");
+  std::string told;
+  for (const auto& child : interp->call_list({"winfo", "children", criteria_frame}))
+    if (interp->call({"winfo", "class", child}) == "Label" &&
+        interp->call({child, "cget", "-text"}) == close_first)
+      told = child;
+  EXPECT_NE(told, "") << "no line of the criteria screen says " << close_first;
+  EXPECT_EQ(interp->call({done, "cget", "-state"}), "normal");
+  click({"criteria", "criteria-done"});
+
+  queue_answer("no", true);
+  press(".", "<Control-Key-w>");
+  press(".", "<Control-Key-n>");
+  ASSERT_EQ(curr_file_text(), "*untitled.json");
+  dialog_events();
+  run("untitled", {{"<Control-Key-o>", close_first, "*untitled.json", "[]"},
+                   {"<Control-Key-n>", close_first, "*untitled.json", "[]"}});
+  queue_answer("", true);  // Ctrl+S asks for a name; cancelled
+  run("untitled",
+      {{"<Control-Key-s>", "", "*untitled.json",
+        R"([{"dlgbox_type": "asksaveasfilename", "dlgbox_btn": ""}])"}});
+}
+
+// Enter presses the focused button on the main and the criteria screens, Escape leaves
+// the criteria screen as Done does, and the menu bar's cascades have Alt mnemonics.
+TEST_F(KeyboardFocusTest, EnterPressesTheFocusedButtonEscapeLeavesAndAltOpensTheMenus) {
+  start_with({{"A"}, {{"cost", 1}, {"speed", 2}}, {}});
+  press(path_of({"main", "results", "results-add"}), "<Return>");
+  EXPECT_EQ(model().tasks.num(), 2);
+  press(path_of({"main", "results", "results-add"}), "<KP_Enter>");
+  EXPECT_EQ(model().tasks.num(), 3);
+  // Enter in a name entry is the entry's: it takes the name, it presses nothing.
+  const std::string entry = path_of({"main", "results", "tasktable", "task-name-0"});
+  press(entry, "<Return>");
+  EXPECT_EQ(model().tasks.num(), 3);
+  EXPECT_EQ(view().state(), "modified");
+
+  menu_click({"Other", "Criteria..."});
+  press(path_of({"criteria", "criteria-add"}), "<Return>");
+  EXPECT_EQ(model().crits.num(), 3);
+  const std::string done = path_of({"criteria", "criteria-done"});
+  const std::string screen = interp->call({"winfo", "parent", done});
+  // A name the table refuses (another row's) disables Done, and so Escape.
+  const std::string name = path_of({"criteria", "crittable", "crittable-name-0"});
+  interp->call({name, "delete", "0", "end"});
+  interp->call({name, "insert", "0", model().crits.name_for(model().crits.ids()[1])});
+  interp->update();
+  ASSERT_EQ(interp->call({done, "cget", "-state"}), "disabled");
+  press(name, "<Escape>");
+  EXPECT_TRUE(mapped(screen));
+  interp->call({name, "delete", "0", "end"});
+  interp->call({name, "insert", "0", "price"});
+  interp->update();
+  ASSERT_EQ(interp->call({done, "cget", "-state"}), "normal");
+  press(name, "<Escape>");
+  EXPECT_FALSE(mapped(screen));
+  EXPECT_TRUE(mapped(view().main_frame()->frame().path()));
+
+  const std::string bar = interp->call({".", "cget", "-menu"});
+  EXPECT_EQ(interp->call({bar, "entrycget", "File", "-underline"}), "0");
+  EXPECT_EQ(interp->call({bar, "entrycget", "Other", "-underline"}), "0");
+  // Alt+F posts the File menu through Tk's own menu traversal.
+  press(entry, "<Alt-Key-f>");
+  EXPECT_TRUE(mapped(file_menu()));
+  interp->call({"tk::MenuUnpost", file_menu()});
+  interp->update();
+  EXPECT_FALSE(mapped(file_menu()));
+}
+
+// Done (button or Escape) on a compare screen gives the keyboard back to the heading it
+// was opened from; the heading shows its status border and, around it, the focus ring.
+TEST_F(KeyboardFocusTest, AfterDoneTheFocusIsOnTheHeadingComeFromWithBothBorders) {
+  start_with({{"A", "B"}, {{"cost", 1}, {"speed", 1}}, {{0, "t1-t2", 1}}});
+  const std::string heading = path_of({"main", "results", "tasktable", "task-crit-1"});
+  press(heading, "<Return>");  // Enter on a heading opens its compare screen
+  ASSERT_FALSE(mapped(view().main_frame()->frame().path()));
+  press_in_focus("<Escape>");
+  ASSERT_TRUE(mapped(view().main_frame()->frame().path()));
+  EXPECT_EQ(focus(), heading);
+
+  const std::string first = path_of({"main", "results", "tasktable", "task-crit-0"});
+  press(first, "<space>");
+  click({"compare", "compare-subframe", "compare-done"});
+  EXPECT_EQ(focus(), first);
+  interp->update();
+  // cost has its only pair decided: light green, kept while focused.
+  EXPECT_EQ(option({"main", "results", "tasktable", "task-crit-0"}, "-highlightbackground"),
+            "lightgreen");
+  EXPECT_EQ(option({"main", "results", "tasktable", "task-crit-0"}, "-highlightcolor"),
+            "lightgreen");
+  EXPECT_GE(std::stoi(interp->call({first, "cget", "-highlightthickness"})), 2);
+  std::string ring;
+  for (const auto& slave : interp->call_list({"place", "slaves", first})) ring = slave;
+  ASSERT_NE(ring, "") << "no focus ring around the focused heading";
+  ASSERT_TRUE(mapped(ring));
+  const auto geometry = [&](const std::string& w) {
+    return std::vector<int>{std::stoi(interp->call({"winfo", "rootx", w})),
+                            std::stoi(interp->call({"winfo", "rooty", w})),
+                            std::stoi(interp->call({"winfo", "width", w})),
+                            std::stoi(interp->call({"winfo", "height", w}))};
+  };
+  const auto h = geometry(first);
+  const auto r = geometry(ring);
+  EXPECT_EQ(r, (std::vector<int>{h[0] - 2, h[1] - 2, h[2] + 4, h[3] + 4}));
+  interp->call({"focus", heading});
+  interp->update();
+  EXPECT_FALSE(mapped(ring)) << "the ring goes with the focus";
+}
+
+// After a document is loaded from the Recent menu, or from a torn-off copy of it that had
+// the keyboard, the keys work in the main window without a click first.
+TEST_F(KeyboardFocusTest, AfterALoadFromRecentTheKeyboardWorksWithoutAClick) {
+  write_file("a.json", document({"alpha"}));
+  write_file("b.json", document({"beta"}));
+  start_app();
+  interp->call({"wm", "geometry", ".", "+0+0"});
+  for (const char* name : {"a.json", "b.json"}) {
+    queue_answer(name, true);
+    press(".", "<Control-Key-o>");
+    queue_answer("yes", true);
+    press(".", "<Control-Key-w>");
+  }
+  ASSERT_EQ(view().state(), "closed");
+  interp->call({"focus", "-force", "."});
+  menu_click({"File", "Recent...", "a.json"});
+  ASSERT_EQ(curr_file_text(), "a.json");
+  EXPECT_EQ(focus(), path_of({"main", "results", "results-add"}));
+  press_in_focus("<Control-Key-w>");
+  ASSERT_EQ(view().state(), "closed");
+
+  // The torn-off menu is a window of its own; it has the keyboard when its entry is chosen.
+  const std::string recent = interp->call({file_menu(), "entrycget", "Recent...", "-menu"});
+  interp->call({recent, "invoke", "0"});  // the tear-off entry
+  interp->update();
+  std::string torn;
+  for (const auto& child : interp->call_list({"winfo", "children", "."}))
+    if (interp->call({"winfo", "class", child}) == "Menu" &&
+        interp->call({"winfo", "toplevel", child}) == child && mapped(child))
+      torn = child;
+  ASSERT_NE(torn, "") << "no torn-off menu";
+  interp->call({"focus", "-force", torn});
+  interp->update();
+  // Its entries: 0 is b.json (the newest after a.json was reopened), 1 is a.json.
+  interp->call({torn, "invoke", interp->call({torn, "index", "b.json"})});
+  interp->update();
+  ASSERT_EQ(curr_file_text(), "b.json");
+  EXPECT_EQ(focus(), path_of({"main", "results", "results-add"}));
+  press_in_focus("<Control-Key-w>");
+  EXPECT_EQ(view().state(), "closed");
+  interp->call({"destroy", torn});
+}
+
+// The "*" says whether the document differs from its file: undo back to what was saved
+// clears it, redo sets it again; after a further save the roles turn round.
+TEST_F(KeyboardFocusTest, TheMarkFollowsSaveChangeUndoToSavedAndRedo) {
+  start_with({{"A", "B", "C"}, {{"cost", 1}}, {}});
+  ASSERT_EQ(curr_file_text(), "doc.json");
+  click({"main", "results", "tasktable", "task-crit-0"});
+  const std::string list = focus();
+  const auto key = [&](const std::string& sequence) {
+    interp->call({"event", "generate", list, sequence});
+    interp->update();
+  };
+  key("<KeyPress-1>");  // an answer: the document differs from its file
+  EXPECT_EQ(curr_file_text(), "*doc.json");
+  key("<Control-z>");  // undone: exactly the file again
+  EXPECT_EQ(curr_file_text(), "doc.json");
+  EXPECT_FALSE(model().needs_save());
+  key("<Control-y>");
+  EXPECT_EQ(curr_file_text(), "*doc.json");
+  EXPECT_EQ(view().state(), "modified");
+
+  press(list, "<Control-Key-s>");
+  EXPECT_EQ(curr_file_text(), "doc.json");
+  key("<Control-z>");  // back before the save: differs from the file now
+  EXPECT_EQ(curr_file_text(), "*doc.json");
+  EXPECT_EQ(interp->call({file_menu(), "entrycget", "Save", "-state"}), "normal");
+  key("<Control-y>");  // what was saved
+  EXPECT_EQ(curr_file_text(), "doc.json");
+  // The Save entry stays offered, as after any save.
+  EXPECT_EQ(interp->call({file_menu(), "entrycget", "Save", "-state"}), "normal");
+  key("<Escape>");
+  // Nothing unsaved: Close asks nothing.
+  press(".", "<Control-Key-w>");
+  EXPECT_EQ(dialog_events(), Json::array());
+  EXPECT_EQ(view().state(), "closed");
+}
+
+// Equal scores are listed in the document's task order, whatever order the table was in
+// before, and the same after the document is saved and opened again.
+TEST_F(KeyboardFocusTest, TiesStayInTaskOrderAcrossChangesSaveAndReopen) {
+  start_with({{"A", "B", "C", "D"}, {{"cost", 1}}, {}});
+  ASSERT_EQ(table_names(), (std::vector<std::string>{"A", "B", "C", "D"}));
+  // D beats C, then C beats D: each time the loser drops below the other ties.
+  model().comps.compare("c1", "t4", "t3", 1);
+  view().update_results();
+  EXPECT_EQ(table_names(), (std::vector<std::string>{"D", "A", "B", "C"}));
+  model().comps.compare("c1", "t4", "t3", 0);
+  view().update_results();
+  EXPECT_EQ(table_names(), (std::vector<std::string>{"C", "A", "B", "D"}));
+  model().comps.compare("c1", "t4", "t3", std::nullopt);
+  view().update_results();
+  EXPECT_EQ(table_names(), (std::vector<std::string>{"A", "B", "C", "D"}));
+  // B beats A: B first, then A, C, D tied in task order.
+  model().comps.compare("c1", "t2", "t1", 1);
+  view().update_results();
+  const std::vector<std::string> shown{"B", "A", "C", "D"};
+  EXPECT_EQ(table_names(), shown);
+  press(".", "<Control-Key-s>");
+  press(".", "<Control-Key-w>");
+  ASSERT_EQ(view().state(), "closed");
+  queue_answer("doc.json", true);
+  press(".", "<Control-Key-o>");
+  ASSERT_EQ(curr_file_text(), "doc.json");
+  EXPECT_EQ(table_names(), shown);
+}
+
+// A control of the task table that takes the focus while its row is out of view (the
+// keys of a screen reader, a program's own focus call) is scrolled into view first.
+TEST_F(KeyboardFocusTest, AControlTakingTheFocusIsScrolledIntoView) {
+  TestDoc doc{{}, {{"cost", 1}}, {}};
+  for (int i = 0; i < 60; ++i) doc.tasks.push_back("task" + std::to_string(i));
+  start_with(doc);
+  const std::string last = path_of({"main", "results", "tasktable", "task-name-59"});
+  ASSERT_FALSE(mapped(last)) << "the window shows all 60 rows; the test needs more";
+  interp->call({"focus", "-force", last});
+  interp->update();
+  EXPECT_TRUE(mapped(last));
+  const std::string top = interp->call({"winfo", "toplevel", last});
+  EXPECT_LE(std::stoi(interp->call({"winfo", "rooty", last})) +
+                std::stoi(interp->call({"winfo", "height", last})),
+            std::stoi(interp->call({"winfo", "rooty", top})) +
+                std::stoi(interp->call({"winfo", "height", top})));
 }
 
 }  // namespace

@@ -75,6 +75,52 @@ TEST_F(ModelFileTest, ThePathFollowsNewLoadRenameAndClear) {
   EXPECT_FALSE(model().curr_file.has_value());
 }
 
+// The mark says whether the document differs from its file as last read or written: a
+// change brought back (an undone answer, a name typed back) clears it and the listener
+// hears "saved"; a change the file would show (a number used up) keeps it.
+TEST_F(ModelFileTest, TheMarkClearsWhenTheDocumentIsBackToItsFile) {
+  make_document({"cost"}, {"a", "b"});
+  const std::string path = path_of("doc.json");
+  ASSERT_TRUE(model().save_data(path));
+  model().clear();
+  ASSERT_TRUE(model().load_data(path));
+  listener().events.clear();
+  model().comps.compare("c1", "t1", "t2", 1);
+  model().comps.compare("c1", "t1", "t2", std::nullopt);
+  model().tasks.update("t1", "x");
+  model().tasks.update("t1", "a");
+  EXPECT_THAT(listener().events,
+              ElementsAre("changed:true", "saved:false", "changed:true", "saved:false"));
+  EXPECT_FALSE(model().needs_save());
+
+  model().tasks.remove(model().tasks.add("c").first);
+  EXPECT_TRUE(model().needs_save()) << "the next task number moved on";
+
+  // After a save the saved state is the reference: going back before it is a change.
+  model().comps.compare("c1", "t1", "t2", 0);
+  ASSERT_TRUE(model().save_data(path));
+  model().comps.compare("c1", "t1", "t2", std::nullopt);
+  EXPECT_TRUE(model().needs_save());
+  model().comps.compare("c1", "t1", "t2", 0);
+  EXPECT_FALSE(model().needs_save());
+
+  // A failed save leaves the reference at the file as it is.
+  model().comps.compare("c1", "t1", "t2", 1);
+  EXPECT_FALSE(model().save_data(path_of("no_such_dir/doc.json")));
+  model().comps.compare("c1", "t1", "t2", 0);
+  EXPECT_FALSE(model().needs_save());
+}
+
+TEST_F(ModelFileTest, ANewDocumentKeepsItsMarkUntilWritten) {
+  model().load_new("untitled.json");
+  model().tasks.add("a");
+  model().tasks.remove("t1");
+  model().clear();
+  model().load_new("untitled.json");
+  model().inc_task_id();
+  EXPECT_TRUE(model().needs_save()) << "a new document has no file to be equal to";
+}
+
 TEST_F(ModelFileTest, ModelWithoutListenerKeepsItsMark) {
   Model alone;
   alone.load_new("untitled.json");

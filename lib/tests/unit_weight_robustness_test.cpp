@@ -33,9 +33,21 @@ class PlainCount {
     return scores;
   }
 
-  bool first_is_first(const std::vector<int>& setting) {
+  // The tasks (positions in the order) with the highest score under the current weights.
+  std::vector<size_t> top_now() {
+    const auto scores = scores_under(_current);
+    const int top = *std::max_element(scores.begin(), scores.end());
+    std::vector<size_t> group;
+    for (size_t t = 0; t < scores.size(); ++t)
+      if (scores[t] == top) group.push_back(t);
+    return group;
+  }
+
+  // Whether every task of the group has the highest score under the setting.
+  bool group_is_first(const std::vector<int>& setting, const std::vector<size_t>& group) {
     const auto scores = scores_under(setting);
-    return *std::max_element(scores.begin(), scores.end()) == scores[0];
+    const int top = *std::max_element(scores.begin(), scores.end());
+    return std::all_of(group.begin(), group.end(), [&](size_t t) { return scores[t] == top; });
   }
 
   // All settings when m <= 8 (any order), else the documented sample.
@@ -66,13 +78,21 @@ class PlainCount {
 
   Lines lines() {
     if (_order.size() < 2 || _critids.empty()) return {};
+    bool compared = false;
+    for (const auto& critid : _critids) compared |= _model.comps.comps_are_done(critid).second > 0;
+    if (!compared) return {"Compare the tasks to see how sure the ranking is", ""};
+    const auto top = top_now();
     const auto all = settings();
     int64_t first = 0;
-    for (const auto& setting : all) first += first_is_first(setting) ? 1 : 0;
+    for (const auto& setting : all) first += group_is_first(setting, top) ? 1 : 0;
     // One decimal, halves up, in exact integers.
     const int64_t tenths = (2000 * first + int64_t(all.size())) / (2 * int64_t(all.size()));
+    std::string named;
+    for (size_t i = 0; i < top.size(); ++i)
+      named += (i == 0 ? "" : i + 1 == top.size() ? " and " : ", ") +
+               _model.tasks.name_for(_order[top[i]]);
     Lines lines;
-    lines.robust = _model.tasks.name_for(_order[0]) + " is first under " +
+    lines.robust = named + (top.size() == 1 ? " is first under " : " share first place under ") +
                    (_critids.size() > 8 ? "about " : "") + std::to_string(tenths / 10) + "." +
                    std::to_string(tenths % 10) + "% of weight settings";
     lines.flip = "No single weight change alters the winner";
@@ -82,7 +102,7 @@ class PlainCount {
           if (std::abs(b - _current[c]) != distance) continue;
           std::vector<int> setting = _current;
           setting[c] = b;
-          if (!first_is_first(setting)) {
+          if (!group_is_first(setting, top)) {
             lines.flip =
                 "Smallest change that alters the winner: " + _model.crits.name_for(_critids[c]) +
                 " from " + std::to_string(_current[c]) + " to " + std::to_string(b);
@@ -144,13 +164,27 @@ const LinesCase kLinesCases[] = {
      {{0, 0, 1}, {0, 0, 2}, {1, 0, 1}, {1, 0, 2}, {0, 1, 2}},
      "Alpha is first under 100.0% of weight settings",
      "No single weight change alters the winner"},
-    {"tie at the top: table order decides who is named",
+    {"tie at the top: both are named, in table order",
      {"Cost", "Speed"},
      {"Alpha", "Bravo"},
      {1, 1},
      {{0, 0, 1}, {1, 1, 0}},
-     "Alpha is first under 60.0% of weight settings",
-     "Smallest change that alters the winner: Speed from 1 to 2"},
+     "Alpha and Bravo share first place under 20.0% of weight settings",
+     "Smallest change that alters the winner: Cost from 1 to 2"},
+    {"three tasks share the top",
+     {"Cost"},
+     {"Alpha", "Bravo", "Charlie"},
+     {3},
+     {{0, 0, 1}, {0, 1, 2}, {0, 2, 0}},
+     "Alpha, Bravo and Charlie share first place under 100.0% of weight settings",
+     "No single weight change alters the winner"},
+    {"nothing compared yet: one line, no claim",
+     {"Cost", "Speed"},
+     {"Alpha", "Bravo", "Charlie"},
+     {3, 2},
+     {},
+     "Compare the tasks to see how sure the ranking is",
+     ""},
     {"one weight change dethrones the winner",
      {"Cost", "Speed", "Looks"},
      {"Alpha", "Bravo", "Charlie"},

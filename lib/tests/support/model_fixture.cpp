@@ -53,7 +53,7 @@ void ModelTest::mark_saved() {
   if (!model().save_data((_saved_dir / "saved.json").string())) ADD_FAILURE() << "save failed";
 }
 
-void ModelTest::mark_changed() { model().crits.calc_ranks(); }
+void ModelTest::mark_changed() { model().inc_task_id(); }
 
 void ModelTest::make_document(const std::vector<std::string>& crit_names,
                               const std::vector<std::string>& task_names) {

@@ -69,8 +69,8 @@ class ModelTest : public ::testing::Test {
   // Clears the mark the way the program does: by saving the document (to a file outside
   // dir()).
   void mark_saved();
-  // Sets the mark through a change that leaves the document's content as it is (the
-  // weights calculated again).
+  // Sets the mark through the smallest change the file would show: the next task number
+  // advanced.
   void mark_changed();
 
   // A document with the given criteria names (raw rank 1) and task names, loaded into the
