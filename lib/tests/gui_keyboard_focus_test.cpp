@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "model.h"
+#include "mvc_view/frame_main.h"
 #include "support/screen_fixture.h"
 #include "view.h"
 

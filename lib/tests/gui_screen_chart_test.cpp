@@ -56,9 +56,9 @@ class ChartTest : public ScreenFixture {
 
 TEST_F(ChartTest, LinesFollowAnswersAndAWeightChange) {
   start_with({{"Alpha", "Bravo"}, {{"cost", 1}, {"speed", 1}}, {}});
-  // Nothing decided: both score 0, a shared top under every setting.
-  EXPECT_EQ(robust(), "Alpha is first under 100.0% of weight settings");
-  EXPECT_EQ(flip(), "No single weight change alters the winner");
+  // Nothing decided: every score is 0, so nothing is claimed.
+  EXPECT_EQ(robust(), "Compare the tasks to see how sure the ranking is");
+  EXPECT_EQ(flip(), "");
 
   model().comps.compare("c1", "t2", "t1", 1);  // Bravo better for cost
   view().show_main_frame();
@@ -66,8 +66,9 @@ TEST_F(ChartTest, LinesFollowAnswersAndAWeightChange) {
 
   model().comps.compare("c2", "t1", "t2", 1);  // Alpha better for speed: 25 and 25
   view().show_main_frame();
-  EXPECT_EQ(robust(), "Bravo is first under 60.0% of weight settings");  // cost >= speed
-  EXPECT_EQ(flip(), "Smallest change that alters the winner: speed from 1 to 2");
+  // A shared top, in task order; together first only where cost and speed weigh the same.
+  EXPECT_EQ(robust(), "Alpha and Bravo share first place under 20.0% of weight settings");
+  EXPECT_EQ(flip(), "Smallest change that alters the winner: cost from 1 to 2");
 
   model().crits.set_rawrank("c2", 2);  // as the criteria screen does, then reports
   view().update_results();

@@ -237,7 +237,8 @@ TEST_F(DocumentFileTest, SavingKeepsTheFileThePersonHas) {
     }
     EXPECT_EQ(saved, c.saved);
     EXPECT_EQ(model().needs_save(), !c.saved);
-    c.check(new_text);
+    // The change that set the mark is in the text too: what the document saves as now.
+    c.check(saved_text());
     EXPECT_EQ(all_files(), c.files_after) << "no temporary file stays behind";
     if (fs::exists(path_of("ro"))) fs::permissions(path_of("ro"), fs::perms(0755));
   }

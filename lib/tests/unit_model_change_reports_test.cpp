@@ -53,12 +53,14 @@ class ModelChangeReportsTest : public ModelTest {
 };
 
 // Each operation reports exactly one change; the listener, reading the model while it is
-// told, already sees the state the operation ends with.
+// told, already sees the state the operation ends with. An operation whose result is
+// exactly what the file holds (the weights calculated again) is told as back to saved.
 TEST_F(ModelChangeReportsTest, OneReportPerOperationAfterItsData) {
   struct Case {
     const char* label;
     std::function<void(Model&)> run;
     bool same_content = false;  // a change whose result equals what was there
+    bool as_saved = false;      // ... and what the file holds
   };
   const std::vector<Case> cases = {
       {"crits.add", [](Model& m) { m.crits.add("size"); }},
@@ -67,7 +69,7 @@ TEST_F(ModelChangeReportsTest, OneReportPerOperationAfterItsData) {
       {"crits.set_rawrank text", [](Model& m) { m.crits.set_rawrank("c2", "4"); }},
       {"crits.set_rawrank number", [](Model& m) { m.crits.set_rawrank("c1", 5); }},
       {"crits.set_context", [](Model& m) { m.crits.set_context("c1", "per year"); }},
-      {"crits.calc_ranks", [](Model& m) { m.crits.calc_ranks(); }, true},
+      {"crits.calc_ranks", [](Model& m) { m.crits.calc_ranks(); }, true, true},
       {"tasks.add", [](Model& m) { m.tasks.add("d"); }},
       {"tasks.remove", [](Model& m) { m.tasks.remove("t1"); }},
       {"tasks.update", [](Model& m) { m.tasks.update("t2", "bee"); }},
@@ -104,6 +106,13 @@ TEST_F(ModelChangeReportsTest, OneReportPerOperationAfterItsData) {
     seen.clear();
     const Json before = snapshot(model());
     c.run(model());
+    if (c.as_saved) {
+      EXPECT_THAT(listener().events, ElementsAre("saved:false"));
+      EXPECT_TRUE(seen.empty());
+      EXPECT_FALSE(model().needs_save());
+      EXPECT_EQ(before, snapshot(model()));
+      continue;
+    }
     EXPECT_THAT(listener().events, ElementsAre("changed:true"));
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], snapshot(model())) << "the listener saw the finished state";

@@ -316,6 +316,7 @@ TEST_F(WeightRobustnessTest, ScoresAndStandingsEqualTheModelsOwnUnderEverySettin
 
 TEST_F(WeightRobustnessTest, ACancelledCountGivesNothing) {
   make_document({"Cost", "Speed"}, {"Alpha", "Bravo"});
+  win("c1", "t1", "t2");  // something to count
   const std::atomic<bool> cancel{true};
   const auto input = WeightRobustness::snapshot(model(), table_order());
   EXPECT_FALSE(WeightRobustness::lines(input, &cancel).has_value());
