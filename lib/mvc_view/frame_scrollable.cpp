@@ -52,6 +52,9 @@ RowScroller::RowScroller(const tk::Widget& scrollbar_parent) {
         if (what == "end") scroll_to(_count);
         if (what == "side" && args.size() > 1 && _sideways) _sideways(to_int(args[1]));
         if (what == "focus" && args.size() > 1 && _on_focus) _on_focus(args[1]);
+        if (what == "tab")
+          return std::string(args.size() > 2 && _on_tab && _on_tab(args[1], args[2] == "1") ? "1"
+                                                                                          : "0");
         return std::string();
       },
       _scrollbar.path());
@@ -67,7 +70,8 @@ RowScroller::~RowScroller() {
   auto& interp = tk::Interp::get();
   for (const char* sequence :
        {"<Button-4>", "<Button-5>", "<MouseWheel>", "<Shift-Button-4>", "<Shift-Button-5>",
-        "<Prior>", "<Next>", "<Home>", "<End>", "<Control-Home>", "<Control-End>", "<FocusIn>"})
+        "<Prior>", "<Next>", "<Home>", "<End>", "<Control-Home>", "<Control-End>", "<FocusIn>",
+        "<Tab>", "<Shift-Tab>", "<<PrevWindow>>"})
     interp.try_call({"bind", _tag, sequence, ""});
   interp.delete_command(_command);
 }
@@ -91,6 +95,15 @@ void RowScroller::bind_tag() {
   bind("<Control-Home>", {"home"});
   bind("<Control-End>", {"end"});
   interp.call({"bind", _tag, "<FocusIn>", tk::script({_command, "focus"}) + " %W"});
+  // Tab and Shift+Tab go on to rows and columns out of view too: the owner scrolls them in
+  // and moves the focus itself ("break"), or leaves the key to Tk's own traversal.
+  const auto tab = [&](const char* sequence, const char* forward) {
+    interp.call({"bind", _tag, sequence,
+                 "if {[" + tk::script({_command, "tab"}) + " %W " + forward + "]} break"});
+  };
+  tab("<Tab>", "1");
+  tab("<Shift-Tab>", "0");
+  tab("<<PrevWindow>>", "0");
 }
 
 // Plain Home/End stop there; Control-Home/End, which the plain patterns would match too,
@@ -199,6 +212,8 @@ TableViewport::TableViewport(const tk::Widget& table_frame, const tk::Widget& sc
       _scrollbar_parent(scrollbar_parent) {
   _scroller.set_layout([this] { grid_in_view(); });
   _scroller.set_on_focus([this](const std::string& widget) { bring_into_view(widget); });
+  _scroller.set_on_tab(
+      [this](const std::string& widget, bool forward) { return tab_from(widget, forward); });
   _scroller.take_events(_table);
   // Before the first layout the frame's height is unknown: the window's height is a guess.
   int root_height = tk::Widget::root().winfo_int("height");
@@ -331,6 +346,55 @@ void TableViewport::bring_into_view(const std::string& widget) {
       return;
     }
   }
+}
+
+namespace {
+
+// A cell that Tab stops at: a control, not disabled, not left out of the traversal.
+bool takes_focus(const tk::Widget& cell) {
+  auto& interp = tk::Interp::get();
+  const std::string cls = interp.call({"winfo", "class", cell.path()});
+  if (cls != "Button" && cls != "Entry" && cls != "Spinbox") return false;
+  return cell.cget("-state") != "disabled" && cell.cget("-takefocus") != "0";
+}
+
+}  // namespace
+
+// Tab from a cell onto the next control of the table (the previous one for Shift+Tab) when
+// that one is out of view: its row or column is scrolled in first and it takes the focus.
+// False (Tk's own traversal goes on) when the next control is in view or the table ends.
+bool TableViewport::tab_from(const std::string& widget, bool forward) {
+  const auto rows = _rows();
+  std::vector<tk::Widget> order;  // every cell, rows in display order, cells by column
+  std::vector<std::pair<int, int>> place;
+  int at = -1;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const auto& cells = rows[r]->cells();
+    for (size_t c = 0; c < cells.size(); ++c) {
+      if (cells[c].widget.path() == widget) at = static_cast<int>(order.size());
+      order.push_back(cells[c].widget);
+      place.emplace_back(static_cast<int>(r), static_cast<int>(c));
+    }
+  }
+  if (at < 0) return false;
+  const int step = forward ? 1 : -1;
+  for (int i = at + step; i >= 0 && i < static_cast<int>(order.size()); i += step) {
+    if (!order[i].exists() || !takes_focus(order[i])) continue;
+    if (order[i].winfo_int("ismapped") != 0) return false;
+    const auto [row, col] = place[i];
+    if (row > 0) see(row - 1);
+    if (_columns.fixed >= 0 && col >= _columns.fixed) {
+      const int scrolled = col - _columns.fixed;
+      if (scrolled < _columns.first) scroll_columns_to(scrolled);
+      else if (scrolled >= _columns.first + _columns.count)
+        scroll_columns_to(scrolled - std::max(_columns.count, 1) + 1);
+    }
+    tk::Interp::get().call({"update", "idletasks"});
+    if (order[i].winfo_int("ismapped") == 0) return false;
+    tk::Interp::get().call({"focus", order[i].path()});
+    return true;
+  }
+  return false;
 }
 
 void TableViewport::reveal_below_window(const tk::Widget& cell, int index) {

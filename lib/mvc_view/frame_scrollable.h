@@ -45,6 +45,11 @@ class RowScroller {
   void set_layout(std::function<void()> layout) { _layout = std::move(layout); }
   // Horizontal wheel (Shift + wheel) and keys go here when set: units of about 20 px.
   void set_sideways(std::function<void(int units)> sideways) { _sideways = std::move(sideways); }
+  // Asked on Tab (forward) and Shift+Tab in a widget of the list (its path): true when it
+  // moved the focus itself, so that Tk's own traversal does not.
+  void set_on_tab(std::function<bool(const std::string& widget, bool forward)> on_tab) {
+    _on_tab = std::move(on_tab);
+  }
   // Told of every widget of the list that takes the keyboard focus (its path).
   void set_on_focus(std::function<void(const std::string& widget)> on_focus) {
     _on_focus = std::move(on_focus);
@@ -91,6 +96,7 @@ class RowScroller {
   std::function<void()> _layout;
   std::function<void(int)> _sideways;
   std::function<void(const std::string&)> _on_focus;
+  std::function<bool(const std::string&, bool)> _on_tab;
   int _count = 0;
   int _capacity = 1;
   int _first = 0;
@@ -139,6 +145,7 @@ class TableViewport {
 
  private:
   void bring_into_view(const std::string& widget);
+  bool tab_from(const std::string& widget, bool forward);
   void reveal_below_window(const tk::Widget& cell, int index);
   void fit_columns();
   void show_xscrollbar();

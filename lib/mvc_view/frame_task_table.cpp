@@ -176,37 +176,10 @@ tk::Widget TitleRow::make_heading(int col) {
       {"-height", "1", "-font", ScreenHost::title_font, "-justify", "center"}, "h");
   heading.set_command([this, path = heading.path()] { on_heading_pressed(path); });
   _table.names().set_name(heading, "task-crit-" + std::to_string(col - crit_start));
-  add_focus_ring(heading);
+  // Its highlight border shows whether its pairs are done (red or light green), focused
+  // or not; the focus shows as a ring of its own around that border.
+  _table.focus_ring().follow_focus_of(heading);
   return heading;
-}
-
-// A heading's own highlight border shows whether its pairs are done (red or light green),
-// focused or not; the focus shows as a ring of its own around that border, placed over
-// the heading's neighbours while the heading has the keyboard.
-void TitleRow::add_focus_ring(const tk::Widget& heading) {
-  const int width = std::max(2, std::stoi(heading.cget("-highlightthickness")));
-  auto ring =
-      tk::Widget::create("frame", _table_frame, {"-background", "black", "-borderwidth", "0"}, "r");
-  heading.bind("<FocusIn>", [heading, ring, width](const tk::Args&) {
-    if (!ring.exists()) return std::string();
-    auto& interp = tk::Interp::get();
-    const std::string w = std::to_string(width);
-    const std::string twice = std::to_string(2 * width);
-    interp.call({"place", ring.path(), "-in", heading.path(), "-bordermode", "outside", "-x",
-                 "-" + w, "-y", "-" + w, "-relwidth", "1", "-relheight", "1", "-width", twice,
-                 "-height", twice});
-    interp.call({"raise", ring.path()});
-    interp.call({"raise", heading.path()});
-    return std::string();
-  });
-  heading.bind("<FocusOut>", [ring](const tk::Args&) {
-    if (ring.exists()) tk::Interp::get().call({"place", "forget", ring.path()});
-    return std::string();
-  });
-  heading.bind("<Destroy>", [ring](const tk::Args&) {
-    if (ring.exists()) tk::Interp::get().call({"destroy", ring.path()});
-    return std::string();
-  });
 }
 
 void TitleRow::add_new_crit(int posn, const std::string& /*crit*/) {
@@ -228,7 +201,8 @@ FrameTaskTable::FrameTaskTable(Model& model, ScreenHost& host, const tk::Widget&
                {"tasktable",
                 {"task-del-", "task-name-", "task-overall-rank-", "task-rank-"},
                 "task-rank-"}),
-      _model(model) {}
+      _model(model),
+      _focus_ring(master, kFocusRingWidth) {}
 
 std::vector<std::string> FrameTaskTable::task_order() const {
   std::vector<std::string> order;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "mvc_view/focus_ring.h"
 #include "mvc_view/row_table.h"
 #include "mvc_view/table_row.h"
 #include "tk_layer.h"
@@ -70,7 +71,6 @@ class TitleRow : public TaskTableRow {
 
  private:
   tk::Widget make_heading(int col);
-  void add_focus_ring(const tk::Widget& heading);
   void on_heading_pressed(const std::string& path) const;
 };
 
@@ -106,6 +106,8 @@ class FrameTaskTable : public RowTable<TaskTableRow> {
   // The delete confirmation of the rows.
   DlgboxWrapper& dialogs() const { return _host.dialogs(); }
   Model& model() const { return _model; }
+  // The ring shown around the focused heading, outside its status border.
+  const FocusRing& focus_ring() const { return _focus_ring; }
   // Called after every redraw and task rename: whenever a score or a name shown can have
   // changed.
   void set_on_change(std::function<void()> on_change) { _on_change = std::move(on_change); }
@@ -121,7 +123,10 @@ class FrameTaskTable : public RowTable<TaskTableRow> {
   void insert_column(int posn, const std::string& critid);
   void delete_column(int posn);
 
+  static constexpr int kFocusRingWidth = 2;
+
   Model& _model;
+  FocusRing _focus_ring;
   FrameResults* _parent = nullptr;
   TitleRow* _title = nullptr;
   std::function<void()> _on_change;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iostream>
 
 #include "model.h"
 #include "mvc_view/frame_main.h"
@@ -40,8 +41,8 @@ class KeyboardFocusTest : public ScreenFixture {
   // The task names of the task table, top to bottom.
   std::vector<std::string> table_names() {
     std::vector<std::string> names;
-    const auto rows = rows_of({"main", "results", "tasktable"});
-    for (size_t r = 1; r < rows.size(); ++r) names.push_back(rows[r].at(1));
+    for (const auto& row : rows_of({"main", "results", "tasktable"}))
+      if (row.size() > 1 && row[1] != "Task") names.push_back(row[1]);
     return names;
   }
   std::string focus() { return interp->call({"focus"}); }
@@ -413,12 +414,18 @@ TEST_F(KeyboardFocusTest, EnterPressesTheFocusedButtonEscapeLeavesAndAltOpensThe
   const std::string bar = interp->call({".", "cget", "-menu"});
   EXPECT_EQ(interp->call({bar, "entrycget", "File", "-underline"}), "0");
   EXPECT_EQ(interp->call({bar, "entrycget", "Other", "-underline"}), "0");
-  // Alt+F posts the File menu through Tk's own menu traversal.
-  press(entry, "<Alt-Key-f>");
-  EXPECT_TRUE(mapped(file_menu()));
-  interp->call({"tk::MenuUnpost", file_menu()});
-  interp->update();
-  EXPECT_FALSE(mapped(file_menu()));
+  // Alt+F and Alt+O post their menus through Tk's own menu traversal (on the menu bar's
+  // clone, which Tk shows in the window).
+  for (const auto& [key, label] : {std::pair{"<Alt-Key-f>", "File"}, {"<Alt-Key-o>", "Other"}}) {
+    press(entry, key);
+    const std::string shown = interp->call({"grab", "current"});
+    ASSERT_NE(shown, "") << label << ": no menu took the keyboard";
+    EXPECT_EQ(interp->call({"winfo", "class", shown}), "Menu");
+    EXPECT_EQ(interp->call({shown, "entrycget", "active", "-label"}), label);
+    interp->call({"tk::MenuUnpost", shown});
+    interp->call({"grab", "release", shown});
+    interp->update();
+  }
 }
 
 // Done (button or Escape) on a compare screen gives the keyboard back to the heading it
@@ -443,22 +450,34 @@ TEST_F(KeyboardFocusTest, AfterDoneTheFocusIsOnTheHeadingComeFromWithBothBorders
   EXPECT_EQ(option({"main", "results", "tasktable", "task-crit-0"}, "-highlightcolor"),
             "lightgreen");
   EXPECT_GE(std::stoi(interp->call({first, "cget", "-highlightthickness"})), 2);
-  std::string ring;
-  for (const auto& slave : interp->call_list({"place", "slaves", first})) ring = slave;
-  ASSERT_NE(ring, "") << "no focus ring around the focused heading";
-  ASSERT_TRUE(mapped(ring));
   const auto geometry = [&](const std::string& w) {
     return std::vector<int>{std::stoi(interp->call({"winfo", "rootx", w})),
                             std::stoi(interp->call({"winfo", "rooty", w})),
                             std::stoi(interp->call({"winfo", "width", w})),
                             std::stoi(interp->call({"winfo", "height", w}))};
   };
+  // The ring: strips on the heading's outer edges, together its box grown by 2 pixels.
+  const auto ring_around = [&](const std::string& heading_path) {
+    const auto strips = interp->call_list({"place", "slaves", heading_path});
+    EXPECT_EQ(strips.size(), 4u) << "no focus ring around " << heading_path;
+    std::vector<int> box{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};  // x0, y0, x1, y1
+    for (const auto& strip : strips) {
+      EXPECT_TRUE(mapped(strip));
+      const auto g = geometry(strip);
+      box = {std::min(box[0], g[0]), std::min(box[1], g[1]), std::max(box[2], g[0] + g[2]),
+             std::max(box[3], g[1] + g[3])};
+    }
+    return std::vector<int>{box[0], box[1], box[2] - box[0], box[3] - box[1]};
+  };
   const auto h = geometry(first);
-  const auto r = geometry(ring);
-  EXPECT_EQ(r, (std::vector<int>{h[0] - 2, h[1] - 2, h[2] + 4, h[3] + 4}));
+  EXPECT_EQ(ring_around(first), (std::vector<int>{h[0] - 2, h[1] - 2, h[2] + 4, h[3] + 4}));
+  // It follows the focus to the next heading (speed, still red there).
   interp->call({"focus", heading});
   interp->update();
-  EXPECT_FALSE(mapped(ring)) << "the ring goes with the focus";
+  EXPECT_EQ(interp->call({"place", "slaves", first}), "");
+  const auto h2 = geometry(heading);
+  EXPECT_EQ(ring_around(heading), (std::vector<int>{h2[0] - 2, h2[1] - 2, h2[2] + 4, h2[3] + 4}));
+  EXPECT_EQ(option({"main", "results", "tasktable", "task-crit-1"}, "-highlightcolor"), "red");
 }
 
 // After a document is loaded from the Recent menu, or from a torn-off copy of it that had
@@ -509,6 +528,7 @@ TEST_F(KeyboardFocusTest, AfterALoadFromRecentTheKeyboardWorksWithoutAClick) {
 TEST_F(KeyboardFocusTest, TheMarkFollowsSaveChangeUndoToSavedAndRedo) {
   start_with({{"A", "B", "C"}, {{"cost", 1}}, {}});
   ASSERT_EQ(curr_file_text(), "doc.json");
+  dialog_events();
   click({"main", "results", "tasktable", "task-crit-0"});
   const std::string list = focus();
   const auto key = [&](const std::string& sequence) {
@@ -569,22 +589,70 @@ TEST_F(KeyboardFocusTest, TiesStayInTaskOrderAcrossChangesSaveAndReopen) {
   EXPECT_EQ(table_names(), shown);
 }
 
-// A control of the task table that takes the focus while its row is out of view (the
-// keys of a screen reader, a program's own focus call) is scrolled into view first.
-TEST_F(KeyboardFocusTest, AControlTakingTheFocusIsScrolledIntoView) {
-  TestDoc doc{{}, {{"cost", 1}}, {}};
-  for (int i = 0; i < 60; ++i) doc.tasks.push_back("task" + std::to_string(i));
+// Tab goes on through rows and columns out of view: the next control is scrolled into
+// view first and takes the focus there, so the focus is never on a control nobody sees.
+TEST_F(KeyboardFocusTest, TabScrollsTheNextControlIntoViewFirst) {
+  TestDoc doc{{}, {}, {}};
+  for (int i = 0; i < 40; ++i) doc.tasks.push_back("task" + std::to_string(i));
+  for (int i = 0; i < 30; ++i) doc.crits.push_back({"criterion number " + std::to_string(i), 1});
   start_with(doc);
-  const std::string last = path_of({"main", "results", "tasktable", "task-name-59"});
-  ASSERT_FALSE(mapped(last)) << "the window shows all 60 rows; the test needs more";
-  interp->call({"focus", "-force", last});
+  interp->call({"wm", "geometry", ".", "950x500"});
   interp->update();
-  EXPECT_TRUE(mapped(last));
-  const std::string top = interp->call({"winfo", "toplevel", last});
-  EXPECT_LE(std::stoi(interp->call({"winfo", "rooty", last})) +
-                std::stoi(interp->call({"winfo", "height", last})),
-            std::stoi(interp->call({"winfo", "rooty", top})) +
-                std::stoi(interp->call({"winfo", "height", top})));
+  const std::string table = parent_of({"main", "results", "tasktable", "task-name-0"});
+  const auto children_of_class = [&](const std::string& cls) {
+    std::vector<std::string> found;
+    for (const auto& child : interp->call_list({"winfo", "children", table}))
+      if (interp->call({"winfo", "class", child}) == cls) found.push_back(child);
+    return found;
+  };
+  // Headings: Tab from the last one in view reaches the next, scrolled into view.
+  // Found through Tk: a lookup by automation name would bring a heading into view itself.
+  std::vector<std::string> heading_list(30);
+  for (const auto& button : children_of_class("Button")) {
+    const std::string text = interp->call({button, "cget", "-text"});
+    if (text.rfind("criterion number ", 0) == 0) heading_list.at(std::stoi(text.substr(17))) = button;
+  }
+  ASSERT_FALSE(mapped(heading_list.back())) << "all columns fit; the test needs more";
+  std::string visited = heading_list.front();
+  interp->call({"focus", "-force", visited});
+  interp->update();
+  for (size_t i = 1; i < heading_list.size(); ++i) {
+    press_in_focus("<Tab>");
+    ASSERT_EQ(focus(), heading_list[i]) << i;
+    EXPECT_TRUE(mapped(focus()));
+  }
+  // Back with Shift+Tab to the first heading, each in view when it has the focus.
+  for (size_t i = heading_list.size() - 1; i > 0; --i) {
+    press_in_focus("<Shift-Tab>");
+    ASSERT_EQ(focus(), heading_list[i - 1]) << i;
+    EXPECT_TRUE(mapped(focus()));
+  }
+
+  // Rows: from the name entry of the last row in view Tab reaches the next row's delete
+  // button, scrolled into view.
+  std::string last_shown;
+  for (const auto& entry : children_of_class("Entry"))
+    if (mapped(entry)) last_shown = entry;
+  ASSERT_NE(last_shown, "");
+  interp->call({"focus", "-force", last_shown});
+  interp->update();
+  const size_t unmapped_before = [&] {
+    size_t n = 0;
+    for (const auto& entry : children_of_class("Entry")) n += mapped(entry) ? 0 : 1;
+    return n;
+  }();
+  ASSERT_GT(unmapped_before, 0u) << "all rows fit; the test needs more";
+  press_in_focus("<Tab>");
+  EXPECT_EQ(interp->call({"winfo", "class", focus()}), "Button");
+  EXPECT_TRUE(mapped(focus()));
+  EXPECT_EQ(interp->call({focus(), "cget", "-text"}), "*");
+  press_in_focus("<Tab>");
+  EXPECT_EQ(interp->call({"winfo", "class", focus()}), "Entry");
+  EXPECT_TRUE(mapped(focus()));
+  const int bottom = std::stoi(interp->call({"winfo", "rooty", focus()})) +
+                     std::stoi(interp->call({"winfo", "height", focus()}));
+  EXPECT_LE(bottom, std::stoi(interp->call({"winfo", "rooty", "."})) +
+                        std::stoi(interp->call({"winfo", "height", "."})));
 }
 
 }  // namespace
