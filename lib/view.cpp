@@ -1,8 +1,8 @@
 #include "view.h"
 
 #include <algorithm>
-#include <utility>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "common/app_status.h"
@@ -44,8 +44,7 @@ constexpr const char* focus_classes[] = {"Button",      "Entry",   "Spinbox",   
 
 // Classes that Enter presses while they have the focus, as Space does.
 bool pressed_by_enter(const std::string& widget_class) {
-  return widget_class == "Button" || widget_class == "Checkbutton" ||
-         widget_class == "Radiobutton";
+  return widget_class == "Button" || widget_class == "Checkbutton" || widget_class == "Radiobutton";
 }
 
 // Told on the warning line after a load that kept answers stored under reversed names.

@@ -40,7 +40,8 @@ class WeightRobustness {
   // 1 + x % 5 for the next draw x, draws equal to 2^32 - 1 rejected (exactly uniform).
   static constexpr uint32_t kSampleSeed = 24u;
   // The only line while no pair of any criterion is decided.
-  static constexpr const char* kNothingCompared = "Compare the tasks to see how sure the ranking is";
+  static constexpr const char* kNothingCompared =
+      "Compare the tasks to see how sure the ranking is";
 
   // The two texts under the task table; both empty when there is nothing to rank, the
   // second empty while nothing is compared.

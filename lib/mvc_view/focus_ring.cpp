@@ -6,10 +6,10 @@ namespace ordinex {
 
 FocusRing::FocusRing(const tk::Widget& holder, int width) : _width(width) {
   for (auto& strip : _strips)
-    strip = tk::Widget::create(
-        "frame", holder,
-        {"-background", kColour, "-borderwidth", "0", "-highlightthickness", "0", "-takefocus", "0"},
-        "ring");
+    strip = tk::Widget::create("frame", holder,
+                               {"-background", kColour, "-borderwidth", "0", "-highlightthickness",
+                                "0", "-takefocus", "0"},
+                               "ring");
 }
 
 FocusRing::~FocusRing() {

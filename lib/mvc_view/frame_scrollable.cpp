@@ -54,7 +54,7 @@ RowScroller::RowScroller(const tk::Widget& scrollbar_parent) {
         if (what == "focus" && args.size() > 1 && _on_focus) _on_focus(args[1]);
         if (what == "tab")
           return std::string(args.size() > 2 && _on_tab && _on_tab(args[1], args[2] == "1") ? "1"
-                                                                                          : "0");
+                                                                                            : "0");
         return std::string();
       },
       _scrollbar.path());
@@ -336,7 +336,8 @@ void TableViewport::bring_into_view(const std::string& widget) {
       if (cells[col].widget.path() != widget) continue;
       if (_columns.fixed >= 0 && static_cast<int>(col) >= _columns.fixed) {
         const int scrolled = static_cast<int>(col) - _columns.fixed;
-        if (scrolled < _columns.first) scroll_columns_to(scrolled);
+        if (scrolled < _columns.first)
+          scroll_columns_to(scrolled);
         else if (scrolled >= _columns.first + _columns.count)
           scroll_columns_to(scrolled - std::max(_columns.count, 1) + 1);
       }
@@ -385,7 +386,8 @@ bool TableViewport::tab_from(const std::string& widget, bool forward) {
     if (row > 0) see(row - 1);
     if (_columns.fixed >= 0 && col >= _columns.fixed) {
       const int scrolled = col - _columns.fixed;
-      if (scrolled < _columns.first) scroll_columns_to(scrolled);
+      if (scrolled < _columns.first)
+        scroll_columns_to(scrolled);
       else if (scrolled >= _columns.first + _columns.count)
         scroll_columns_to(scrolled - std::max(_columns.count, 1) + 1);
     }

@@ -1,8 +1,8 @@
 // The two lines under the task table that say how sure the ranking is: the share of weight
 // settings under which the first row's task (or the tasks sharing first place) is first
 // ("results-robust") and the smallest single weight change that alters the winner
-// ("results-flip"); before any pair is decided, one line asking for comparisons. A count small enough for
-// one frame is made at once; a larger one runs off the GUI thread, the lines show "…"
+// ("results-flip"); before any pair is decided, one line asking for comparisons. A count small
+// enough for one frame is made at once; a larger one runs off the GUI thread, the lines show "…"
 // meanwhile, and a count that a newer change has made stale is dropped.
 #pragma once
 

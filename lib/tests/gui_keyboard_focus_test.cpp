@@ -371,9 +371,8 @@ TEST_F(KeyboardFocusTest, ShortcutsInEveryFileStateDoTheirEntryOrSayWhyNot) {
   run("untitled", {{"<Control-Key-o>", close_first, "*untitled.json", "[]"},
                    {"<Control-Key-n>", close_first, "*untitled.json", "[]"}});
   queue_answer("", true);  // Ctrl+S asks for a name; cancelled
-  run("untitled",
-      {{"<Control-Key-s>", "", "*untitled.json",
-        R"([{"dlgbox_type": "asksaveasfilename", "dlgbox_btn": ""}])"}});
+  run("untitled", {{"<Control-Key-s>", "", "*untitled.json",
+                    R"([{"dlgbox_type": "asksaveasfilename", "dlgbox_btn": ""}])"}});
 }
 
 // Enter presses the focused button on the main and the criteria screens, Escape leaves
@@ -610,7 +609,8 @@ TEST_F(KeyboardFocusTest, TabScrollsTheNextControlIntoViewFirst) {
   std::vector<std::string> heading_list(30);
   for (const auto& button : children_of_class("Button")) {
     const std::string text = interp->call({button, "cget", "-text"});
-    if (text.rfind("criterion number ", 0) == 0) heading_list.at(std::stoi(text.substr(17))) = button;
+    if (text.rfind("criterion number ", 0) == 0)
+      heading_list.at(std::stoi(text.substr(17))) = button;
   }
   ASSERT_FALSE(mapped(heading_list.back())) << "all columns fit; the test needs more";
   std::string visited = heading_list.front();

@@ -89,7 +89,9 @@ class PlainCount {
     const int64_t tenths = (2000 * first + int64_t(all.size())) / (2 * int64_t(all.size()));
     std::string named;
     for (size_t i = 0; i < top.size(); ++i)
-      named += (i == 0 ? "" : i + 1 == top.size() ? " and " : ", ") +
+      named += (i == 0                ? ""
+                : i + 1 == top.size() ? " and "
+                                      : ", ") +
                _model.tasks.name_for(_order[top[i]]);
     Lines lines;
     lines.robust = named + (top.size() == 1 ? " is first under " : " share first place under ") +
