@@ -187,8 +187,9 @@ TEST_F(CompareTest, ResultButtonCyclesStoresAndKeepsItsPlace) {
     EXPECT_EQ(colours(0), std::make_pair(std::string(step.left), std::string(step.right)));
     EXPECT_EQ(stored("c1", "t1-t2"), step.stored) << step.text;
     EXPECT_EQ(top(result_button(0)), row_top);
+    // Back to undecided is back to what the file holds: no unsaved change then.
+    EXPECT_EQ(model().needs_save(), !step.stored.is_null()) << step.text;
   }
-  EXPECT_TRUE(model().needs_save());
 }
 
 TEST_F(CompareTest, SortPutsUndecidedThenLeftWinsThenRightWins) {

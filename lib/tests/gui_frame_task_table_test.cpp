@@ -125,21 +125,22 @@ TEST_F(ResultsTest, RejectedNameIsPutBackOnFocusOutOrEnter) {
   EXPECT_EQ(main_warning(), "");
 }
 
-// Two tasks that tie after one of them led stay in the table's order, and the CSV lists
-// them in that same order, not in the model's.
-TEST_F(ResultsTest, ExportedCsvListsATieInTheTablesOrder) {
+// Two tasks that tie after the second of them led go back to the document's task order in
+// the table, and the CSV lists them in that same order.
+TEST_F(ResultsTest, ExportedCsvListsATieInTaskOrderAsTheTableDoes) {
   start_with({{"Alpha", "Bravo"}, {{"Cost", 1}}, {}});
   model().comps.compare("c1", "t2", "t1", 1);  // Bravo leads and moves up
   view().show_main_frame();
+  ASSERT_EQ(rows_of(table)[1][1], "Bravo");
   model().comps.compare("c1", "t2", "t1", std::nullopt);  // a tie again
   view().show_main_frame();
   ASSERT_EQ(rows_of(table).size(), 3u);
-  EXPECT_EQ(rows_of(table)[1][1], "Bravo");  // equal scores keep their places in the table
-  EXPECT_EQ(rows_of(table)[2][1], "Alpha");
+  EXPECT_EQ(rows_of(table)[1][1], "Alpha");  // equal scores in task order
+  EXPECT_EQ(rows_of(table)[2][1], "Bravo");
 
   queue_answer("ties.csv", true);
   click({"main", "results", "task-export"});
-  EXPECT_EQ(read_file("ties.csv"), "Task,Overall,Cost\r\nBravo,0,0\r\nAlpha,0,0\r\n");
+  EXPECT_EQ(read_file("ties.csv"), "Task,Overall,Cost\r\nAlpha,0,0\r\nBravo,0,0\r\n");
 }
 
 // Twelve criteria do not fit a 950-pixel window: the criteria columns scroll sideways
@@ -188,8 +189,9 @@ TEST_F(ResultsTest, WideTableScrollsItsCriteriaColumnsSidewaysAtTheWindowsWidth)
   EXPECT_LE(right("task-crit-11"), 950);
   EXPECT_EQ(left("task-name-0"), name_x);
 
-  // A window wide enough for every column needs no sideways scrolling.
-  interp->call({"wm", "geometry", ".", "1580x750+0+0"});
+  // A window wide enough for every column (2-pixel focus rings included) needs no
+  // sideways scrolling.
+  interp->call({"wm", "geometry", ".", "1640x750+0+0"});
   interp->update();
   EXPECT_TRUE(shown("task-crit-0"));
   EXPECT_TRUE(shown("task-crit-11"));
