@@ -64,7 +64,11 @@ void Model::_document_changed() {
   }
 }
 
-Json Model::_content() const {
+std::optional<Json> Model::_content() const {
+  size_t pairs = 0;
+  if (comps.data().is_object())
+    for (const auto& pairs_of_crit : comps.data()) pairs += pairs_of_crit.size();
+  if (pairs > kMaxKeptPairs) return std::nullopt;
   Json content = Json::object();
   content["next_task_id"] = next_task_id();
   content["next_crit_id"] = next_crit_id();

@@ -43,6 +43,11 @@ class Model : public ModelParts {
  public:
   using Json = nlohmann::ordered_json;
 
+  // Documents with more pairs than this (all criteria together) do not keep their file's
+  // content to compare with: a copy of it would cost as much time and memory as the
+  // document itself at every load and save, and every change would compare it whole.
+  static constexpr size_t kMaxKeptPairs = 200'000;
+
   Model();
   Model(const Model&) = delete;
   Model& operator=(const Model&) = delete;
@@ -56,8 +61,9 @@ class Model : public ModelParts {
   void clear();
 
   // After every change: whether the document now differs from its file as last read or
-  // written (always, for a new document that has never been written). Cleared by a
-  // successful save_data and by clear().
+  // written (always, for a new document that has never been written, and for a document of
+  // more than kMaxKeptPairs pairs, whose content is not kept for the comparison). Cleared
+  // by a successful save_data and by clear().
   bool needs_save() const { return _needs_save; }
 
   // Starts a new document named path (an untitled name: no file exists for it yet):
@@ -104,8 +110,9 @@ class Model : public ModelParts {
   // file's content), then tells the listener.
   void _document_changed();
   void _reset_document();
-  // The document's content as the file holds it, to compare later states with.
-  Json _content() const;
+  // The document's content as the file holds it, to compare later states with; none for a
+  // document too large to keep it.
+  std::optional<Json> _content() const;
   bool _matches_file() const;
 
   ModelListener* _listener = nullptr;

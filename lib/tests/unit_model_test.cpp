@@ -111,6 +111,17 @@ TEST_F(ModelFileTest, TheMarkClearsWhenTheDocumentIsBackToItsFile) {
   EXPECT_FALSE(model().needs_save());
 }
 
+// A document too large to keep its file's content behaves as any change marks it.
+TEST_F(ModelFileTest, ALargeDocumentKeepsItsMarkOnceChanged) {
+  std::vector<std::string> tasks;
+  for (int t = 0; t < 640; ++t) tasks.push_back("task" + std::to_string(t));
+  make_document({"cost"}, tasks);  // 204,480 pairs
+  ASSERT_GT(model().comps.comps_for_crit("c1").size(), Model::kMaxKeptPairs);
+  model().comps.compare("c1", "t1", "t2", 1);
+  model().comps.compare("c1", "t1", "t2", std::nullopt);
+  EXPECT_TRUE(model().needs_save());
+}
+
 TEST_F(ModelFileTest, ANewDocumentKeepsItsMarkUntilWritten) {
   model().load_new("untitled.json");
   model().tasks.add("a");
