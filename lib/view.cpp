@@ -300,9 +300,12 @@ void View::_create_main_frame() {
   _main_frame->set_file();
 }
 
+// A program just started has the keyboard too, without a click first (without a window
+// manager nothing else would give it).
 void View::_raise_once() {
   auto& interp = tk::Interp::get();
   interp.call({"raise", "."});
+  interp.call({"focus", "-force", "."});
   interp.call({"wm", "attributes", ".", "-topmost", "1"});
   const std::string lower = interp.add_command(
       [] {
