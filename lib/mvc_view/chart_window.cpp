@@ -1,6 +1,7 @@
 #include "mvc_view/chart_window.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <utility>
@@ -78,6 +79,10 @@ void ChartWindow::open(const Model& model, const std::vector<std::string>& order
 void ChartWindow::close() {
   _job.stop();
   _tooltip.reset();
+  _standing_cells.clear();
+  _standing_texts.clear();
+  _headings_made = false;
+  _drawn_width = 0;
   if (_top.valid()) _top.destroy();
   _top = _canvas = _table = _yscroll = tk::Widget();
 }
@@ -121,10 +126,13 @@ void ChartWindow::build() {
       {"-orient", "vertical", "-command", tk::script({_canvas.path(), "yview"})}, "ysb");
   _yscroll.grid({"-row", "1", "-column", "1", "-sticky", "ns"});
   _canvas.configure({"-yscrollcommand", tk::script({_yscroll.path(), "set"})});
-  _canvas.bind("<Configure>", [this](const tk::Args&) {
-    draw();
-    return std::string();
-  });
+  // The layout follows the width only: a change of height needs no drawing.
+  _canvas.bind("<Configure>",
+               [this](const tk::Args& a) {
+                 if (std::stoi(a.at(0)) != _drawn_width) draw();
+                 return std::string();
+               },
+               {"%w"});
   for (const char* wheel : {"<Button-4>", "<Button-5>"}) {
     const int direction = std::string(wheel) == "<Button-4>" ? -1 : 1;
     for (const tk::Widget& w : {_canvas, _yscroll})
@@ -253,7 +261,8 @@ void ChartWindow::draw() {
   if (_line_height == 0)
     _line_height = std::stoi(
         tk::Interp::get().call({"font", "metrics", ScreenHost::font, "-linespace"}));
-  const int width = std::max(_canvas.winfo_int("width"), 200);
+  const int width = std::max(canvas_width(), 200);
+  _drawn_width = canvas_width();
   const int top = draw_legend(width) + kPad;
   int longest = 0;
   for (const Bar& bar : _bars) longest = std::max(longest, text_width(bar.name));
@@ -271,11 +280,17 @@ void ChartWindow::draw() {
   set_scroll_region();
 }
 
+// The width the canvas has, or will have once shown (its request).
+int ChartWindow::canvas_width() const {
+  return _canvas.winfo_int("ismapped") ? _canvas.winfo_int("width")
+                                       : _canvas.winfo_int("reqwidth");
+}
+
 // All of the chart: to the standings' bottom.
 void ChartWindow::set_scroll_region() {
   if (!is_open()) return;
   _content_height = _bars_bottom + _table.winfo_int("reqheight") + kPad;
-  const int width = std::max(_canvas.winfo_int("width"), 200);
+  const int width = std::max(canvas_width(), 200);
   _canvas.configure({"-scrollregion", "0 0 " + std::to_string(width) + " " +
                                           std::to_string(_content_height)});
 }
@@ -388,21 +403,8 @@ void ChartWindow::count_standings(RobustnessInput input) {
 // empty figures when there is nothing to rank.
 void ChartWindow::fill_standings(const WeightRobustness::Standings* standings) {
   if (!is_open()) return;
-  for (const auto& child : tk::children(_table.path())) tk::Widget(child).destroy();
-  auto cell = [&](int row, int col, const std::string& text, const std::string& name) {
-    auto label = tk::Widget::create(
-        "label", _table,
-        {"-text", text, "-font", row == 0 ? ScreenHost::title_font : ScreenHost::font, "-anchor",
-         col == 0 ? "w" : "e", "-padx", "6"},
-        "c");
-    label.grid({"-row", std::to_string(row), "-column", std::to_string(col), "-sticky", "ew"});
-    if (!name.empty()) _names.set_name(label, name);
-  };
-  const char* headings[] = {"Task", "First", "Best", "Worst"};
-  for (int col = 0; col < 4; ++col) cell(0, col, headings[col], "");
+  make_standing_cells(_bars.size());
   for (size_t i = 0; i < _bars.size(); ++i) {
-    const int row = static_cast<int>(i) + 1;
-    const std::string n = std::to_string(i);
     std::string first = RobustnessLines::kPending;
     std::string best = RobustnessLines::kPending;
     std::string worst = RobustnessLines::kPending;
@@ -415,10 +417,47 @@ void ChartWindow::fill_standings(const WeightRobustness::Standings* standings) {
     } else if (standings) {
       first = best = worst = "";
     }
-    cell(row, 0, _bars[i].name, "chart-task-" + n);
-    cell(row, 1, first, "chart-first-" + n);
-    cell(row, 2, best, "chart-best-" + n);
-    cell(row, 3, worst, "chart-worst-" + n);
+    const std::string* texts[] = {&_bars[i].name, &first, &best, &worst};
+    for (size_t col = 0; col < 4; ++col) {
+      std::string& shown = _standing_texts[i][col];
+      if (shown == *texts[col]) continue;  // most refreshes change few of them
+      shown = *texts[col];
+      _standing_cells[i][col].configure({"-text", shown});
+    }
+  }
+}
+
+// The headings once, then four labels per task, made or destroyed as the count changes;
+// a label keeps its automation name for its row and column.
+void ChartWindow::make_standing_cells(size_t rows) {
+  auto cell = [&](int row, int col, const std::string& text, const std::string& name) {
+    auto label = tk::Widget::create(
+        "label", _table,
+        {"-text", text, "-font", row == 0 ? ScreenHost::title_font : ScreenHost::font, "-anchor",
+         col == 0 ? "w" : "e", "-padx", "6", "-background", kBackground},
+        "c");
+    label.grid({"-row", std::to_string(row), "-column", std::to_string(col), "-sticky", "ew"});
+    if (!name.empty()) _names.set_name(label, name);
+    return label;
+  };
+  if (!_headings_made) {
+    const char* headings[] = {"Task", "First", "Best", "Worst"};
+    for (int col = 0; col < 4; ++col) cell(0, col, headings[col], "");
+    _headings_made = true;
+  }
+  while (_standing_cells.size() > rows) {
+    for (auto& label : _standing_cells.back()) label.destroy();
+    _standing_cells.pop_back();
+    _standing_texts.pop_back();
+  }
+  const char* names[] = {"chart-task-", "chart-first-", "chart-best-", "chart-worst-"};
+  while (_standing_cells.size() < rows) {
+    const int row = static_cast<int>(_standing_cells.size()) + 1;
+    const std::string n = std::to_string(row - 1);
+    std::array<tk::Widget, 4> labels;
+    for (int col = 0; col < 4; ++col) labels[col] = cell(row, col, "", names[col] + n);
+    _standing_cells.push_back(labels);
+    _standing_texts.emplace_back();
   }
 }
 

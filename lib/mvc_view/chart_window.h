@@ -16,6 +16,7 @@
 // it fits) is the criterion's score as the table shows it.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -85,6 +86,8 @@ class ChartWindow {
   int text_width(const std::string& text);
   bool whole_picture(std::string& png, std::string& reason);
   void fill_standings(const WeightRobustness::Standings* standings);
+  void make_standing_cells(size_t rows);
+  int canvas_width() const;
   void count_standings(RobustnessInput input);
 
   AutomationNames& _names;
@@ -101,6 +104,10 @@ class ChartWindow {
   int _row_height = 0;
   int _bars_bottom = 0;
   int _content_height = 0;  // the scroll region's height: all of the chart
+  int _drawn_width = 0;     // the canvas width of the last drawing
+  bool _headings_made = false;
+  std::vector<std::array<tk::Widget, 4>> _standing_cells;  // task, first, best, worst
+  std::vector<std::array<std::string, 4>> _standing_texts;  // what each shows
   LatestJob _job;  // last member: stopped before anything it delivers to goes
 };
 
