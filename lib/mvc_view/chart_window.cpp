@@ -82,6 +82,7 @@ void ChartWindow::close() {
   _standing_cells.clear();
   _standing_texts.clear();
   _headings_made = false;
+  _heading = tk::Widget();
   _drawn_width = 0;
   if (_top.valid()) _top.destroy();
   _top = _canvas = _table = _yscroll = tk::Widget();
@@ -280,6 +281,16 @@ void ChartWindow::draw() {
   set_scroll_region();
 }
 
+// The standings' height from their labels' requests, which are known at once (the frame's
+// own request follows only once grid has laid it out, when idle).
+int ChartWindow::standings_height() const {
+  int height = _heading.valid() ? _heading.winfo_int("reqheight") : 0;
+  if (!_standing_cells.empty())
+    height += static_cast<int>(_standing_cells.size()) *
+              _standing_cells.front()[0].winfo_int("reqheight");
+  return std::max(height, _table.winfo_int("reqheight"));
+}
+
 // The width the canvas has, or will have once shown (its request).
 int ChartWindow::canvas_width() const {
   return _canvas.winfo_int("ismapped") ? _canvas.winfo_int("width")
@@ -289,7 +300,7 @@ int ChartWindow::canvas_width() const {
 // All of the chart: to the standings' bottom.
 void ChartWindow::set_scroll_region() {
   if (!is_open()) return;
-  _content_height = _bars_bottom + _table.winfo_int("reqheight") + kPad;
+  _content_height = _bars_bottom + standings_height() + kPad;
   const int width = std::max(canvas_width(), 200);
   _canvas.configure({"-scrollregion", "0 0 " + std::to_string(width) + " " +
                                           std::to_string(_content_height)});
@@ -339,8 +350,8 @@ void ChartWindow::draw_bar(size_t index, const Bar& bar, int y,
   const int length = static_cast<int>(std::lround(bar.overall * rows.scale));
   const std::string shown = ScreenLayout::cut_to_width(
       bar.name, rows.name_width, [this](const std::string& text) { return text_width(text); });
-  _canvas.call({"create", "text", std::to_string(left - 6), std::to_string(middle), "-text", shown,
-                "-anchor", "e", "-fill", kTextColour, "-font", ScreenHost::font, "-tags",
+  _canvas.call({"create", "text", std::to_string(kPad), std::to_string(middle), "-text", shown,
+                "-anchor", "w", "-fill", kTextColour, "-font", ScreenHost::font, "-tags",
                 "name " + tag + (shown == bar.name ? "" : " cut")});
   double total = 0;
   for (double part : bar.parts) total += part;
@@ -442,7 +453,10 @@ void ChartWindow::make_standing_cells(size_t rows) {
   };
   if (!_headings_made) {
     const char* headings[] = {"Task", "First", "Best", "Worst"};
-    for (int col = 0; col < 4; ++col) cell(0, col, headings[col], "");
+    for (int col = 0; col < 4; ++col) {
+      auto label = cell(0, col, headings[col], "");
+      if (col == 0) _heading = label;
+    }
     _headings_made = true;
   }
   while (_standing_cells.size() > rows) {
@@ -488,7 +502,8 @@ bool ChartWindow::whole_picture(std::string& png, std::string& reason) {
   bool ok = true;
   for (int y = 0; ok; y += view) {
     _canvas.call({"yview", "moveto", std::to_string(static_cast<double>(y) / total)});
-    interp.call({"update", "idletasks"});
+    // All events, not only idle work: the standings' labels draw on their Expose events.
+    interp.update();
     const int top = static_cast<int>(std::lround(std::stod(_canvas.call({"canvasy", "0"}))));
     ok = tk::window_into_photo(_canvas.path(), strips, 0, top, reason);
     if (top + view >= total) break;
