@@ -248,10 +248,9 @@ void View::_raise_once() {
 // Once the window is first shown, all of it (title bar and menu bar included) must be on
 // the screen: the asked-for place lies above it when no desktop bar takes that room, and a
 // stored place may come from a larger or removed monitor. A window larger than the screen
-// (on a small screen, with its decorations) is made as large as fits. The binding is made before any
-// widget exists, so that no early update can show the window unseen; without a window
-// manager the update at the end of init shows it, with one the <Map> binding catches the
-// later showing.
+// (on a small screen, with its decorations) is made as large as fits. The binding is made before
+// any widget exists, so that no early update can show the window unseen; without a window manager
+// the update at the end of init shows it, with one the <Map> binding catches the later showing.
 void View::_keep_on_screen() {
   _root.bind("<Map>",
              [this](const tk::Args& args) {

@@ -272,8 +272,8 @@ int main(int argc, char** argv) {
       ref.push_back(run_child({"wish", dir + "/" + c.script, c.what, tasks, crits}));
     }
     std::string size = c.what == std::string("main") ? "100 tasks x 10 criteria"
-                       : c.crits == 10              ? tasks + " tasks"
-                                                    : tasks + " tasks x " + crits + " criteria";
+                       : c.crits == 10               ? tasks + " tasks"
+                                                     : tasks + " tasks x " + crits + " criteria";
     ordinex_bench::bench_row(std::string("screens: ") + c.label + " (vs plain wish script)", size,
                              median(ours) / 1000, median(ref) / 1000, "ms");
     if (c.crits != 10)  // the screens opened often: against the goal of 50 ms too

@@ -1,7 +1,7 @@
-// The main window's place and size on the screen between runs, and fitting it to a screen. The status file keeps a position
-// from which the next start's geometry text is made by lifting it by the desktop's bar
-// height; at exit the position is taken back from Tk's own geometry text, so that what is
-// stored reproduces the window's place exactly, with or without a window manager (Tk reads
+// The main window's place and size on the screen between runs, and fitting it to a screen. The
+// status file keeps a position from which the next start's geometry text is made by lifting it by
+// the desktop's bar height; at exit the position is taken back from Tk's own geometry text, so that
+// what is stored reproduces the window's place exactly, with or without a window manager (Tk reads
 // back the place it would set to get the same placement again).
 #pragma once
 

@@ -98,15 +98,15 @@ void ChartWindow::build() {
   auto save = tk::Widget::create("button", _top,
                                  {"-text", "Save picture...", "-font", ScreenHost::font}, "save");
   save.set_command([this] { save_picture(); });
-  save.grid({"-row", "0", "-column", "0", "-columnspan", "2", "-sticky", "w", "-padx", "4",
-             "-pady", "4"});
+  save.grid({"-row", "0", "-column", "0", "-columnspan", "2", "-sticky", "w", "-padx", "4", "-pady",
+             "4"});
   _names.set_name(save, "chart-save");
   // Close and Escape leave the chart as the window manager's close button does.
   auto close_button =
       tk::Widget::create("button", _top, {"-text", "Close", "-font", ScreenHost::font}, "close");
   close_button.set_command([this] { close(); });
-  close_button.grid({"-row", "0", "-column", "0", "-columnspan", "2", "-sticky", "e", "-padx",
-                     "4", "-pady", "4"});
+  close_button.grid({"-row", "0", "-column", "0", "-columnspan", "2", "-sticky", "e", "-padx", "4",
+                     "-pady", "4"});
   _names.set_name(close_button, "chart-close");
   _top.bind("<Escape>", [this](const tk::Args&) {
     close();
@@ -115,16 +115,16 @@ void ChartWindow::build() {
 
   // Legend, bars and the standings under them scroll together in one canvas, pixel by
   // pixel, so that the window stays within the screen for any number of tasks.
-  _canvas = tk::Widget::create("canvas", _top,
-                               {"-width", std::to_string(kCanvasWidth), "-height", "320",
-                                "-background", kBackground, "-highlightthickness", "0",
-                                "-yscrollincrement", "1"},
-                               "cv");
+  _canvas =
+      tk::Widget::create("canvas", _top,
+                         {"-width", std::to_string(kCanvasWidth), "-height", "320", "-background",
+                          kBackground, "-highlightthickness", "0", "-yscrollincrement", "1"},
+                         "cv");
   _canvas.grid({"-row", "1", "-column", "0", "-sticky", "nsew"});
   _names.set_name(_canvas, "chart-canvas");
   _yscroll = tk::Widget::create(
-      "scrollbar", _top,
-      {"-orient", "vertical", "-command", tk::script({_canvas.path(), "yview"})}, "ysb");
+      "scrollbar", _top, {"-orient", "vertical", "-command", tk::script({_canvas.path(), "yview"})},
+      "ysb");
   _yscroll.grid({"-row", "1", "-column", "1", "-sticky", "ns"});
   _canvas.configure({"-yscrollcommand", tk::script({_yscroll.path(), "set"})});
   // The layout follows the width only: a change of height needs no drawing.
@@ -250,8 +250,7 @@ void ChartWindow::take(const Model& model, const std::vector<std::string>& order
 int ChartWindow::text_width(const std::string& text) {
   auto found = _widths.find(text);
   if (found != _widths.end()) return found->second;
-  const int width =
-      std::stoi(tk::Interp::get().call({"font", "measure", ScreenHost::font, text}));
+  const int width = std::stoi(tk::Interp::get().call({"font", "measure", ScreenHost::font, text}));
   if (_widths.size() > kMaxMeasured) _widths.clear();
   return _widths.emplace(text, width).first->second;
 }
@@ -260,8 +259,8 @@ void ChartWindow::draw() {
   if (!is_open()) return;
   _canvas.call({"delete", "all"});
   if (_line_height == 0)
-    _line_height = std::stoi(
-        tk::Interp::get().call({"font", "metrics", ScreenHost::font, "-linespace"}));
+    _line_height =
+        std::stoi(tk::Interp::get().call({"font", "metrics", ScreenHost::font, "-linespace"}));
   const int width = std::max(canvas_width(), 200);
   _drawn_width = canvas_width();
   const int top = draw_legend(width) + kPad;
@@ -271,8 +270,8 @@ void ChartWindow::draw() {
                                              longest, kScoreWidth, kPad);
   _row_height = rows.row_height;
   for (size_t i = 0; i < _bars.size(); ++i) {
-    const int y = top + static_cast<int>(i) * rows.row_height +
-                  (rows.row_height - rows.bar_height) / 2;
+    const int y =
+        top + static_cast<int>(i) * rows.row_height + (rows.row_height - rows.bar_height) / 2;
     draw_bar(i, _bars[i], y, rows);
   }
   _bars_bottom = top + rows.content_height + kPad;
@@ -293,8 +292,7 @@ int ChartWindow::standings_height() const {
 
 // The width the canvas has, or will have once shown (its request).
 int ChartWindow::canvas_width() const {
-  return _canvas.winfo_int("ismapped") ? _canvas.winfo_int("width")
-                                       : _canvas.winfo_int("reqwidth");
+  return _canvas.winfo_int("ismapped") ? _canvas.winfo_int("width") : _canvas.winfo_int("reqwidth");
 }
 
 // All of the chart: to the standings' bottom.
@@ -302,8 +300,8 @@ void ChartWindow::set_scroll_region() {
   if (!is_open()) return;
   _content_height = _bars_bottom + standings_height() + kPad;
   const int width = std::max(canvas_width(), 200);
-  _canvas.configure({"-scrollregion", "0 0 " + std::to_string(width) + " " +
-                                          std::to_string(_content_height)});
+  _canvas.configure(
+      {"-scrollregion", "0 0 " + std::to_string(width) + " " + std::to_string(_content_height)});
 }
 
 // Swatches and criterion names, wrapped to the width; returns the legend's bottom.
@@ -390,8 +388,8 @@ void ChartWindow::draw_bar(size_t index, const Bar& bar, int y,
                 std::to_string(left + length), std::to_string(y2), "-outline", kTextColour, "-tags",
                 "bar " + tag});
   _canvas.call({"create", "text", std::to_string(left + length + 4), std::to_string(middle),
-                "-text", std::to_string(bar.overall), "-anchor", "w", "-fill", kTextColour,
-                "-font", ScreenHost::font, "-tags", "score " + tag});
+                "-text", std::to_string(bar.overall), "-anchor", "w", "-fill", kTextColour, "-font",
+                ScreenHost::font, "-tags", "score " + tag});
 }
 
 void ChartWindow::count_standings(RobustnessInput input) {
@@ -509,8 +507,8 @@ bool ChartWindow::whole_picture(std::string& png, std::string& reason) {
     if (top + view >= total) break;
   }
   if (ok) {
-    interp.call({picture, "copy", strips, "-from", "0", "0", std::to_string(width),
-                 std::to_string(total)});
+    interp.call(
+        {picture, "copy", strips, "-from", "0", "0", std::to_string(width), std::to_string(total)});
     ok = tk::photo_png(picture, png, reason);
   }
   _canvas.call({"yview", "moveto", before});

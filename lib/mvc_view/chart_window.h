@@ -107,8 +107,8 @@ class ChartWindow {
   int _content_height = 0;  // the scroll region's height: all of the chart
   int _drawn_width = 0;     // the canvas width of the last drawing
   bool _headings_made = false;
-  tk::Widget _heading;  // the standings' first heading
-  std::vector<std::array<tk::Widget, 4>> _standing_cells;  // task, first, best, worst
+  tk::Widget _heading;                                      // the standings' first heading
+  std::vector<std::array<tk::Widget, 4>> _standing_cells;   // task, first, best, worst
   std::vector<std::array<std::string, 4>> _standing_texts;  // what each shows
   LatestJob _job;  // last member: stopped before anything it delivers to goes
 };

@@ -113,9 +113,8 @@ void FrameResults::fit_height() {
   TableViewport& viewport = _task_table->viewport();
   const int current = _task_table->winfo_int("reqheight");
   const int others = _frame.winfo_int("reqheight") - current;
-  const int height =
-      ScreenLayout::table_height(viewport.natural_height(), frame_height - others,
-                                 viewport.least_height());
+  const int height = ScreenLayout::table_height(viewport.natural_height(), frame_height - others,
+                                                viewport.least_height());
   if (height != current) _task_table->configure({"-height", std::to_string(height)});
 }
 

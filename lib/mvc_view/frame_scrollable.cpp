@@ -286,8 +286,8 @@ void TableViewport::set_column_minimum(int col, int px) {
   if (_column_minimum.size() <= at) _column_minimum.resize(at + 1, 0);
   if (_column_minimum[at] == px) return;
   _column_minimum[at] = px;
-  tk::Interp::get().call(
-      {"grid", "columnconfigure", _table.path(), std::to_string(col), "-minsize", std::to_string(px)});
+  tk::Interp::get().call({"grid", "columnconfigure", _table.path(), std::to_string(col), "-minsize",
+                          std::to_string(px)});
 }
 
 int TableViewport::natural_height() const {

@@ -332,8 +332,7 @@ void FrameTaskTable::fit_name_column() {
     const std::string& name = _model.tasks.name_for(task->taskid());
     auto found = _name_widths.find(name);
     if (found == _name_widths.end()) {
-      const int px = std::stoi(
-          tk::Interp::get().call({"font", "measure", ScreenHost::font, name}));
+      const int px = std::stoi(tk::Interp::get().call({"font", "measure", ScreenHost::font, name}));
       found = _name_widths.emplace(name, px).first;
     }
     longest = std::max(longest, found->second);
@@ -341,8 +340,9 @@ void FrameTaskTable::fit_name_column() {
   if (sample && _entry_extra < 0) {
     // Border and focus ring on both sides, and room for the insertion cursor.
     const tk::Widget& entry = sample->cells().at(1).widget;
-    _entry_extra = 2 * (std::stoi(entry.cget("-borderwidth")) +
-                        std::stoi(entry.cget("-highlightthickness"))) + 6;
+    _entry_extra =
+        2 * (std::stoi(entry.cget("-borderwidth")) + std::stoi(entry.cget("-highlightthickness"))) +
+        6;
   }
   const auto& title = _title->cells();
   int others = 0;

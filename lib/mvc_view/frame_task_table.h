@@ -135,7 +135,7 @@ class FrameTaskTable : public RowTable<TaskTableRow> {
   TitleRow* _title = nullptr;
   std::function<void()> _on_change;
   std::unordered_map<std::string, int> _name_widths;  // pixels of each name as measured
-  int _entry_extra = -1;  // pixels an entry adds around its text
+  int _entry_extra = -1;                              // pixels an entry adds around its text
   Tooltip _tooltip;
 };
 

@@ -30,11 +30,11 @@ struct ScreenLayout {
 
   // The chart's layout: names at the left, bars to their right, one row per task.
   struct ChartRows {
-    int name_width = 0;   // room for the names, "…" past it
-    int bar_left = 0;     // x where every bar starts
-    double scale = 0;     // pixels per point of score (0 to 100)
-    int row_height = 0;   // pixels per task, at least min_row_height
-    int bar_height = 0;   // the bar's thickness within its row
+    int name_width = 0;      // room for the names, "…" past it
+    int bar_left = 0;        // x where every bar starts
+    double scale = 0;        // pixels per point of score (0 to 100)
+    int row_height = 0;      // pixels per task, at least min_row_height
+    int bar_height = 0;      // the bar's thickness within its row
     int content_height = 0;  // from the first row's top to the last row's bottom
   };
   static constexpr int kChartMinRowHeight = 18;

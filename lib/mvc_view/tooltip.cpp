@@ -5,8 +5,8 @@ namespace ordinex {
 void Tooltip::show(const std::string& text, int x, int y) {
   auto& interp = tk::Interp::get();
   if (!_window.valid() || !_window.exists()) {
-    _window = tk::Widget::create("toplevel", _parent,
-                                 {"-borderwidth", "1", "-background", "black"}, "tip");
+    _window = tk::Widget::create("toplevel", _parent, {"-borderwidth", "1", "-background", "black"},
+                                 "tip");
     interp.call({"wm", "overrideredirect", _window.path(), "1"});
     _label =
         tk::Widget::create("label", _window, {"-background", "lightyellow", "-justify", "left"});
@@ -21,7 +21,8 @@ void Tooltip::show(const std::string& text, int x, int y) {
 }
 
 void Tooltip::hide() const {
-  if (_window.valid() && _window.exists()) tk::Interp::get().call({"wm", "withdraw", _window.path()});
+  if (_window.valid() && _window.exists())
+    tk::Interp::get().call({"wm", "withdraw", _window.path()});
 }
 
 void Tooltip::attach(const tk::Widget& widget, std::function<std::string()> full_text,

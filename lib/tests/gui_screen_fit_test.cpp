@@ -40,7 +40,8 @@ class FitTest : public ScreenFixture {
   static std::pair<uint32_t, uint32_t> png_size(const std::string& png) {
     auto number = [&](size_t at) {
       uint32_t value = 0;
-      for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(png.at(at + i));
+      for (size_t i = 0; i < 4; ++i)
+        value = value << 8 | static_cast<unsigned char>(png.at(at + i));
       return value;
     };
     return {number(16), number(20)};

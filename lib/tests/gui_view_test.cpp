@@ -114,9 +114,10 @@ TEST_F(ViewTest, AStoredSizeThatFitsIsTaken) {
 
 TEST_F(ViewTest, AStoredSizeHigherThanTheScreenWithItsMenuBarIsFittedToIt) {
   const int screen_w = 1920, screen_h = 1080;  // the test display
-  write_file("out/app_status.json", "{\"recent_files\": [], \"win_geometry\": [0, 69], "
-                                    "\"win_size\": [" + std::to_string(screen_w) + ", " +
-                                    std::to_string(screen_h) + "]}");
+  write_file("out/app_status.json",
+             "{\"recent_files\": [], \"win_geometry\": [0, 69], "
+             "\"win_size\": [" +
+                 std::to_string(screen_w) + ", " + std::to_string(screen_h) + "]}");
   start_app();
   ASSERT_EQ(std::stoi(interp->call({"winfo", "screenheight", "."})), screen_h);
   ASSERT_TRUE(wait_for([&] { return screen()["coordinates"]["y2"].get<int>() <= screen_h; }));

@@ -111,8 +111,8 @@ TEST(WindowGeometryTest, StoredSizeIsReadFromTheGeometryText) {
   EXPECT_EQ(WindowGeometry::stored_size("1200x640+0+-69"), (std::vector<int>{1200, 640}));
   EXPECT_EQ(WindowGeometry::stored_size("950x750-0-0"), (std::vector<int>{950, 750}));
   EXPECT_EQ(WindowGeometry::stored_size("950x750"), (std::vector<int>{950, 750}));
-  for (const char* geometry : {"", "x750+0+0", "950+0+0", "0x750+0+0", "950x-3+0+0",
-                               "99999999999x750+0+0", "axb+1+2"})
+  for (const char* geometry :
+       {"", "x750+0+0", "950+0+0", "0x750+0+0", "950x-3+0+0", "99999999999x750+0+0", "axb+1+2"})
     EXPECT_FALSE(WindowGeometry::stored_size(geometry).has_value()) << geometry;
 }
 
@@ -128,19 +128,32 @@ TEST(WindowGeometryTest, FitShrinksAWindowLargerThanTheScreenAndMovesItOn) {
     std::optional<Fitted> fitted;
   } cases[] = {
       {"fits, in place", {10, 10, 956, 800}, 950, 750, 1920, 1080, std::nullopt},
-      {"laptop with twm: 25 px title + 25 px menu", {0, 0, 954, 802}, 950, 750, 1366, 768,
+      {"laptop with twm: 25 px title + 25 px menu",
+       {0, 0, 954, 802},
+       950,
+       750,
+       1366,
+       768,
        Fitted{950, 716, 0, 0}},
-      {"no window manager, above the screen", {0, -69, 950, 775}, 950, 750, 1280, 720,
+      {"no window manager, above the screen",
+       {0, -69, 950, 775},
+       950,
+       750,
+       1280,
+       720,
        Fitted{950, 695, 0, 0}},
-      {"too wide and too high", {50, 50, 1400, 900}, 1390, 850, 1280, 720,
-       Fitted{1270, 670, 0, 0}},
+      {"too wide and too high", {50, 50, 1400, 900}, 1390, 850, 1280, 720, Fitted{1270, 670, 0, 0}},
       {"fits once moved", {600, 100, 954, 700}, 950, 650, 1366, 768, Fitted{950, 650, 412, 68}},
-      {"decorations alone larger than the screen", {0, 0, 300, 300}, 10, 10, 200, 200,
+      {"decorations alone larger than the screen",
+       {0, 0, 300, 300},
+       10,
+       10,
+       200,
+       200,
        Fitted{1, 1, 0, 0}},
   };
   for (const Case& c : cases) {
-    const auto fitted =
-        WindowGeometry::fit(c.window, c.inner_w, c.inner_h, c.screen_w, c.screen_h);
+    const auto fitted = WindowGeometry::fit(c.window, c.inner_w, c.inner_h, c.screen_w, c.screen_h);
     EXPECT_EQ(fitted, c.fitted) << c.what;
     if (!fitted || fitted->width == 1) continue;
     const long long outer_w = c.window.width - (c.inner_w - fitted->width);
