@@ -368,8 +368,10 @@ void TableViewport::measure(const std::vector<TableRow*>& rows) {
     for (const auto& cell : row.cells()) h = std::max(h, cell.widget.winfo_int("reqheight"));
     return h;
   };
-  if (!rows.empty() && _title_height == 0) _title_height = tallest(*rows.front());
-  if (rows.size() > 1 && _row_height == 0) _row_height = std::max(1, tallest(*rows[1]));
+  // Measured at every refresh: criterion headings (buttons) added later make the title
+  // row taller than its first labels.
+  if (!rows.empty()) _title_height = tallest(*rows.front());
+  if (rows.size() > 1) _row_height = std::max(1, tallest(*rows[1]));
 }
 
 // Gridding more or fewer rows changes the frame's request, which may change its height

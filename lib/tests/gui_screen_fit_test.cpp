@@ -93,6 +93,22 @@ TEST_F(FitTest, ResultLinesStandUnderTheLastRowAndTheTableStartsAtTheTopAfterDon
   EXPECT_LE(last_row_bottom, table["y2"].get<int>());
 }
 
+// Criterion headings (buttons) added after the table was built make its title row taller:
+// the table's height follows, and its last row stays whole above the lines.
+TEST_F(FitTest, ATableGivenItsFirstCriterionStillShowsItsLastRowWhole) {
+  start_with({{"Lisbon", "Oslo", "Rome", "Vienna"}, {}, {}});
+  resize(950, 750);
+  model().crits.add("Cost");
+  view().update_results();
+  interp->update();
+  interp->update();
+  const auto table = node({"main", "results", "tasktable"})["coordinates"];
+  const auto last = node(name_entry(3))["coordinates"];
+  EXPECT_GT(last["y2"].get<int>(), last["y1"].get<int>()) << "the last row is shown";
+  EXPECT_LE(last["y2"].get<int>(), table["y2"].get<int>()) << "and not cut by the table's edge";
+  EXPECT_GE(top({"main", "results", "results-robust"}), table["y2"].get<int>());
+}
+
 TEST_F(FitTest, ALongTableLeavesTheLinesInViewAndScrollsBackToItsTopAfterDone) {
   start_with(cars(60));
   resize(950, 600);

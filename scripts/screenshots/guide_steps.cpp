@@ -37,7 +37,7 @@ void answer_questions(GuideSession& s, const Criterion& c, int limit = 100) {
     throw GuideError("the panel shows an unknown task \"" + name + "\"");
   };
   for (int answered = 0; answered < limit; ++answered) {
-    if (s.text(ask_path("compare-ask-count")) == "Every pair is decided") return;
+    if (s.text(ask_path("compare-ask-count")).starts_with("Every pair is decided")) return;
     const bool left_better = merit_of(s.text(ask_path("compare-ask-left"))) >
                              merit_of(s.text(ask_path("compare-ask-right")));
     s.click(ask_path(left_better ? "compare-ask-left" : "compare-ask-right"));
