@@ -81,7 +81,6 @@ void ChartWindow::close() {
   _tooltip.reset();
   _standing_cells.clear();
   _standing_texts.clear();
-  _headings_made = false;
   _heading = tk::Widget();
   _drawn_width = 0;
   if (_top.valid()) _top.destroy();
@@ -412,7 +411,7 @@ void ChartWindow::count_standings(RobustnessInput input) {
 // empty figures when there is nothing to rank.
 void ChartWindow::fill_standings(const WeightRobustness::Standings* standings) {
   if (!is_open()) return;
-  make_standing_cells(_bars.size());
+  std::vector<std::array<std::string, 4>> texts;
   for (size_t i = 0; i < _bars.size(); ++i) {
     std::string first = RobustnessLines::kPending;
     std::string best = RobustnessLines::kPending;
@@ -426,50 +425,50 @@ void ChartWindow::fill_standings(const WeightRobustness::Standings* standings) {
     } else if (standings) {
       first = best = worst = "";
     }
-    const std::string* texts[] = {&_bars[i].name, &first, &best, &worst};
-    for (size_t col = 0; col < 4; ++col) {
-      std::string& shown = _standing_texts[i][col];
-      if (shown == *texts[col]) continue;  // most refreshes change few of them
-      shown = *texts[col];
-      _standing_cells[i][col].configure({"-text", shown});
-    }
+    texts.push_back({_bars[i].name, first, best, worst});
   }
+  show_standings(texts);
 }
 
-// The headings once, then four labels per task, made or destroyed as the count changes;
-// a label keeps its automation name for its row and column.
-void ChartWindow::make_standing_cells(size_t rows) {
-  auto cell = [&](int row, int col, const std::string& text, const std::string& name) {
-    auto label = tk::Widget::create(
-        "label", _table,
-        {"-text", text, "-font", row == 0 ? ScreenHost::title_font : ScreenHost::font, "-anchor",
-         col == 0 ? "w" : "e", "-padx", "6", "-background", kBackground},
-        "c");
-    label.grid({"-row", std::to_string(row), "-column", std::to_string(col), "-sticky", "ew"});
-    if (!name.empty()) _names.set_name(label, name);
-    return label;
-  };
-  if (!_headings_made) {
-    const char* headings[] = {"Task", "First", "Best", "Worst"};
+// The headings once, then four labels per task: a row kept from before shows its new
+// texts (most refreshes change few of them), a missing row is made with its texts, a row
+// too many is destroyed. A label keeps its automation name for its row and column.
+void ChartWindow::show_standings(const std::vector<std::array<std::string, 4>>& texts) {
+  auto make_row = [&](int row, const std::array<std::string, 4>& row_texts,
+                      const char* const* names) {
+    std::array<tk::Widget, 4> labels;
+    tk::Args grid{"grid"};
     for (int col = 0; col < 4; ++col) {
-      auto label = cell(0, col, headings[col], "");
-      if (col == 0) _heading = label;
+      labels[col] = tk::Widget::create(
+          "label", _table,
+          {"-text", row_texts[col], "-font", row == 0 ? ScreenHost::title_font : ScreenHost::font,
+           "-anchor", col == 0 ? "w" : "e", "-padx", "6", "-background", kBackground},
+          "c");
+      grid.push_back(labels[col].path());
+      if (names) _names.set_name(labels[col], names[col] + std::to_string(row - 1));
     }
-    _headings_made = true;
-  }
-  while (_standing_cells.size() > rows) {
+    grid.insert(grid.end(), {"-row", std::to_string(row), "-sticky", "ew"});
+    tk::Interp::get().call(grid);  // one call places the row's four labels, columns 0 to 3
+    return labels;
+  };
+  if (!_heading.valid()) _heading = make_row(0, {"Task", "First", "Best", "Worst"}, nullptr)[0];
+  while (_standing_cells.size() > texts.size()) {
     for (auto& label : _standing_cells.back()) label.destroy();
     _standing_cells.pop_back();
     _standing_texts.pop_back();
   }
-  const char* names[] = {"chart-task-", "chart-first-", "chart-best-", "chart-worst-"};
-  while (_standing_cells.size() < rows) {
-    const int row = static_cast<int>(_standing_cells.size()) + 1;
-    const std::string n = std::to_string(row - 1);
-    std::array<tk::Widget, 4> labels;
-    for (int col = 0; col < 4; ++col) labels[col] = cell(row, col, "", names[col] + n);
-    _standing_cells.push_back(labels);
-    _standing_texts.emplace_back();
+  for (size_t i = 0; i < _standing_cells.size(); ++i) {
+    for (size_t col = 0; col < 4; ++col) {
+      if (_standing_texts[i][col] == texts[i][col]) continue;
+      _standing_texts[i][col] = texts[i][col];
+      _standing_cells[i][col].configure({"-text", texts[i][col]});
+    }
+  }
+  static const char* const names[] = {"chart-task-", "chart-first-", "chart-best-", "chart-worst-"};
+  while (_standing_cells.size() < texts.size()) {
+    const size_t i = _standing_cells.size();
+    _standing_cells.push_back(make_row(static_cast<int>(i) + 1, texts[i], names));
+    _standing_texts.push_back(texts[i]);
   }
 }
 

@@ -86,7 +86,7 @@ class ChartWindow {
   int text_width(const std::string& text);
   bool whole_picture(std::string& png, std::string& reason);
   void fill_standings(const WeightRobustness::Standings* standings);
-  void make_standing_cells(size_t rows);
+  void show_standings(const std::vector<std::array<std::string, 4>>& texts);
   int canvas_width() const;
   int standings_height() const;
   void count_standings(RobustnessInput input);
@@ -106,8 +106,7 @@ class ChartWindow {
   int _bars_bottom = 0;
   int _content_height = 0;  // the scroll region's height: all of the chart
   int _drawn_width = 0;     // the canvas width of the last drawing
-  bool _headings_made = false;
-  tk::Widget _heading;                                      // the standings' first heading
+  tk::Widget _heading;      // the standings' first heading
   std::vector<std::array<tk::Widget, 4>> _standing_cells;   // task, first, best, worst
   std::vector<std::array<std::string, 4>> _standing_texts;  // what each shows
   LatestJob _job;  // last member: stopped before anything it delivers to goes
