@@ -110,9 +110,13 @@ void View::_build_root() {
   });
 }
 
+// The stored size when it fits the screen, else the default size as far as it fits; the
+// decorations are taken into account once the window is shown (_move_onto_screen).
 std::string View::_initial_geometry() const {
-  return WindowGeometry::initial(Constants::view_height, Constants::view_width,
-                                 _status.win_geometry, bar_height());
+  const auto [width, height] =
+      WindowGeometry::start_size(_status.win_size, Constants::view_height, Constants::view_width,
+                                 _root.winfo_int("screenwidth"), _root.winfo_int("screenheight"));
+  return WindowGeometry::initial(width, height, _status.win_geometry, bar_height());
 }
 
 // Stores the position that the next start turns back into this very place. Tk's own
@@ -120,10 +124,11 @@ std::string View::_initial_geometry() const {
 // inside the decorations and below the menu bar and so would move the window at every
 // start. A geometry that cannot be read falls back to those offsets.
 void View::_store_window_position() {
-  const auto position = WindowGeometry::stored_position(
-      tk::Interp::get().call({"wm", "geometry", "."}), bar_height());
+  const std::string geometry = tk::Interp::get().call({"wm", "geometry", "."});
+  const auto position = WindowGeometry::stored_position(geometry, bar_height());
   _status.win_geometry =
       position ? *position : std::vector<int>{_root.winfo_int("x"), _root.winfo_int("y")};
+  if (const auto size = WindowGeometry::stored_size(geometry)) _status.win_size = *size;
   _status.save();
 }
 
@@ -317,10 +322,10 @@ void View::_raise_once() {
 
 // Once the window is first shown, all of it (title bar and menu bar included) must be on
 // the screen: the asked-for place lies above it when no desktop bar takes that room, and a
-// stored place may come from a larger or removed monitor. The binding is made before any
-// widget exists, so that no early update can show the window unseen; without a window
-// manager the update at the end of init shows it, with one the <Map> binding catches the
-// later showing.
+// stored place may come from a larger or removed monitor. A window larger than the screen
+// (on a small screen, with its decorations) is made as large as fits. The binding is made before
+// any widget exists, so that no early update can show the window unseen; without a window manager
+// the update at the end of init shows it, with one the <Map> binding catches the later showing.
 void View::_keep_on_screen() {
   _root.bind("<Map>",
              [this](const tk::Args& args) {
@@ -335,20 +340,21 @@ void View::_keep_on_screen() {
 }
 
 void View::_move_onto_screen() {
-  const auto place =
-      WindowGeometry::stored_position(tk::Interp::get().call({"wm", "geometry", "."}), 0);
-  if (!place) return;  // counted from the right or bottom edge: the desktop chose it
+  const std::string geometry = tk::Interp::get().call({"wm", "geometry", "."});
+  const auto place = WindowGeometry::stored_position(geometry, 0);
+  const auto size = WindowGeometry::stored_size(geometry);
+  if (!place || !size) return;  // counted from the right or bottom edge: the desktop chose it
   const auto window = WindowGeometry::outer((*place)[0], (*place)[1], _root.winfo_int("rootx"),
                                             _root.winfo_int("rooty"), _root.winfo_int("width"),
                                             _root.winfo_int("height"));
-  const auto target = WindowGeometry::on_screen(window, _root.winfo_int("screenwidth"),
-                                                _root.winfo_int("screenheight"));
+  const auto target =
+      WindowGeometry::fit(window, (*size)[0], (*size)[1], _root.winfo_int("screenwidth"),
+                          _root.winfo_int("screenheight"));
   if (!target) return;
-  svc_core::log->dbg("view: window moved onto the screen, to +" + std::to_string(target->first) +
-                     "+" + std::to_string(target->second));
-  tk::Interp::get().call(
-      {"wm", "geometry", ".",
-       "+" + std::to_string(target->first) + "+" + std::to_string(target->second)});
+  const std::string fitted = std::to_string(target->width) + "x" + std::to_string(target->height) +
+                             "+" + std::to_string(target->x) + "+" + std::to_string(target->y);
+  svc_core::log->dbg("view: window fitted onto the screen, to " + fitted);
+  tk::Interp::get().call({"wm", "geometry", ".", fitted});
 }
 
 void View::_set_icon() {

@@ -35,7 +35,7 @@ TEST_F(DecisionJourney, NewDocumentToRankedTable) {
   type(crit_table_path("crittable-name-1"), "Cost");
   type(crit_table_path("crittable-name-2"), "Quality");
   type(crit_table_path("crittable-rawrank-2"), "2");
-  EXPECT_EQ(text(crit_table_path("crittable-rank-2")), "50");  // shown on Update only
+  EXPECT_EQ(text(crit_table_path("crittable-rank-2")), "67");  // follows the weight at once
   click(criteria_path("criteria-update"));
   EXPECT_EQ(text(crit_table_path("crittable-rank-1")), "33");
   EXPECT_EQ(text(crit_table_path("crittable-rank-2")), "67");

@@ -35,7 +35,7 @@ uint8_t channel(unsigned long pixel, unsigned long mask) {
 
 // Tk's PNG writer writes files only (its "data" form is not plain bytes): a temporary
 // file, read back and removed.
-bool photo_png(const std::string& photo, std::string& png, std::string& reason) {
+bool write_photo_png(const std::string& photo, std::string& png, std::string& reason) {
   std::string temp = (std::filesystem::temp_directory_path() / "ordinex-picture-XXXXXX").string();
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
@@ -94,9 +94,13 @@ bool read_pixels(Tk_Window window, std::vector<unsigned char>& rgba, std::string
 
 }  // namespace
 
-bool window_png(const std::string& path, std::string& png, std::string& reason) {
-  Interp& interp = Interp::get();
-  Tcl_Interp* raw = interp.raw();
+bool photo_png(const std::string& photo, std::string& png, std::string& reason) {
+  return write_photo_png(photo, png, reason);
+}
+
+bool window_into_photo(const std::string& path, const std::string& photo, int x, int y,
+                       std::string& reason) {
+  Tcl_Interp* raw = Interp::get().raw();
   Tk_Window main = Tk_MainWindow(raw);
   Tk_Window window = main != nullptr ? Tk_NameToWindow(raw, path.c_str(), main) : nullptr;
   if (window == nullptr) {
@@ -104,16 +108,17 @@ bool window_png(const std::string& path, std::string& png, std::string& reason) 
     reason = "no window " + path;
     return false;
   }
-  interp.update();  // everything pending drawn first
   if (!Tk_IsMapped(window) || Tk_Width(window) < 1 || Tk_Height(window) < 1) {
     reason = "the window is not on screen";
     return false;
   }
+  Tk_PhotoHandle handle = Tk_FindPhoto(raw, photo.c_str());
+  if (handle == nullptr) {
+    reason = "no photo image " + photo;
+    return false;
+  }
   std::vector<unsigned char> rgba;
   if (!read_pixels(window, rgba, reason)) return false;
-
-  const std::string photo = interp.call({"image", "create", "photo"});
-  Tk_PhotoHandle handle = Tk_FindPhoto(raw, photo.c_str());
   Tk_PhotoImageBlock block{};
   block.pixelPtr = rgba.data();
   block.width = Tk_Width(window);
@@ -124,14 +129,21 @@ bool window_png(const std::string& path, std::string& png, std::string& reason) 
   block.offset[1] = 1;
   block.offset[2] = 2;
   block.offset[3] = 3;
-  bool ok = Tk_PhotoPutBlock(raw, handle, &block, 0, 0, block.width, block.height,
-                             TK_PHOTO_COMPOSITE_SET) == TCL_OK;
-  if (!ok) {
+  if (Tk_PhotoPutBlock(raw, handle, &block, x, y, block.width, block.height,
+                       TK_PHOTO_COMPOSITE_SET) != TCL_OK) {
     reason = Tcl_GetStringResult(raw);
     Tcl_ResetResult(raw);
-  } else {
-    ok = photo_png(photo, png, reason);
+    return false;
   }
+  return true;
+}
+
+bool window_png(const std::string& path, std::string& png, std::string& reason) {
+  Interp& interp = Interp::get();
+  interp.update();  // everything pending drawn first
+  const std::string photo = interp.call({"image", "create", "photo"});
+  const bool ok =
+      window_into_photo(path, photo, 0, 0, reason) && write_photo_png(photo, png, reason);
   interp.try_call({"image", "delete", photo});
   return ok;
 }

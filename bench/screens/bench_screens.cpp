@@ -7,11 +7,14 @@
 // - scrolling through all 44,850 pairs a page at a time: the worst frame (one page moved
 //   and drawn);
 // - answering the guide's questions at 300 tasks: the worst time from an answer to the next
-//   question shown, against one frame (16 ms).
+//   question shown, against one frame (16 ms);
+// - opening the compare screen and opening the chart at 30 tasks x 4 criteria, each against
+//   a script that makes the same visible widgets, and against the 50 ms goal.
 // Prints one BENCH_ROW line per comparison.
 //
 //   bench_screens [--reps N]      needs DISPLAY (an Xvfb) and wish on the PATH
-//   bench_screens --one main|compare|scroll|answer TASKS   one measurement, in microseconds
+//   bench_screens --one main|compare|scroll|answer|chart TASKS [CRITERIA]
+//                                 one measurement, in microseconds
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +32,8 @@
 #include "controller.h"
 #include "gantrel_tk.h"
 #include "model.h"
+#include "mvc_model/results_table.h"
+#include "mvc_view/chart_window.h"
 #include "mvc_view/compare_controls.h"
 #include "mvc_view/dlgbox_wrapper.h"
 #include "mvc_view/frame_compare.h"
@@ -41,7 +46,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 int num_tasks = 100;
-constexpr int num_crits = 10;
+int num_crits = 10;
 
 // The main window's part for a screen measured alone: widgets are named through the agent,
 // as in the program; there is no main screen to show or refresh.
@@ -137,7 +142,15 @@ int measure_once(const std::string& what, const char* argv0) {
   load_document(argv0);
   interp.call({"wm", "geometry", ".", "950x750+0+0"});
   long long elapsed = 0;
-  if (what == "main") {
+  if (what == "chart") {
+    interp.update();
+    auto t0 = std::chrono::steady_clock::now();
+    ordinex::ChartWindow chart(host, host.dialogs());
+    const auto& model = *ordinex::svc::model;
+    chart.open(model, ordinex::ResultsTable::task_order(model, {}));
+    interp.update();
+    elapsed = micros_since(t0);
+  } else if (what == "main") {
     auto main_frame = tk::Widget::create("frame", tk::Widget::root(), {"-borderwidth", "3"});
     main_frame.pack();
     interp.update();
@@ -219,8 +232,9 @@ double median(std::vector<long long> v) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 3 && args[0] == "--one") {
+  if ((args.size() == 3 || args.size() == 4) && args[0] == "--one") {
     num_tasks = std::max(2, std::atoi(args[2].c_str()));
+    if (args.size() == 4) num_crits = std::max(1, std::atoi(args[3].c_str()));
     return measure_once(args[1], argv[0]);
   }
   int reps = ordinex_bench::full_run() ? 9 : 3;
@@ -235,11 +249,14 @@ int main(int argc, char** argv) {
     const char* what;
     int tasks;
     const char* script;
+    int crits = 10;
   } cases[] = {
       {"main screen 100x10 build", "main", 100, "ref_main.tcl"},
       {"compare screen first view", "compare", 100, "ref_compare.tcl"},
       {"compare screen first view", "compare", 300, "ref_compare.tcl"},
       {"compare scroll all pairs, worst frame", "scroll", 300, "ref_compare.tcl"},
+      {"compare screen open", "compare", 30, "ref_compare.tcl", 4},
+      {"chart open", "chart", 30, "ref_chart.tcl", 4},
   };
   // From an answer to the next question, against the one-frame budget (no script does it).
   std::vector<long long> answers;
@@ -248,14 +265,20 @@ int main(int argc, char** argv) {
                            "300 tasks", median(answers) / 1000, 16.0, "ms");
   for (const Case& c : cases) {
     const std::string tasks = std::to_string(c.tasks);
+    const std::string crits = std::to_string(c.crits);
     std::vector<long long> ours, ref;
     for (int i = 0; i < reps; ++i) {
-      ours.push_back(run_child({argv[0], "--one", c.what, tasks}));
-      ref.push_back(run_child({"wish", dir + "/" + c.script, c.what, tasks}));
+      ours.push_back(run_child({argv[0], "--one", c.what, tasks, crits}));
+      ref.push_back(run_child({"wish", dir + "/" + c.script, c.what, tasks, crits}));
     }
-    std::string size = c.what == std::string("main") ? "100 tasks x 10 criteria" : tasks + " tasks";
+    std::string size = c.what == std::string("main") ? "100 tasks x 10 criteria"
+                       : c.crits == 10               ? tasks + " tasks"
+                                                     : tasks + " tasks x " + crits + " criteria";
     ordinex_bench::bench_row(std::string("screens: ") + c.label + " (vs plain wish script)", size,
                              median(ours) / 1000, median(ref) / 1000, "ms");
+    if (c.crits != 10)  // the screens opened often: against the goal of 50 ms too
+      ordinex_bench::bench_row(std::string("screens: ") + c.label + " (vs 50 ms goal)", size,
+                               median(ours) / 1000, 50.0, "ms");
   }
   return 0;
 }

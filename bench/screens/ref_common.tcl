@@ -1,9 +1,9 @@
 # Shared by the reference scripts: the benchmark document (the same names and outcomes
 # that bench_screens builds) and the timing helpers. Run by wish, not by the program.
-# Usage: wish ref_*.tcl MODE TASKS (MODE: main, compare or scroll).
+# Usage: wish ref_*.tcl MODE TASKS [CRITERIA] (MODE: main, compare, scroll or chart).
 set mode [lindex $argv 0]
 set ntasks [expr {[llength $argv] > 1 ? [lindex $argv 1] : 100}]
-set ncrits 10
+set ncrits [expr {[llength $argv] > 2 ? [lindex $argv 2] : 10}]
 set forced [expr {$mode eq "forced"}]
 
 proc noop {args} {}

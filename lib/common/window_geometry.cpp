@@ -79,4 +79,46 @@ std::optional<std::pair<long long, long long>> WindowGeometry::on_screen(const O
   return std::pair{x, y};
 }
 
+std::pair<int, int> WindowGeometry::start_size(const std::vector<int>& stored, int default_width,
+                                               int default_height, long long screen_width,
+                                               long long screen_height) {
+  const bool usable = stored.size() == 2 && stored[0] >= kMinWidth && stored[1] >= kMinHeight &&
+                      stored[0] <= screen_width && stored[1] <= screen_height;
+  if (usable) return {stored[0], stored[1]};
+  const auto cap = [](int wanted, long long limit) {
+    return static_cast<int>(std::max(1LL, std::min<long long>(wanted, limit)));
+  };
+  return {cap(default_width, screen_width), cap(default_height, screen_height)};
+}
+
+std::optional<std::vector<int>> WindowGeometry::stored_size(const std::string& wm_geometry) {
+  size_t pos = 0;
+  long long width = 0, height = 0;
+  if (!read_number(wm_geometry, pos, 'x', width)) return std::nullopt;
+  const size_t size_end = wm_geometry.find_first_of("+-", pos);
+  const std::string height_text = wm_geometry.substr(pos, size_end - pos);
+  size_t height_pos = 0;
+  if (!read_number(height_text, height_pos, 0, height)) return std::nullopt;
+  if (width < 1 || height < 1 || width > INT_MAX || height > INT_MAX) return std::nullopt;
+  return std::vector<int>{static_cast<int>(width), static_cast<int>(height)};
+}
+
+std::optional<WindowGeometry::Fitted> WindowGeometry::fit(const Outer& window,
+                                                          long long inner_width,
+                                                          long long inner_height,
+                                                          long long screen_width,
+                                                          long long screen_height) {
+  const long long excess_x = std::max(0LL, window.width - screen_width);
+  const long long excess_y = std::max(0LL, window.height - screen_height);
+  Fitted fitted{std::max(1LL, inner_width - excess_x), std::max(1LL, inner_height - excess_y),
+                window.x, window.y};
+  Outer shrunk = window;
+  shrunk.width -= inner_width - fitted.width;
+  shrunk.height -= inner_height - fitted.height;
+  fitted.x = fit_axis(window.x, shrunk.width, screen_width);
+  fitted.y = fit_axis(window.y, shrunk.height, screen_height);
+  if (fitted == Fitted{inner_width, inner_height, window.x, window.y}) return std::nullopt;
+  return fitted;
+}
+
 }  // namespace ordinex

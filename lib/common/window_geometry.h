@@ -1,7 +1,7 @@
-// The main window's place on the screen between runs. The status file keeps a position
-// from which the next start's geometry text is made by lifting it by the desktop's bar
-// height; at exit the position is taken back from Tk's own geometry text, so that what is
-// stored reproduces the window's place exactly, with or without a window manager (Tk reads
+// The main window's place and size on the screen between runs, and fitting it to a screen. The
+// status file keeps a position from which the next start's geometry text is made by lifting it by
+// the desktop's bar height; at exit the position is taken back from Tk's own geometry text, so that
+// what is stored reproduces the window's place exactly, with or without a window manager (Tk reads
 // back the place it would set to get the same placement again).
 #pragma once
 
@@ -46,6 +46,32 @@ struct WindowGeometry {
   static std::optional<std::pair<long long, long long>> on_screen(const Outer& window,
                                                                   long long screen_width,
                                                                   long long screen_height);
+
+  // The smallest inner size a stored size may give; below it the stored size is taken as
+  // damaged and the default is used.
+  static constexpr int kMinWidth = 200;
+  static constexpr int kMinHeight = 150;
+  // The inner size to open with: the stored [width, height] when it is two numbers of at
+  // least the minimum that fit the screen, else the default; either no larger than the
+  // screen (the decorations are taken off once the window is shown, by fit()).
+  static std::pair<int, int> start_size(const std::vector<int>& stored, int default_width,
+                                        int default_height, long long screen_width,
+                                        long long screen_height);
+  // The inner size from Tk's "wm geometry" text, to be stored; none when unreadable.
+  static std::optional<std::vector<int>> stored_size(const std::string& wm_geometry);
+
+  // A window's place and inner size after fitting it to the screen.
+  struct Fitted {
+    long long width = 0, height = 0, x = 0, y = 0;
+    bool operator==(const Fitted&) const = default;
+  };
+  // Fits a shown window (outer rectangle `window`, inner size inner_width x inner_height)
+  // to the screen: along an axis on which the outer rectangle is larger than the screen
+  // the inner size shrinks by the excess (to no less than 1), then the window moves onto
+  // the screen as on_screen() does. None when it lies on the screen already.
+  static std::optional<Fitted> fit(const Outer& window, long long inner_width,
+                                   long long inner_height, long long screen_width,
+                                   long long screen_height);
 };
 
 }  // namespace ordinex

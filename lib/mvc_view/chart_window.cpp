@@ -1,6 +1,7 @@
 #include "mvc_view/chart_window.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <utility>
@@ -21,6 +22,11 @@ namespace {
 constexpr int kPad = 10;
 constexpr int kSwatch = 12;
 constexpr int kScoreWidth = 40;  // room right of a full bar for its score
+constexpr int kCanvasWidth = 700;
+constexpr int kMinCanvasHeight = 120;
+constexpr int kChrome = 110;  // the window's buttons, title bar and borders around the canvas
+constexpr int kEdge = 10;     // kept free at the screen's right edge
+constexpr size_t kMaxMeasured = 4096;  // measured texts kept
 constexpr const char* kTextColour = "#000000";
 constexpr const char* kBackground = "#ffffff";
 
@@ -37,10 +43,6 @@ double luminance(const std::string& hex) {
 std::string document_name(const Model& model) {
   if (!model.curr_file || model.curr_file->empty()) return "";
   return std::filesystem::path(*model.curr_file).filename().string();
-}
-
-int text_width(const std::string& text) {
-  return std::stoi(tk::Interp::get().call({"font", "measure", ScreenHost::font, text}));
 }
 
 }  // namespace
@@ -66,16 +68,23 @@ ChartWindow::~ChartWindow() { close(); }
 bool ChartWindow::is_open() const { return _top.valid() && _top.exists(); }
 
 void ChartWindow::open(const Model& model, const std::vector<std::string>& order) {
-  if (!is_open()) build();
+  const bool fresh = !is_open();
+  if (fresh) build();
+  refresh(model, order);
+  if (fresh) place_on_screen();
   tk::Interp::get().call({"wm", "deiconify", _top.path()});
   tk::Interp::get().call({"raise", _top.path()});
-  refresh(model, order);
 }
 
 void ChartWindow::close() {
   _job.stop();
+  _tooltip.reset();
+  _standing_cells.clear();
+  _standing_texts.clear();
+  _heading = tk::Widget();
+  _drawn_width = 0;
   if (_top.valid()) _top.destroy();
-  _top = _canvas = _table = tk::Widget();
+  _top = _canvas = _table = _yscroll = tk::Widget();
 }
 
 void ChartWindow::build() {
@@ -88,55 +97,134 @@ void ChartWindow::build() {
   auto save = tk::Widget::create("button", _top,
                                  {"-text", "Save picture...", "-font", ScreenHost::font}, "save");
   save.set_command([this] { save_picture(); });
-  save.grid({"-row", "0", "-column", "0", "-sticky", "w", "-padx", "4", "-pady", "4"});
+  save.grid({"-row", "0", "-column", "0", "-columnspan", "2", "-sticky", "w", "-padx", "4", "-pady",
+             "4"});
   _names.set_name(save, "chart-save");
   // Close and Escape leave the chart as the window manager's close button does.
   auto close_button =
       tk::Widget::create("button", _top, {"-text", "Close", "-font", ScreenHost::font}, "close");
   close_button.set_command([this] { close(); });
-  close_button.grid({"-row", "0", "-column", "0", "-sticky", "e", "-padx", "4", "-pady", "4"});
+  close_button.grid({"-row", "0", "-column", "0", "-columnspan", "2", "-sticky", "e", "-padx", "4",
+                     "-pady", "4"});
   _names.set_name(close_button, "chart-close");
   _top.bind("<Escape>", [this](const tk::Args&) {
     close();
     return std::string();
   });
 
-  _canvas = tk::Widget::create(
-      "canvas", _top,
-      {"-width", "640", "-height", "320", "-background", kBackground, "-highlightthickness", "0"},
-      "cv");
+  // Legend, bars and the standings under them scroll together in one canvas, pixel by
+  // pixel, so that the window stays within the screen for any number of tasks.
+  _canvas =
+      tk::Widget::create("canvas", _top,
+                         {"-width", std::to_string(kCanvasWidth), "-height", "320", "-background",
+                          kBackground, "-highlightthickness", "0", "-yscrollincrement", "1"},
+                         "cv");
   _canvas.grid({"-row", "1", "-column", "0", "-sticky", "nsew"});
   _names.set_name(_canvas, "chart-canvas");
-  _canvas.bind("<Configure>", [this](const tk::Args&) {
-    draw();
+  _yscroll = tk::Widget::create(
+      "scrollbar", _top, {"-orient", "vertical", "-command", tk::script({_canvas.path(), "yview"})},
+      "ysb");
+  _yscroll.grid({"-row", "1", "-column", "1", "-sticky", "ns"});
+  _canvas.configure({"-yscrollcommand", tk::script({_yscroll.path(), "set"})});
+  // The layout follows the width only: a change of height needs no drawing.
+  _canvas.bind("<Configure>",
+               [this](const tk::Args& a) {
+                 if (std::stoi(a.at(0)) != _drawn_width) draw();
+                 return std::string();
+               },
+               {"%w"});
+  for (const char* wheel : {"<Button-4>", "<Button-5>"}) {
+    const int direction = std::string(wheel) == "<Button-4>" ? -1 : 1;
+    for (const tk::Widget& w : {_canvas, _yscroll})
+      w.bind(wheel, [this, direction](const tk::Args&) {
+        scroll_rows(3 * direction);
+        return std::string();
+      });
+  }
+  _canvas.bind("<MouseWheel>",
+               [this](const tk::Args& a) {
+                 scroll_rows(std::stoi(a.at(0)) > 0 ? -3 : 3);
+                 return std::string();
+               },
+               {"%D"});
+  bind_name_tooltip();
+
+  _table = tk::Widget::create("frame", _canvas, {"-background", kBackground}, "tab");
+  _names.set_name(_table, "chart-standings");
+  _table.bind("<Configure>", [this](const tk::Args&) {
+    set_scroll_region();
+    fit_window();
     return std::string();
   });
 
-  _table = tk::Widget::create("frame", _top, {}, "tab");
-  _table.grid({"-row", "2", "-column", "0", "-sticky", "w", "-padx", "4", "-pady", "4"});
-  _names.set_name(_table, "chart-standings");
-
   interp.call({"grid", "rowconfigure", _top.path(), "1", "-weight", "1"});
   interp.call({"grid", "columnconfigure", _top.path(), "0", "-weight", "1"});
-  place_beside_main_window();
 }
 
-// Right of the main window when the screen has room, so that neither hides the other.
-void ChartWindow::place_beside_main_window() {
+void ChartWindow::scroll_rows(int rows) {
+  if (!is_open()) return;
+  _canvas.call({"yview", "scroll", std::to_string(rows * std::max(1, _row_height)), "units"});
+}
+
+// A name cut short shows whole in a tooltip while the pointer is over it.
+void ChartWindow::bind_name_tooltip() {
+  auto& interp = tk::Interp::get();
+  const std::string enter = interp.add_command(
+      [this](const tk::Args& a) {
+        const auto tags = tk::Interp::get().call_list({_canvas.path(), "gettags", "current"});
+        for (const auto& tag : tags) {
+          if (!tag.starts_with("bar-")) continue;
+          const size_t index = std::stoul(tag.substr(4));
+          if (index < _bars.size()) {
+            if (!_tooltip) _tooltip = std::make_unique<Tooltip>(_top, _names, "chart-tooltip");
+            _tooltip->show(_bars[index].name, std::stoi(a.at(0)), std::stoi(a.at(1)));
+          }
+        }
+        return std::string();
+      },
+      _top.path());
+  const std::string leave = interp.add_command(
+      [this] {
+        if (_tooltip) _tooltip->hide();
+      },
+      _top.path());
+  _canvas.call({"bind", "cut", "<Enter>", tk::script({enter, "%X", "%Y"})});
+  _canvas.call({"bind", "cut", "<Leave>", leave});
+}
+
+// Right of the main window when the screen has room, else against the screen's right
+// edge; never below the screen's bottom.
+void ChartWindow::place_on_screen() {
   const tk::Widget root = tk::Widget::root();
-  const int x = root.winfo_int("rootx") + root.winfo_int("width") + 8;
-  const int y = root.winfo_int("rooty");
-  if (x + 400 > root.winfo_int("screenwidth")) return;
+  const int screen_w = root.winfo_int("screenwidth");
+  const int screen_h = root.winfo_int("screenheight");
+  const int width = _canvas.winfo_int("reqwidth") + _yscroll.winfo_int("reqwidth");
+  const int height = _canvas.winfo_int("reqheight") + kChrome;
+  int x = root.winfo_int("rootx") + root.winfo_int("width") + 8;
+  if (x + width + kEdge > screen_w) x = screen_w - width - kEdge;
+  const int y = std::clamp(root.winfo_int("rooty"), 0, std::max(0, screen_h - height));
   tk::Interp::get().call({"wm", "geometry", _top.path(),
-                          "+" + std::to_string(x) + "+" + std::to_string(std::max(y, 0))});
+                          "+" + std::to_string(std::max(x, 0)) + "+" + std::to_string(y)});
+}
+
+// The canvas asks for all of the chart where the screen has room, else for as much as
+// fits with the window's buttons and decorations.
+void ChartWindow::fit_window() {
+  const tk::Widget root = tk::Widget::root();
+  const int width = std::min(kCanvasWidth, root.winfo_int("screenwidth") - 2 * kEdge);
+  const int most = std::max(kMinCanvasHeight, root.winfo_int("screenheight") - kChrome);
+  const int height = std::clamp(_content_height, kMinCanvasHeight, most);
+  if (width != _canvas.winfo_int("reqwidth") || height != _canvas.winfo_int("reqheight"))
+    _canvas.configure({"-width", std::to_string(width), "-height", std::to_string(height)});
 }
 
 void ChartWindow::refresh(const Model& model, const std::vector<std::string>& order) {
   if (!is_open()) return;
   tk::Interp::get().call({"wm", "title", _top.path(), "Chart: " + document_name(model)});
   take(model, order);
-  draw();
   count_standings(WeightRobustness::snapshot(model, order));
+  draw();
+  fit_window();
 }
 
 // The scores as the table shows them, and each criterion's exact part of the weighted sum.
@@ -158,31 +246,68 @@ void ChartWindow::take(const Model& model, const std::vector<std::string>& order
   }
 }
 
+int ChartWindow::text_width(const std::string& text) {
+  auto found = _widths.find(text);
+  if (found != _widths.end()) return found->second;
+  const int width = std::stoi(tk::Interp::get().call({"font", "measure", ScreenHost::font, text}));
+  if (_widths.size() > kMaxMeasured) _widths.clear();
+  return _widths.emplace(text, width).first->second;
+}
+
 void ChartWindow::draw() {
   if (!is_open()) return;
   _canvas.call({"delete", "all"});
-  const int width = std::max(_canvas.winfo_int("width"), 100);
-  const int height = std::max(_canvas.winfo_int("height"), 60);
+  if (_line_height == 0)
+    _line_height =
+        std::stoi(tk::Interp::get().call({"font", "metrics", ScreenHost::font, "-linespace"}));
+  const int width = std::max(canvas_width(), 200);
+  _drawn_width = canvas_width();
   const int top = draw_legend(width) + kPad;
-  if (_bars.empty()) return;
-  int label_width = 0;
-  for (const Bar& bar : _bars) label_width = std::max(label_width, text_width(bar.name));
-  label_width = std::min(label_width, width * 2 / 5);
-  const int left = kPad + label_width + 6;
-  const double scale = std::max(0.0, (width - left - kScoreWidth - kPad) / 100.0);
-  const double row = std::max(6.0, static_cast<double>(height - top - kPad) / _bars.size());
-  const int bar_height = std::max(4, static_cast<int>(row * 0.7));
+  int longest = 0;
+  for (const Bar& bar : _bars) longest = std::max(longest, text_width(bar.name));
+  const auto rows = ScreenLayout::chart_rows(width, static_cast<int>(_bars.size()), _line_height,
+                                             longest, kScoreWidth, kPad);
+  _row_height = rows.row_height;
   for (size_t i = 0; i < _bars.size(); ++i) {
-    const int y = top + static_cast<int>(row * i + (row - bar_height) / 2);
-    draw_bar(i, _bars[i], y, bar_height, left, scale);
+    const int y =
+        top + static_cast<int>(i) * rows.row_height + (rows.row_height - rows.bar_height) / 2;
+    draw_bar(i, _bars[i], y, rows);
   }
+  _bars_bottom = top + rows.content_height + kPad;
+  _canvas.call({"create", "window", std::to_string(kPad), std::to_string(_bars_bottom), "-window",
+                _table.path(), "-anchor", "nw", "-tags", "standings"});
+  set_scroll_region();
+}
+
+// The standings' height from their labels' requests, which are known at once (the frame's
+// own request follows only once grid has laid it out, when idle).
+int ChartWindow::standings_height() const {
+  int height = _heading.valid() ? _heading.winfo_int("reqheight") : 0;
+  if (!_standing_cells.empty())
+    height += static_cast<int>(_standing_cells.size()) *
+              _standing_cells.front()[0].winfo_int("reqheight");
+  return std::max(height, _table.winfo_int("reqheight"));
+}
+
+// The width the canvas has, or will have once shown (its request).
+int ChartWindow::canvas_width() const {
+  return _canvas.winfo_int("ismapped") ? _canvas.winfo_int("width") : _canvas.winfo_int("reqwidth");
+}
+
+// All of the chart: to the standings' bottom.
+void ChartWindow::set_scroll_region() {
+  if (!is_open()) return;
+  _content_height = _bars_bottom + standings_height() + kPad;
+  const int width = std::max(canvas_width(), 200);
+  _canvas.configure(
+      {"-scrollregion", "0 0 " + std::to_string(width) + " " + std::to_string(_content_height)});
 }
 
 // Swatches and criterion names, wrapped to the width; returns the legend's bottom.
 int ChartWindow::draw_legend(int width) {
   int x = kPad;
   int y = kPad;
-  const int line = kSwatch + 8;
+  const int line = std::max(kSwatch, _line_height) + 6;
   for (size_t c = 0; c < _crit_names.size(); ++c) {
     const int need = kSwatch + 4 + text_width(_crit_names[c]) + 14;
     if (x > kPad && x + need > width - kPad) {
@@ -193,9 +318,9 @@ int ChartWindow::draw_legend(int width) {
     tk::Args swatch{"create",
                     "rectangle",
                     std::to_string(x),
-                    std::to_string(y),
+                    std::to_string(y + (line - 6 - kSwatch) / 2),
                     std::to_string(x + kSwatch),
-                    std::to_string(y + kSwatch),
+                    std::to_string(y + (line - 6 - kSwatch) / 2 + kSwatch),
                     "-fill",
                     colour,
                     "-outline",
@@ -205,21 +330,26 @@ int ChartWindow::draw_legend(int width) {
     if (c >= palette().size()) swatch.insert(swatch.end(), {"-stipple", "gray50"});
     _canvas.call(swatch);
     _canvas.call({"create", "text", std::to_string(x + kSwatch + 4),
-                  std::to_string(y + kSwatch / 2), "-text", _crit_names[c], "-anchor", "w", "-fill",
-                  kTextColour, "-font", ScreenHost::font, "-tags", "legend"});
+                  std::to_string(y + (line - 6) / 2), "-text", _crit_names[c], "-anchor", "w",
+                  "-fill", kTextColour, "-font", ScreenHost::font, "-tags", "legend"});
     x += need;
   }
   return _crit_names.empty() ? y : y + line;
 }
 
-void ChartWindow::draw_bar(size_t index, const Bar& bar, int y, int bar_height, int left,
-                           double scale) {
+void ChartWindow::draw_bar(size_t index, const Bar& bar, int y,
+                           const ScreenLayout::ChartRows& rows) {
   const std::string tag = "bar-" + std::to_string(index);
+  const int bar_height = rows.bar_height;
+  const int left = rows.bar_left;
   const int y2 = y + bar_height;
-  const int length = static_cast<int>(std::lround(bar.overall * scale));
-  _canvas.call({"create", "text", std::to_string(left - 6), std::to_string(y + bar_height / 2),
-                "-text", bar.name, "-anchor", "e", "-fill", kTextColour, "-font", ScreenHost::font,
-                "-tags", "name " + tag});
+  const int middle = y + bar_height / 2;
+  const int length = static_cast<int>(std::lround(bar.overall * rows.scale));
+  const std::string shown = ScreenLayout::cut_to_width(
+      bar.name, rows.name_width, [this](const std::string& text) { return text_width(text); });
+  _canvas.call({"create", "text", std::to_string(kPad), std::to_string(middle), "-text", shown,
+                "-anchor", "w", "-fill", kTextColour, "-font", ScreenHost::font, "-tags",
+                "name " + tag + (shown == bar.name ? "" : " cut")});
   double total = 0;
   for (double part : bar.parts) total += part;
   double running = 0;
@@ -246,10 +376,9 @@ void ChartWindow::draw_bar(size_t index, const Bar& bar, int y, int bar_height, 
     _canvas.call(segment);
     const std::string number = std::to_string(bar.scores[c]);
     if (!stippled && end - x >= text_width(number) + 4 && bar_height >= 12) {
-      _canvas.call({"create", "text", std::to_string((x + end) / 2),
-                    std::to_string(y + bar_height / 2), "-text", number, "-fill",
-                    text_colour_on(colour), "-font", ScreenHost::font, "-tags",
-                    "segment-score " + tag});
+      _canvas.call({"create", "text", std::to_string((x + end) / 2), std::to_string(middle),
+                    "-text", number, "-fill", text_colour_on(colour), "-font", ScreenHost::font,
+                    "-tags", "segment-score " + tag});
     }
     x = end;
   }
@@ -257,9 +386,9 @@ void ChartWindow::draw_bar(size_t index, const Bar& bar, int y, int bar_height, 
   _canvas.call({"create", "rectangle", std::to_string(left), std::to_string(y),
                 std::to_string(left + length), std::to_string(y2), "-outline", kTextColour, "-tags",
                 "bar " + tag});
-  _canvas.call({"create", "text", std::to_string(left + length + 4),
-                std::to_string(y + bar_height / 2), "-text", std::to_string(bar.overall), "-anchor",
-                "w", "-fill", kTextColour, "-font", ScreenHost::font, "-tags", "score " + tag});
+  _canvas.call({"create", "text", std::to_string(left + length + 4), std::to_string(middle),
+                "-text", std::to_string(bar.overall), "-anchor", "w", "-fill", kTextColour, "-font",
+                ScreenHost::font, "-tags", "score " + tag});
 }
 
 void ChartWindow::count_standings(RobustnessInput input) {
@@ -282,21 +411,8 @@ void ChartWindow::count_standings(RobustnessInput input) {
 // empty figures when there is nothing to rank.
 void ChartWindow::fill_standings(const WeightRobustness::Standings* standings) {
   if (!is_open()) return;
-  for (const auto& child : tk::children(_table.path())) tk::Widget(child).destroy();
-  auto cell = [&](int row, int col, const std::string& text, const std::string& name) {
-    auto label = tk::Widget::create(
-        "label", _table,
-        {"-text", text, "-font", row == 0 ? ScreenHost::title_font : ScreenHost::font, "-anchor",
-         col == 0 ? "w" : "e", "-padx", "6"},
-        "c");
-    label.grid({"-row", std::to_string(row), "-column", std::to_string(col), "-sticky", "ew"});
-    if (!name.empty()) _names.set_name(label, name);
-  };
-  const char* headings[] = {"Task", "First", "Best", "Worst"};
-  for (int col = 0; col < 4; ++col) cell(0, col, headings[col], "");
+  std::vector<std::array<std::string, 4>> texts;
   for (size_t i = 0; i < _bars.size(); ++i) {
-    const int row = static_cast<int>(i) + 1;
-    const std::string n = std::to_string(i);
     std::string first = RobustnessLines::kPending;
     std::string best = RobustnessLines::kPending;
     std::string worst = RobustnessLines::kPending;
@@ -309,10 +425,50 @@ void ChartWindow::fill_standings(const WeightRobustness::Standings* standings) {
     } else if (standings) {
       first = best = worst = "";
     }
-    cell(row, 0, _bars[i].name, "chart-task-" + n);
-    cell(row, 1, first, "chart-first-" + n);
-    cell(row, 2, best, "chart-best-" + n);
-    cell(row, 3, worst, "chart-worst-" + n);
+    texts.push_back({_bars[i].name, first, best, worst});
+  }
+  show_standings(texts);
+}
+
+// The headings once, then four labels per task: a row kept from before shows its new
+// texts (most refreshes change few of them), a missing row is made with its texts, a row
+// too many is destroyed. A label keeps its automation name for its row and column.
+void ChartWindow::show_standings(const std::vector<std::array<std::string, 4>>& texts) {
+  auto make_row = [&](int row, const std::array<std::string, 4>& row_texts,
+                      const char* const* names) {
+    std::array<tk::Widget, 4> labels;
+    tk::Args grid{"grid"};
+    for (int col = 0; col < 4; ++col) {
+      labels[col] = tk::Widget::create(
+          "label", _table,
+          {"-text", row_texts[col], "-font", row == 0 ? ScreenHost::title_font : ScreenHost::font,
+           "-anchor", col == 0 ? "w" : "e", "-padx", "6", "-background", kBackground},
+          "c");
+      grid.push_back(labels[col].path());
+      if (names) _names.set_name(labels[col], names[col] + std::to_string(row - 1));
+    }
+    grid.insert(grid.end(), {"-row", std::to_string(row), "-sticky", "ew"});
+    tk::Interp::get().call(grid);  // one call places the row's four labels, columns 0 to 3
+    return labels;
+  };
+  if (!_heading.valid()) _heading = make_row(0, {"Task", "First", "Best", "Worst"}, nullptr)[0];
+  while (_standing_cells.size() > texts.size()) {
+    for (auto& label : _standing_cells.back()) label.destroy();
+    _standing_cells.pop_back();
+    _standing_texts.pop_back();
+  }
+  for (size_t i = 0; i < _standing_cells.size(); ++i) {
+    for (size_t col = 0; col < 4; ++col) {
+      if (_standing_texts[i][col] == texts[i][col]) continue;
+      _standing_texts[i][col] = texts[i][col];
+      _standing_cells[i][col].configure({"-text", texts[i][col]});
+    }
+  }
+  static const char* const names[] = {"chart-task-", "chart-first-", "chart-best-", "chart-worst-"};
+  while (_standing_cells.size() < texts.size()) {
+    const size_t i = _standing_cells.size();
+    _standing_cells.push_back(make_row(static_cast<int>(i) + 1, texts[i], names));
+    _standing_texts.push_back(texts[i]);
   }
 }
 
@@ -322,9 +478,42 @@ void ChartWindow::save_picture() {
   if (path.empty()) return;
   std::string png;
   std::string reason;
-  if (tk::window_png(_canvas.path(), png, reason) && DocumentFile::write(path, png, reason)) return;
+  if (whole_picture(png, reason) && DocumentFile::write(path, png, reason)) return;
   svc_core::log->err("chart: cannot save picture " + path + ": " + reason);
   _dialogs.picture_failed(_top, path, reason);
+}
+
+// The canvas shows part of the chart at a time: it is scrolled through from the top, each
+// view's pixels read back into one picture at their place in the chart, and the view put
+// back where the person had it.
+bool ChartWindow::whole_picture(std::string& png, std::string& reason) {
+  auto& interp = tk::Interp::get();
+  interp.call({"raise", _top.path()});
+  interp.update();
+  const std::string before = interp.call_list({_canvas.path(), "yview"}).at(0);
+  const int total = std::max(1, _content_height);
+  const int view = std::max(1, _canvas.winfo_int("height"));
+  const int width = _canvas.winfo_int("width");
+  const std::string strips = interp.call({"image", "create", "photo"});
+  const std::string picture = interp.call({"image", "create", "photo"});
+  bool ok = true;
+  for (int y = 0; ok; y += view) {
+    _canvas.call({"yview", "moveto", std::to_string(static_cast<double>(y) / total)});
+    // All events, not only idle work: the standings' labels draw on their Expose events.
+    interp.update();
+    const int top = static_cast<int>(std::lround(std::stod(_canvas.call({"canvasy", "0"}))));
+    ok = tk::window_into_photo(_canvas.path(), strips, 0, top, reason);
+    if (top + view >= total) break;
+  }
+  if (ok) {
+    interp.call(
+        {picture, "copy", strips, "-from", "0", "0", std::to_string(width), std::to_string(total)});
+    ok = tk::photo_png(picture, png, reason);
+  }
+  _canvas.call({"yview", "moveto", before});
+  interp.try_call({"image", "delete", strips});
+  interp.try_call({"image", "delete", picture});
+  return ok;
 }
 
 }  // namespace ordinex

@@ -1,11 +1,13 @@
 // The chart of the results in a window of its own ("chart", titled "Chart: {document}"):
 // one horizontal bar per task in the task table's order, as long as its overall score on
 // a scale of 0 to 100, split into one segment per criterion in the criterion's colour
-// (legend above the bars), the task's name left of its bar and its score right of it.
+// (legend above the bars), the task's name left of its bar (cut with "…" past two fifths
+// of the width, whole in a tooltip) and its score right of it, rows at least 18 px high.
 // Under the bars a small table gives each task's share of weight settings under which it is
-// first and its best and worst place. The window follows every refresh while open, redraws
-// when its size changes, saves the canvas as a PNG file ("Save picture...") and closes by
-// its Close button ("chart-close"), Escape or the window manager's close button.
+// first and its best and worst place. All of it scrolls vertically in one canvas, so the
+// window stays within the screen. The window follows every refresh while open, redraws
+// when its size changes, saves the whole chart as a PNG file ("Save picture...") and closes
+// by its Close button ("chart-close"), Escape or the window manager's close button.
 //
 // Segments: a criterion's segment is its exact share of the task's weighted sum
 // (weight x wins / tasks, before any rounding), scaled so that the segments together end
@@ -14,12 +16,17 @@
 // it fits) is the criterion's score as the table shows it.
 #pragma once
 
+#include <array>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "mvc_model/weight_robustness.h"
 #include "mvc_view/automation_names.h"
 #include "mvc_view/latest_job.h"
+#include "mvc_view/screen_layout.h"
+#include "mvc_view/tooltip.h"
 #include "tk_layer.h"
 
 namespace ordinex {
@@ -53,8 +60,9 @@ class ChartWindow {
   void close();
   bool is_open() const;
 
-  // Save picture...: asks for a path and writes the canvas as PNG; on failure shows the
-  // error dialog and writes nothing.
+  // Save picture...: asks for a path and writes the whole chart (legend, every task's bar,
+  // the standings) as PNG, also the parts scrolled out of view; on failure shows the error
+  // dialog and writes nothing.
   void save_picture();
 
  private:
@@ -66,12 +74,21 @@ class ChartWindow {
   };
 
   void build();
-  void place_beside_main_window();
+  void bind_name_tooltip();
+  void place_on_screen();
+  void fit_window();
+  void scroll_rows(int rows);
   void take(const Model& model, const std::vector<std::string>& order);
   void draw();
+  void set_scroll_region();
   int draw_legend(int width);
-  void draw_bar(size_t index, const Bar& bar, int y, int bar_height, int left, double scale);
+  void draw_bar(size_t index, const Bar& bar, int y, const ScreenLayout::ChartRows& rows);
+  int text_width(const std::string& text);
+  bool whole_picture(std::string& png, std::string& reason);
   void fill_standings(const WeightRobustness::Standings* standings);
+  void show_standings(const std::vector<std::array<std::string, 4>>& texts);
+  int canvas_width() const;
+  int standings_height() const;
   void count_standings(RobustnessInput input);
 
   AutomationNames& _names;
@@ -79,8 +96,19 @@ class ChartWindow {
   tk::Widget _top;
   tk::Widget _canvas;
   tk::Widget _table;
+  tk::Widget _yscroll;
+  std::unique_ptr<Tooltip> _tooltip;
   std::vector<std::string> _crit_names;
   std::vector<Bar> _bars;
+  std::unordered_map<std::string, int> _widths;  // texts measured in the chart's font
+  int _line_height = 0;
+  int _row_height = 0;
+  int _bars_bottom = 0;
+  int _content_height = 0;  // the scroll region's height: all of the chart
+  int _drawn_width = 0;     // the canvas width of the last drawing
+  tk::Widget _heading;      // the standings' first heading
+  std::vector<std::array<tk::Widget, 4>> _standing_cells;   // task, first, best, worst
+  std::vector<std::array<std::string, 4>> _standing_texts;  // what each shows
   LatestJob _job;  // last member: stopped before anything it delivers to goes
 };
 

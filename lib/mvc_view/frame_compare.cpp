@@ -8,6 +8,7 @@
 #include "common/constants.h"
 #include "model.h"
 #include "mvc_view/compare_controls.h"
+#include "mvc_view/screen_layout.h"
 
 namespace ordinex {
 
@@ -299,23 +300,7 @@ const std::string& FrameCompare::fitted(const std::string& name) {
   auto width_of = [&](const std::string& text) {
     return std::stoi(interp.call({"font", "measure", "TkDefaultFont", text}));
   };
-  std::string shown = name;
-  if (width_of(name) > room) {
-    // The longest prefix (whole UTF-8 characters) that fits with the ellipsis.
-    std::vector<size_t> ends;
-    for (size_t i = 1; i <= name.size(); ++i)
-      if (i == name.size() || (static_cast<unsigned char>(name[i]) & 0xC0) != 0x80)
-        ends.push_back(i);
-    size_t low = 0, high = ends.size();  // ends[low - 1] fits (none when low is 0)
-    while (low < high) {
-      size_t mid = (low + high + 1) / 2;
-      if (width_of(name.substr(0, ends[mid - 1]) + "\u2026") <= room)
-        low = mid;
-      else
-        high = mid - 1;
-    }
-    shown = (low > 0 ? name.substr(0, ends[low - 1]) : std::string()) + "\u2026";
-  }
+  const std::string shown = ScreenLayout::cut_to_width(name, room, width_of);
   return _fitted.emplace(name, shown).first->second;
 }
 
@@ -323,25 +308,12 @@ const std::string& FrameCompare::fitted(const std::string& name) {
 void FrameCompare::show_tooltip(const PairSlot& slot, int column, int x, int y) {
   const std::string& name = slot.full_name(column);
   if (slot.cells().at(column).widget.cget("-text") == name) return;
-  auto& interp = tk::Interp::get();
-  if (!_tooltip.valid()) {
-    _tooltip =
-        tk::Widget::create("toplevel", *this, {"-borderwidth", "1", "-background", "black"}, "tip");
-    interp.call({"wm", "overrideredirect", _tooltip.path(), "1"});
-    _tooltip_label =
-        tk::Widget::create("label", _tooltip, {"-background", "lightyellow", "-justify", "left"});
-    _tooltip_label.pack();
-    names().set_name(_tooltip_label, "compare-tooltip");
-  }
-  _tooltip_label.configure({"-text", name, "-wraplength", "600"});
-  interp.call({"wm", "geometry", _tooltip.path(),
-               "+" + std::to_string(x + 12) + "+" + std::to_string(y + 12)});
-  interp.call({"wm", "deiconify", _tooltip.path()});
-  interp.call({"raise", _tooltip.path()});
+  if (!_tooltip) _tooltip = std::make_unique<Tooltip>(*this, names(), "compare-tooltip");
+  _tooltip->show(name, x, y);
 }
 
 void FrameCompare::hide_tooltip() {
-  if (_tooltip.valid()) tk::Interp::get().call({"wm", "withdraw", _tooltip.path()});
+  if (_tooltip) _tooltip->hide();
 }
 
 // The window's width changed (the screen is as wide as the window): the list and the

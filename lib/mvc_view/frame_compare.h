@@ -20,6 +20,7 @@
 #include "mvc_view/frame_scrollable.h"
 #include "mvc_view/screen_host.h"
 #include "mvc_view/table_row.h"
+#include "mvc_view/tooltip.h"
 #include "tk_layer.h"
 
 namespace ordinex {
@@ -167,7 +168,7 @@ class FrameCompare : public tk::Widget {
   int _full_name_width = 1;                              // a name column wide enough for every name
   int _label_extra = 0;                                  // a name label's width without text
   std::unordered_map<std::string, std::string> _fitted;  // for the current column width
-  tk::Widget _tooltip, _tooltip_label;
+  std::unique_ptr<Tooltip> _tooltip;
 };
 
 }  // namespace ordinex

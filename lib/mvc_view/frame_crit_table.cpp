@@ -102,7 +102,13 @@ void CritRow::on_name_left() {
 
 void CritRow::update() {
   _sort_key = _table.crits().rank(_critid);
-  _cells.at(1).widget.configure({"-text", percent(_sort_key)});
+  show_rank();
+}
+
+void CritRow::show_rank() {
+  const std::string text = percent(_table.crits().rank(_critid));
+  const tk::Widget& label = _cells.at(1).widget;
+  if (label.cget("-text") != text) label.configure({"-text", text});
 }
 
 // A check run by a change of focus that passes clears a warning but leaves a notice of a
@@ -128,6 +134,7 @@ bool CritRow::check_rawrank(const std::string& val) {
     if (*value != crits.rawrank(_critid)) {
       _table.enable_update_btn();
       crits.set_rawrank(_critid, *value);
+      _table.show_ranks();  // every share changes with one weight
     }
   } else if (!val.empty()) {
     _table.set_warning("rawrank must be an integer between 1 and 5");
@@ -190,6 +197,10 @@ void FrameCritTable::init(FrameCriteria* parent) {
     row->create();
     append(std::move(row));
   }
+  // The name and context entries take the width the window gives the table.
+  auto& interp = tk::Interp::get();
+  interp.call({"grid", "columnconfigure", path(), "2", "-weight", "1"});
+  interp.call({"grid", "columnconfigure", path(), "4", "-weight", "2"});
   redraw();
   update_screen();
 }
@@ -199,6 +210,11 @@ void FrameCritTable::update() {
     if (auto* crit = dynamic_cast<CritRow*>(row.get())) crit->update();
   redraw();
   update_screen();
+}
+
+void FrameCritTable::show_ranks() {
+  for (auto& row : _table)
+    if (auto* crit = dynamic_cast<CritRow*>(row.get())) crit->show_rank();
 }
 
 void FrameCritTable::add_crit(const std::string& critid) {

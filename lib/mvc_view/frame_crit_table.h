@@ -39,6 +39,9 @@ class CritRow : public TableRow {
   void create();
   // Re-reads the criterion's rank from the model and shows it in percent.
   void update();
+  // Shows the model's rank in percent; the row keeps its place (its sort key) until the
+  // next update, so that a row does not move under the person's typing.
+  void show_rank();
 
   const std::string& critid() const { return _critid; }
 
@@ -84,6 +87,8 @@ class FrameCritTable : public RowTable<TableRow> {
   void init(FrameCriteria* parent);
   // Re-reads every row's rank, redraws.
   void update();
+  // Every row shows the model's rank, in place (after a raw weight was taken).
+  void show_ranks();
   // Appends a row for a criterion just added to the model; drawn by the next update.
   void add_crit(const std::string& critid);
   // Brings the criterion's row into view and gives its name entry the focus, text selected.

@@ -39,7 +39,9 @@ void FrameCriteria::init(const tk::Widget& root) {
 
   auto add = tk::Widget::create("button", _frame, {"-text", "Add"}, "add");
   add.set_command([this] { on_add(); });
-  add.grid({"-row", "1", "-column", "2", "-columnspan", "3"});
+  add.grid({"-row", "1", "-column", "2", "-columnspan", "3", "-sticky", "w"});
+  // The table's last column (Context/Description) takes the window's spare width.
+  tk::Interp::get().call({"grid", "columnconfigure", _frame.path(), "4", "-weight", "1"});
   _host.names().set_name(add, "criteria-add");
 
   make_table();
@@ -59,7 +61,7 @@ void FrameCriteria::make_table() {
 
 void FrameCriteria::show() {
   if (!_crit_table) make_table();
-  _frame.pack({"-fill", "y", "-expand", "1"});
+  _frame.pack({"-fill", "both", "-expand", "1"});
   _host.update_screen();
 }
 

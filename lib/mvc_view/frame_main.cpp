@@ -54,10 +54,13 @@ tk::Widget FrameMain::_label(const std::string& text, int width, int row, int co
   return label;
 }
 
+// Back from another screen (Done on a compare screen) the table starts at its first row:
+// the winner is in view.
 void FrameMain::show() {
   update_counts();
   _frame.pack({"-fill", "both", "-expand", "1"});
   _show_results();
+  if (_results) _results->scroll_to_top();
   _host.update_screen();
 }
 
@@ -68,6 +71,7 @@ void FrameMain::set_file() {
   show_warning("");
   update_counts();
   _show_results();
+  if (_results) _results->scroll_to_top();
 }
 
 void FrameMain::show_warning(const std::string& msg) {

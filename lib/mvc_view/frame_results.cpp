@@ -8,6 +8,7 @@
 #include "mvc_view/entry_text.h"
 #include "mvc_view/frame_main.h"
 #include "mvc_view/results_export.h"
+#include "mvc_view/screen_layout.h"
 
 namespace ordinex {
 
@@ -41,13 +42,20 @@ void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row
   _task_table->init(this);
   _task_table->grid(
       {"-row", "1", "-column", "0", "-columnspan", "6", "-sticky", "nsew", "-pady", "10"});
-  // The table takes the room left in the window; its scroll bars stand beside and below.
+  // The table is as high as fit_height makes it; its scroll bars stand beside and below,
+  // the lines under them, and the row after the lines takes the height left over.
   _task_table->viewport().scrollbar().grid(
       {"-row", "1", "-column", "6", "-sticky", "ns", "-pady", "10"});
   _task_table->viewport().xscrollbar().grid(
       {"-row", "2", "-column", "0", "-columnspan", "6", "-sticky", "ew"});
-  tk::Interp::get().call({"grid", "rowconfigure", _frame.path(), "1", "-weight", "1"});
-  tk::Interp::get().call({"grid", "columnconfigure", _frame.path(), "5", "-weight", "1"});
+  auto& interp = tk::Interp::get();
+  interp.call({"grid", "propagate", _task_table->path(), "0"});
+  interp.call({"grid", "rowconfigure", _frame.path(), std::to_string(kFillRow), "-weight", "1"});
+  interp.call({"grid", "columnconfigure", _frame.path(), "5", "-weight", "1"});
+  _frame.bind("<Configure>", [this](const tk::Args&) {
+    schedule_fit_height();
+    return std::string();
+  });
 
   // Rows 3 and 4, under the table's sideways scroll bar; the circular triads in row 5.
   _lines.init(_frame, 3, _host.names());
@@ -75,6 +83,39 @@ void FrameResults::on_table_change() {
   _lines.refresh(_model, order);
   _triads.refresh(_model);
   if (_chart) _chart->refresh(_model, order);
+  schedule_fit_height();
+}
+
+void FrameResults::scroll_to_top() {
+  if (_task_table) _task_table->viewport().rows().scroll_to(0);
+}
+
+void FrameResults::schedule_fit_height() {
+  if (!_fit_after.empty() || !_frame.valid()) return;
+  auto& interp = tk::Interp::get();
+  if (_fit_command.empty()) {
+    _fit_command = interp.add_command(
+        [this] {
+          _fit_after.clear();
+          fit_height();
+        },
+        _frame.path());
+  }
+  _fit_after = interp.call({"after", "idle", _fit_command});
+}
+
+// The rows other than the table's take what they ask for: the area's height less their
+// requests (the frame's request less the table's) is the room the table may fill.
+void FrameResults::fit_height() {
+  if (!_task_table || !_frame.exists()) return;
+  const int frame_height = _frame.winfo_int("height");
+  if (frame_height <= 1) return;  // not laid out yet: the Configure that follows fits it
+  TableViewport& viewport = _task_table->viewport();
+  const int current = _task_table->winfo_int("reqheight");
+  const int others = _frame.winfo_int("reqheight") - current;
+  const int height = ScreenLayout::table_height(viewport.natural_height(), frame_height - others,
+                                                viewport.least_height());
+  if (height != current) _task_table->configure({"-height", std::to_string(height)});
 }
 
 // Row 0 holds the area's buttons: Add at column 0 (columnspan 3).
@@ -87,6 +128,8 @@ void FrameResults::make_add_button() {
 
 void FrameResults::clear() {
   if (!_frame.valid()) return;
+  if (!_fit_after.empty()) tk::Interp::get().call({"after", "cancel", _fit_after});
+  _fit_after.clear();
   _chart.reset();
   _task_table.reset();  // its destructor destroys the table's widgets
   _frame.destroy();

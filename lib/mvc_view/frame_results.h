@@ -22,6 +22,8 @@ class FrameResults {
   // Widest the "Task" column grows for long names, in characters; longer names scroll
   // inside their entry.
   static constexpr int max_task_width = 40;
+  // The area's grid row below every line, which takes the height the table leaves.
+  static constexpr int kFillRow = 20;
 
   // Shows and edits the tasks of model; host is the main window.
   FrameResults(Model& model, ScreenHost& host) : _model(model), _host(host) {}
@@ -53,6 +55,8 @@ class FrameResults {
   }
   // Chart... button: opens the chart window, or raises it when open.
   void on_chart();
+  // Shows the task table from its first row.
+  void scroll_to_top();
 
   // "new" and the next task number, with "*" appended while a task has that name.
   std::string new_task_name() const;
@@ -63,6 +67,10 @@ class FrameResults {
   // Whenever a score or name can have changed: the robustness lines, the circular triads
   // line and an open chart.
   void on_table_change();
+  // The table as high as its rows where the area has room, so that the lines under it
+  // follow its last row; else as high as the room. Run when idle, after grid's layout.
+  void schedule_fit_height();
+  void fit_height();
 
   Model& _model;
   ScreenHost& _host;
@@ -72,6 +80,8 @@ class FrameResults {
   RobustnessLines _lines;
   TriadLines _triads;
   std::unique_ptr<ChartWindow> _chart;
+  std::string _fit_command;  // runs fit_height; goes with the frame
+  std::string _fit_after;    // the pending "after idle" of it, empty when none
 };
 
 }  // namespace ordinex

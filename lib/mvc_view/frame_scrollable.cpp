@@ -223,6 +223,7 @@ TableViewport::TableViewport(const tk::Widget& table_frame, const tk::Widget& sc
                 on_configure(std::stoi(a.at(0)));
                 if (_columns.fixed >= 0 && std::stoi(a.at(1)) != _width) {
                   _width = std::stoi(a.at(1));
+                  if (_on_width) _on_width(inner_width());
                   fit_columns();
                   grid_in_view();
                 }
@@ -271,7 +272,7 @@ void TableViewport::fit_columns() {
   const auto rows = _rows();
   if (rows.empty() || _columns.fixed < 0) return;
   auto column_width = [&](size_t col) {
-    int width = 0;
+    int width = col < _column_minimum.size() ? _column_minimum[col] : 0;
     for (size_t r = 0; r < std::min<size_t>(rows.size(), 2); ++r)
       if (col < rows[r]->cells().size())
         width = std::max(width, rows[r]->cells()[col].widget.winfo_int("reqwidth"));
@@ -295,6 +296,29 @@ void TableViewport::fit_columns() {
   _columns.first = first;
   _columns.count = std::max(_scrolled_columns > 0 ? 1 : 0, count_from(first));
   show_xscrollbar();
+}
+
+void TableViewport::set_column_minimum(int col, int px) {
+  if (col < 0) return;
+  const size_t at = static_cast<size_t>(col);
+  if (_column_minimum.size() <= at) _column_minimum.resize(at + 1, 0);
+  if (_column_minimum[at] == px) return;
+  _column_minimum[at] = px;
+  tk::Interp::get().call({"grid", "columnconfigure", _table.path(), std::to_string(col), "-minsize",
+                          std::to_string(px)});
+}
+
+int TableViewport::natural_height() const {
+  return 2 * std::stoi(_table.cget("-borderwidth")) + _title_height +
+         _scroller.count() * _row_height;
+}
+
+int TableViewport::least_height() const {
+  return 2 * std::stoi(_table.cget("-borderwidth")) + _title_height + _row_height;
+}
+
+int TableViewport::inner_width() const {
+  return std::max(0, _width - 2 * std::stoi(_table.cget("-borderwidth")));
 }
 
 // The bar shows only while some column is out of view; taken out with grid remove, it
@@ -447,8 +471,10 @@ void TableViewport::measure(const std::vector<TableRow*>& rows) {
     for (const auto& cell : row.cells()) h = std::max(h, cell.widget.winfo_int("reqheight"));
     return h;
   };
-  if (!rows.empty() && _title_height == 0) _title_height = tallest(*rows.front());
-  if (rows.size() > 1 && _row_height == 0) _row_height = std::max(1, tallest(*rows[1]));
+  // Measured at every refresh: criterion headings (buttons) added later make the title
+  // row taller than its first labels.
+  if (!rows.empty()) _title_height = tallest(*rows.front());
+  if (rows.size() > 1) _row_height = std::max(1, tallest(*rows[1]));
 }
 
 // Gridding more or fewer rows changes the frame's request, which may change its height

@@ -142,6 +142,17 @@ class TableViewport {
   void scroll_sideways_after(int fixed);
   const tk::Widget& xscrollbar() const { return _xscrollbar; }
   void scroll_columns_to(int first);
+  // Gives grid column col at least px pixels (grid's -minsize), counted when the columns
+  // that fit are chosen.
+  void set_column_minimum(int col, int px);
+  // Told the table frame's new width whenever it changes, before the columns are fitted.
+  void set_on_width(std::function<void(int width)> on_width) { _on_width = std::move(on_width); }
+  // The width the table frame was last given, its border taken off (0 before it is shown).
+  int inner_width() const;
+  // Heights, border included, that show the title row with every row (natural) and
+  // with one row (least), as far as the rows were measured.
+  int natural_height() const;
+  int least_height() const;
 
  private:
   void bring_into_view(const std::string& widget);
@@ -170,6 +181,8 @@ class TableViewport {
   int _scrolled_columns = 0;   // how many columns scroll
   int _width = 0;
   bool _xscrollbar_removed = false;
+  std::vector<int> _column_minimum;  // by grid column; 0 where none was given
+  std::function<void(int)> _on_width;
 };
 
 class FrameScrollable : public tk::Widget {

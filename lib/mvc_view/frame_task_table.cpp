@@ -7,6 +7,7 @@
 #include "mvc_view/dlgbox_wrapper.h"
 #include "mvc_view/entry_text.h"
 #include "mvc_view/frame_results.h"
+#include "mvc_view/screen_layout.h"
 
 namespace ordinex {
 
@@ -54,6 +55,9 @@ void TaskRow::create() {
   name.configure({"-validate", "all", "-validatecommand", tk::script({check, "%P", "%V"})});
   on_entry_left(name, [this] { on_name_left(); });
   _table.names().set_name(name, "task-name-" + n);
+  _table.name_tooltip().attach(
+      name, [this] { return _table.model().tasks.name_for(_taskid); },
+      [name] { return FrameTaskTable::shows_part(name); });
 
   auto overall = tk::Widget::create("label", _table_frame,
                                     {"-text", std::to_string(task_rank()), "-font",
@@ -130,6 +134,7 @@ void TaskRow::on_name_check(const std::string& proposed, const std::string& reas
       failed = true;
     } else if (!failed) {
       tasks.update(_taskid, name);
+      _table.fit_name_column();
       _table.notify_change();
     }
   }
@@ -139,8 +144,10 @@ void TaskRow::on_name_check(const std::string& proposed, const std::string& reas
 // Once the person leaves the entry, it shows the stored name again: a rejected name is
 // not left standing beside the one the model, the CSV and the compare screen use.
 void TaskRow::on_name_left() {
-  if (auto kept = put_back_stored_name(_table.model().tasks, _taskid, _cells.at(1).widget))
+  const tk::Widget& entry = _cells.at(1).widget;
+  if (auto kept = put_back_stored_name(_table.model().tasks, _taskid, entry))
     _table.show_warning("task name kept as \"" + *kept + "\"");
+  FrameTaskTable::show_start_unless_focused(entry, tk::Interp::get().call({"focus"}));
 }
 
 // ---- TitleRow -----------------------------------------------------------------------------
@@ -202,7 +209,8 @@ FrameTaskTable::FrameTaskTable(Model& model, ScreenHost& host, const tk::Widget&
                 {"task-del-", "task-name-", "task-overall-rank-", "task-rank-"},
                 "task-rank-"}),
       _model(model),
-      _focus_ring(master, kFocusRingWidth) {}
+      _focus_ring(master, kFocusRingWidth),
+      _tooltip(*this, host.names(), "task-tooltip") {}
 
 std::vector<std::string> FrameTaskTable::task_order() const {
   std::vector<std::string> order;
@@ -223,6 +231,7 @@ void FrameTaskTable::init(FrameResults* parent) {
     task->create();
     append(std::move(task));
   }
+  _viewport->set_on_width([this](int) { fit_name_column(); });
   // Only the rows in view are gridded, so only they get X windows (on first showing):
   // Tk's cost of making a window among thousands of siblings never arises.
   redraw();
@@ -315,7 +324,9 @@ void FrameTaskTable::redraw() {
   label_headings();
   put_rows_in_task_order();
   sort_rows_by_key(_table);
+  fit_name_column();
   _viewport->refresh();
+  show_name_starts();
   notify_change();
 }
 
@@ -341,6 +352,60 @@ void FrameTaskTable::put_rows_in_task_order() {
   };
   std::stable_sort(_table.begin(), _table.end(),
                    [&](const auto& a, const auto& b) { return place(a) < place(b); });
+}
+
+void FrameTaskTable::fit_name_column() {
+  if (!_title || _title->cells().size() < 2) return;
+  const TaskRow* sample = nullptr;
+  int longest = 0;
+  for (const auto& row : _table) {
+    const auto* task = dynamic_cast<const TaskRow*>(row.get());
+    if (!task) continue;
+    if (!sample) sample = task;
+    const std::string& name = _model.tasks.name_for(task->taskid());
+    auto found = _name_widths.find(name);
+    if (found == _name_widths.end()) {
+      const int px = std::stoi(tk::Interp::get().call({"font", "measure", ScreenHost::font, name}));
+      found = _name_widths.emplace(name, px).first;
+    }
+    longest = std::max(longest, found->second);
+  }
+  if (sample && _entry_extra < 0) {
+    // Border and focus ring on both sides, and room for the insertion cursor.
+    const tk::Widget& entry = sample->cells().at(1).widget;
+    _entry_extra =
+        2 * (std::stoi(entry.cget("-borderwidth")) + std::stoi(entry.cget("-highlightthickness"))) +
+        6;
+  }
+  const auto& title = _title->cells();
+  int others = 0;
+  for (size_t col = 0; col < title.size(); ++col) {
+    if (col == 1) continue;
+    int width = title[col].widget.winfo_int("reqwidth");
+    if (sample && col < sample->cells().size())
+      width = std::max(width, sample->cells()[col].widget.winfo_int("reqwidth"));
+    others += width;
+  }
+  const int floor = title[1].widget.winfo_int("reqwidth");
+  _viewport->set_column_minimum(
+      1, ScreenLayout::name_column_width(longest + std::max(0, _entry_extra), floor,
+                                         _viewport->inner_width() - others));
+}
+
+void FrameTaskTable::show_name_starts() const {
+  const std::string focus = tk::Interp::get().call({"focus"});
+  for (const auto& row : _table)
+    if (const auto* task = dynamic_cast<const TaskRow*>(row.get()))
+      show_start_unless_focused(task->cells().at(1).widget, focus);
+}
+
+void FrameTaskTable::show_start_unless_focused(const tk::Widget& entry, const std::string& focus) {
+  if (entry.path() != focus) entry.call({"xview", "0"});
+}
+
+bool FrameTaskTable::shows_part(const tk::Widget& entry) {
+  const auto view = tk::Interp::get().call_list({entry.path(), "xview"});
+  return view.size() == 2 && (std::stod(view[0]) > 0.0 || std::stod(view[1]) < 1.0);
 }
 
 // Headings are labelled by position from the model: "lightgreen" once every pair of the

@@ -8,11 +8,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "mvc_view/focus_ring.h"
 #include "mvc_view/row_table.h"
 #include "mvc_view/table_row.h"
+#include "mvc_view/tooltip.h"
 #include "tk_layer.h"
 
 namespace ordinex {
@@ -114,6 +116,17 @@ class FrameTaskTable : public RowTable<TaskTableRow> {
   void notify_change() const {
     if (_on_change) _on_change();
   }
+  // The Task column as wide as the longest name, as far as the table's width allows once
+  // the other columns are placed; never narrower than its title.
+  void fit_name_column();
+  // Every name entry without the focus shows the start of its name.
+  void show_name_starts() const;
+  // Shows the start of entry's text unless entry has the focus (focus: Tk's "focus").
+  static void show_start_unless_focused(const tk::Widget& entry, const std::string& focus);
+  // True when entry does not show all of its text.
+  static bool shows_part(const tk::Widget& entry);
+  // Shows a task's whole name over its entry while the name is cut.
+  Tooltip& name_tooltip() { return _tooltip; }
 
  private:
   void refresh_scores();
@@ -130,6 +143,9 @@ class FrameTaskTable : public RowTable<TaskTableRow> {
   FrameResults* _parent = nullptr;
   TitleRow* _title = nullptr;
   std::function<void()> _on_change;
+  std::unordered_map<std::string, int> _name_widths;  // pixels of each name as measured
+  int _entry_extra = -1;                              // pixels an entry adds around its text
+  Tooltip _tooltip;
 };
 
 }  // namespace ordinex

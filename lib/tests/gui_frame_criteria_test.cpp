@@ -55,14 +55,16 @@ TEST_F(CriteriaTest, AddMakesRowsWithRanksInPercent) {
   EXPECT_EQ(model().crits.names(), (std::vector<std::string>{"new1", "new2"}));
 }
 
-TEST_F(CriteriaTest, RawRankShowsOnlyAfterUpdateAndReordersRows) {
+// Rank follows the raw weight at once; the rows keep their places under the typing until
+// Update orders them.
+TEST_F(CriteriaTest, RankFollowsTheRawRankAtOnceAndUpdateReordersRows) {
   start_with({{"A"}, {{"cost", 1}, {"speed", 1}}, {}});
   open_criteria();
   type(cell("rawrank", 1), "3");
   EXPECT_EQ(model().crits.rawrank("c2"), 3);
   EXPECT_EQ(state({"criteria", "criteria-update"}), "normal");
-  EXPECT_EQ(value(cell("rank", 0)), "50");
-  EXPECT_EQ(value(cell("rank", 1)), "50");
+  EXPECT_EQ(value(cell("rank", 0)), "25");
+  EXPECT_EQ(value(cell("rank", 1)), "75");
   EXPECT_LT(top(cell("name", 0)), top(cell("name", 1)));
 
   click({"criteria", "criteria-update"});

@@ -103,6 +103,43 @@ TEST_F(ViewTest, AWindowStoredOffTheScreenIsMovedOntoIt) {
   EXPECT_LT((*place)[1], window["y1"].get<int>());
 }
 
+// A stored size that fits the screen is taken; one whose window, menu bar included, is
+// higher than the screen gives up the excess once shown, so that all of it is on the screen.
+TEST_F(ViewTest, AStoredSizeThatFitsIsTaken) {
+  write_file("out/app_status.json",
+             "{\"recent_files\": [], \"win_geometry\": [40, 69], \"win_size\": [1200, 640]}");
+  start_app();
+  EXPECT_EQ(screen()["geometry"], "1200x640+40+0");
+}
+
+TEST_F(ViewTest, AStoredSizeHigherThanTheScreenWithItsMenuBarIsFittedToIt) {
+  const int screen_w = 1920, screen_h = 1080;  // the test display
+  write_file("out/app_status.json",
+             "{\"recent_files\": [], \"win_geometry\": [0, 69], "
+             "\"win_size\": [" +
+                 std::to_string(screen_w) + ", " + std::to_string(screen_h) + "]}");
+  start_app();
+  ASSERT_EQ(std::stoi(interp->call({"winfo", "screenheight", "."})), screen_h);
+  ASSERT_TRUE(wait_for([&] { return screen()["coordinates"]["y2"].get<int>() <= screen_h; }));
+  const Json report = screen();
+  const auto size = WindowGeometry::stored_size(report["geometry"].get<std::string>());
+  ASSERT_TRUE(size);
+  EXPECT_EQ((*size)[0], screen_w);
+  EXPECT_LT((*size)[1], screen_h) << "the menu bar's height is taken off";
+  const auto place = WindowGeometry::stored_position(report["geometry"].get<std::string>(), 0);
+  ASSERT_TRUE(place);
+  EXPECT_EQ((*place)[1], 0);
+  EXPECT_EQ(report["coordinates"]["y2"].get<int>(), screen_h);
+}
+
+TEST_F(ViewTest, ExitStoresTheSizeTheWindowWasGiven) {
+  start_app();
+  interp->call({"wm", "geometry", ".", "1000x600"});
+  interp->update();
+  menu_click({"File", "Exit"});
+  EXPECT_EQ(Json::parse(read_file("out/app_status.json"))["win_size"], Json({1000, 600}));
+}
+
 TEST_F(ViewTest, NewTakesTheFirstFreeUntitledNameAndMarksTheDocument) {
   write_file("untitled.json", "{}");
   write_file("untitled1.json", "{}");

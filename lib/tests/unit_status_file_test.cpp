@@ -18,7 +18,8 @@ namespace {
 using StatusFileTest = testing::InTempDir;
 
 constexpr const char* default_status =
-    "{\n  \"recent_files\": [],\n  \"win_geometry\": [\n    0,\n    0\n  ]\n}";
+    "{\n  \"recent_files\": [],\n  \"win_geometry\": [\n    0,\n    0\n  ],\n"
+    "  \"win_size\": [\n    950,\n    750\n  ]\n}";
 
 TEST_F(StatusFileTest, FirstLoadWritesDefaultsExactly) {
   fs::create_directories("out");
@@ -35,7 +36,8 @@ TEST_F(StatusFileTest, SaveWritesMembersInNameOrderAsAscii) {
   status.save();
   EXPECT_EQ(read("out/app_status.json"),
             "{\n  \"recent_files\": [\n    \"docs/a.json\",\n    \"\\u00e4.json\"\n  ],\n"
-            "  \"win_geometry\": [\n    120,\n    -69\n  ]\n}");
+            "  \"win_geometry\": [\n    120,\n    -69\n  ],\n"
+            "  \"win_size\": [\n    950,\n    750\n  ]\n}");
 }
 
 TEST_F(StatusFileTest, LoadTakesKnownMembersIgnoresExtraAndKeepsMissing) {
@@ -45,6 +47,7 @@ TEST_F(StatusFileTest, LoadTakesKnownMembersIgnoresExtraAndKeepsMissing) {
   status.load();
   EXPECT_EQ(status.recent_files, std::vector<std::string>{"x.json"});
   EXPECT_EQ(status.win_geometry, (std::vector<int>{0, 0}));
+  EXPECT_EQ(status.win_size, (std::vector<int>{950, 750})) << "an older file gives the default";
   EXPECT_NE(read("out/app_status.json").find("zzz"), std::string::npos) << "load must not write";
   status.save();
   EXPECT_EQ(read("out/app_status.json").find("zzz"), std::string::npos);
@@ -63,6 +66,7 @@ TEST_F(StatusFileTest, DamagedFilesKeepDefaultsWithOneWarning) {
        "\"recent_files\" has the wrong type"},
       {R"({"win_geometry": [1.5, 2]})", "\"win_geometry\" has the wrong type"},
       {R"({"win_geometry": ["a", 2]})", "\"win_geometry\" has the wrong type"},
+      {R"({"win_size": [800.5, 600]})", "\"win_size\" has the wrong type"},
   };
   for (const auto& c : cases) {
     write("out/app_status.json", c.text);

@@ -83,4 +83,86 @@ TEST(WindowGeometryTest, OnScreenMovesOnlyWhatLiesOutsideAndLargeWindowsToZero) 
     EXPECT_EQ(WindowGeometry::on_screen(c.window, 1600, 1200), c.target) << c.what;
 }
 
+TEST(WindowGeometryTest, StartSizeTakesAStoredSizeThatFitsElseTheDefaultCappedToTheScreen) {
+  struct Case {
+    const char* what;
+    std::vector<int> stored;
+    long long screen_w, screen_h;
+    std::pair<int, int> size;
+  } cases[] = {
+      {"stored, fits", {1200, 900}, 1920, 1080, {1200, 900}},
+      {"stored exactly the screen", {1920, 1080}, 1920, 1080, {1920, 1080}},
+      {"stored too wide: default", {2000, 900}, 1920, 1080, {950, 750}},
+      {"stored too high on a laptop: default capped", {950, 900}, 1366, 768, {950, 750}},
+      {"default higher than the screen", {2000, 2000}, 1280, 720, {950, 720}},
+      {"not two numbers", {800}, 1920, 1080, {950, 750}},
+      {"three numbers", {800, 600, 1}, 1920, 1080, {950, 750}},
+      {"below the minimum", {100, 600}, 1920, 1080, {950, 750}},
+      {"negative", {-800, -600}, 1920, 1080, {950, 750}},
+      {"smallest allowed", {200, 150}, 1920, 1080, {200, 150}},
+      {"tiny screen", {}, 640, 480, {640, 480}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WindowGeometry::start_size(c.stored, 950, 750, c.screen_w, c.screen_h), c.size)
+        << c.what;
+}
+
+TEST(WindowGeometryTest, StoredSizeIsReadFromTheGeometryText) {
+  EXPECT_EQ(WindowGeometry::stored_size("1200x640+0+-69"), (std::vector<int>{1200, 640}));
+  EXPECT_EQ(WindowGeometry::stored_size("950x750-0-0"), (std::vector<int>{950, 750}));
+  EXPECT_EQ(WindowGeometry::stored_size("950x750"), (std::vector<int>{950, 750}));
+  for (const char* geometry :
+       {"", "x750+0+0", "950+0+0", "0x750+0+0", "950x-3+0+0", "99999999999x750+0+0", "axb+1+2"})
+    EXPECT_FALSE(WindowGeometry::stored_size(geometry).has_value()) << geometry;
+}
+
+// The outer rectangle counts decorations and the menu bar: on a screen smaller than it,
+// the inner size gives up the excess, and the window then lies wholly on the screen.
+TEST(WindowGeometryTest, FitShrinksAWindowLargerThanTheScreenAndMovesItOn) {
+  using Outer = WindowGeometry::Outer;
+  using Fitted = WindowGeometry::Fitted;
+  struct Case {
+    const char* what;
+    Outer window;  // x, y, outer width, outer height
+    long long inner_w, inner_h, screen_w, screen_h;
+    std::optional<Fitted> fitted;
+  } cases[] = {
+      {"fits, in place", {10, 10, 956, 800}, 950, 750, 1920, 1080, std::nullopt},
+      {"laptop with twm: 25 px title + 25 px menu",
+       {0, 0, 954, 802},
+       950,
+       750,
+       1366,
+       768,
+       Fitted{950, 716, 0, 0}},
+      {"no window manager, above the screen",
+       {0, -69, 950, 775},
+       950,
+       750,
+       1280,
+       720,
+       Fitted{950, 695, 0, 0}},
+      {"too wide and too high", {50, 50, 1400, 900}, 1390, 850, 1280, 720, Fitted{1270, 670, 0, 0}},
+      {"fits once moved", {600, 100, 954, 700}, 950, 650, 1366, 768, Fitted{950, 650, 412, 68}},
+      {"decorations alone larger than the screen",
+       {0, 0, 300, 300},
+       10,
+       10,
+       200,
+       200,
+       Fitted{1, 1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const auto fitted = WindowGeometry::fit(c.window, c.inner_w, c.inner_h, c.screen_w, c.screen_h);
+    EXPECT_EQ(fitted, c.fitted) << c.what;
+    if (!fitted || fitted->width == 1) continue;
+    const long long outer_w = c.window.width - (c.inner_w - fitted->width);
+    const long long outer_h = c.window.height - (c.inner_h - fitted->height);
+    EXPECT_GE(fitted->x, 0) << c.what;
+    EXPECT_GE(fitted->y, 0) << c.what;
+    EXPECT_LE(fitted->x + outer_w, c.screen_w) << c.what;
+    EXPECT_LE(fitted->y + outer_h, c.screen_h) << c.what;
+  }
+}
+
 }  // namespace

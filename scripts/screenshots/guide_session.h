@@ -49,6 +49,9 @@ class GuideSession {
 
   // The program's working directory (documents saved and exported there).
   const std::filesystem::path& work_dir() const { return _program.work_dir(); }
+  // The folder of the guide's pictures, for a step that saves one of another window.
+  void set_picture_folder(const std::filesystem::path& folder) { _picture_folder = folder; }
+  const std::filesystem::path& picture_folder() const { return _picture_folder; }
   // The program's output so far, for the reader when a step fails.
   std::string program_output() const;
 
@@ -59,6 +62,7 @@ class GuideSession {
 
   e2e::ProgramUnderTest _program;
   gantrel::GantrelHarness _harness;
+  std::filesystem::path _picture_folder;
 };
 
 // Name paths of the program's widgets, as the end-to-end journeys name them.

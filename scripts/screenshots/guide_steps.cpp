@@ -1,6 +1,7 @@
 #include "guide_steps.h"
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -36,7 +37,7 @@ void answer_questions(GuideSession& s, const Criterion& c, int limit = 100) {
     throw GuideError("the panel shows an unknown task \"" + name + "\"");
   };
   for (int answered = 0; answered < limit; ++answered) {
-    if (s.text(ask_path("compare-ask-count")) == "Every pair is decided") return;
+    if (s.text(ask_path("compare-ask-count")).starts_with("Every pair is decided")) return;
     const bool left_better = merit_of(s.text(ask_path("compare-ask-left"))) >
                              merit_of(s.text(ask_path("compare-ask-right")));
     s.click(ask_path(left_better ? "compare-ask-left" : "compare-ask-right"));
@@ -107,6 +108,18 @@ std::string export_csv(GuideSession& s) {
   return text.str();
 }
 
+// Chart...: the chart window's own "Save picture..." writes the whole chart into the
+// guide's folder; then the chart is closed.
+std::string chart_picture(GuideSession& s) {
+  const std::filesystem::path file = s.picture_folder() / "07-chart.png";
+  s.click(results_path("task-chart"));
+  s.answer_next_dialog(file.string());
+  s.click({"root", "chart", "chart-save"});
+  if (!std::filesystem::exists(file)) throw GuideError("the chart wrote no " + file.string());
+  s.click({"root", "chart", "chart-close"});
+  return "";
+}
+
 }  // namespace
 
 const std::vector<GuideStep>& guide_steps() {
@@ -120,6 +133,8 @@ const std::vector<GuideStep>& guide_steps() {
       {"05-table", "every pair answered, the document saved: the tasks ranked by overall score",
        ranked_table},
       {"06-export", "Export...: the table as CSV (shown in 05-table)", export_csv, false},
+      {"07-chart", "Chart...: the chart window's own picture (Save picture...)", chart_picture,
+       false},
   };
   return steps;
 }

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   }
 
   GuideSession session;
+  session.set_picture_folder(folder);
   const char* step_name = "start";
   try {
     session.start();
