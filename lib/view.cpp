@@ -13,6 +13,7 @@
 #include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/dlgbox_wrapper.h"
+#include "mvc_view/frame_best.h"
 #include "mvc_view/frame_compare.h"
 #include "mvc_view/frame_criteria.h"
 #include "mvc_view/frame_main.h"
@@ -301,7 +302,18 @@ void View::clear_warning() {
   if (_main_frame) _main_frame->clear_warning();
 }
 
-void View::show_main_frame() { _main_frame->show(); }
+void View::show_main_frame() {
+  // "Rank all" goes on to its next criterion still in the document.
+  while (!_ranking_next.empty()) {
+    const std::string critid = _ranking_next.front();
+    _ranking_next.erase(_ranking_next.begin());
+    const std::vector<std::string> critids = _model.crits.ids();
+    if (std::find(critids.begin(), critids.end(), critid) == critids.end()) continue;
+    show_compare_frame(critid);
+    return;
+  }
+  _main_frame->show();
+}
 
 void View::update_results() { _main_frame->update_results(); }
 
@@ -358,6 +370,7 @@ void View::file_new() {
   _model.load_new(_untitled_name());
   if (_criteria_frame) _criteria_frame->clear_frame();
   _compare_frame.reset();
+  _best_frame.reset();
   _main_frame->set_file();
   _main_frame->show();
   _request_state(FileState::kModified);
@@ -482,6 +495,19 @@ void View::show_criteria_frame() {
   _criteria_frame->show();
 }
 
+void View::show_best_frame() {
+  _take_down_compare();
+  _main_frame->hide();
+  if (!_best_frame) _best_frame = std::make_unique<FrameBest>(_root, _model, *this);
+  _best_frame->show();
+}
+
+void View::rank_all(const std::vector<std::string>& critids) {
+  if (critids.empty()) return;
+  _ranking_next.assign(critids.begin() + 1, critids.end());
+  show_compare_frame(critids.front());
+}
+
 void View::show_compare_frame(const std::string& critid) {
   _main_frame->hide();
   if (!_compare_frame) {
@@ -523,7 +549,9 @@ void View::_close_document() {
 }
 
 void View::_take_down_compare() {
+  _ranking_next.clear();
   if (_compare_frame) _compare_frame->hide();
+  if (_best_frame) _best_frame->hide();
 }
 
 bool View::_save_document() {
