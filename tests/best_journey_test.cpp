@@ -20,6 +20,7 @@ const std::vector<std::string> names{"Oslo",  "Porto", "Lisbon", "Riga",  "Bern"
                                      "Ghent", "Lyon",  "Malmo",  "Cork",  "Split", "Tartu"};
 const std::vector<std::string> crit_names{"Cost", "Quality", "Looks"};
 const std::vector<int> raw_ranks{3, 2, 1};
+const std::vector<double> weights{0.5, 0.33, 0.17};  // the raw ranks normalised
 
 Json document() {
   Json tasks = Json::object();
@@ -34,7 +35,7 @@ Json document() {
   Json crits = Json::object(), comps = Json::object();
   for (std::size_t c = 0; c < crit_names.size(); ++c) {
     const std::string critid = "c" + std::to_string(c + 1);
-    crits[critid] = {{"name", crit_names[c]}, {"rawrank", raw_ranks[c]}, {"rank", 0.0},
+    crits[critid] = {{"name", crit_names[c]}, {"rawrank", raw_ranks[c]}, {"rank", weights[c]},
                      {"context", ""}};
     comps[critid] = pairs;
   }
@@ -79,7 +80,7 @@ class BestJourney : public E2eTest {
   // names; false when the question is not of the expected form.
   bool answer(const std::string& question, const NamePath& left, const NamePath& right) {
     std::smatch match;
-    if (!std::regex_match(question, match, std::regex("Which is better for (.*)\\?"))) return false;
+    if (!std::regex_match(question, match, std::regex("(?:Which|Check: which) is better for (.*)\\?"))) return false;
     const auto crit = place.find(match[1].str());
     if (crit == place.end()) return false;
     const std::string l = text(left), r = text(right);
@@ -119,18 +120,23 @@ TEST_F(BestJourney, PersonFindsTheBestWithFewerAnswersThanOrderingEverything) {
   click(best_control("best-done"));
 
   // The named best is the table's top row, by its place on the screen.
+  // Rows out of view have no widgets; the top row is in view.
   std::string top_name;
   int top_edge = 0;
+  screen();
   for (std::size_t row = 1; row <= names.size(); ++row) {
-    const NamePath cell = task_table_path("task-name-" + std::to_string(row));
-    const int edge = top(cell);
+    const gantrel::NodeResult cell =
+        harness.search(task_table_path("task-name-" + std::to_string(row)));
+    if (!cell.ok()) continue;
+    const int edge = cell.node()["coordinates"]["y1"].get<int>();
     if (top_name.empty() || edge < top_edge) {
       top_edge = edge;
-      top_name = text(cell);
+      top_name = cell.node()["value"].get<std::string>();
     }
   }
   EXPECT_EQ(top_name, winner);
   ASSERT_FALSE(menu({"File", "Save"}).failed());
+  ASSERT_FALSE(menu({"File", "Close"}).failed());
 
   // The same person orders a fresh copy completely: "Rank all" goes through every
   // criterion with the guided comparing.
