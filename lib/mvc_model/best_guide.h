@@ -2,20 +2,24 @@
 // pair whose answer is expected to bring the winner's certainty nearest.
 //
 // Certifying a winner W needs W's lowest possible overall score above every other task's
-// highest. So the leader W (the task whose range of possible scores has the highest
-// middle) is set against the tasks that can still reach it (contenders). For every
-// undecided pair that holds W or a contender, under every criterion, both answers are
-// weighed:
-//  - W answered better than x raises W's lowest score by the criterion's weight times
-//    the tasks newly below W (x and all x is better than, by transitivity); that gain
-//    counts once for every contender, each capped at what that contender still lacks;
-//  - x answered better than a contender t lowers t's highest score by the weight times
-//    the tasks newly above t (x and all that are better than x), capped at what t lacks.
-// The chance of each answer comes from where the two tasks can still stand under the
-// criterion (the middle and width of each one's range of places). The question with the
-// greatest expected gain is asked. Tasks that cannot win are never ordered; they only
-// need to lose enough. Pairs set aside ("Not sure") are asked only when no other pair
-// that holds W or a contender is left. Knows no screen.
+// highest. The leader W (the task whose range of possible scores is highest, leaning to
+// the top of the range) is set against the tasks that can still be best (contenders);
+// each contender lacks the distance from its highest possible score to W's lowest (plus
+// one point of the score). Every undecided pair of every criterion is weighed by both of
+// its answers, with transitivity:
+//  - "x better than y" raises W's lowest score, when W is x or above x, by the criterion's
+//    weight times the tasks newly below W (y and all below y);
+//  - it lowers the highest score of every contender at or below y by the weight times the
+//    tasks newly above it (x and all above x).
+// Each gain counts as the drop of (what the contender lacks)^3, so that the contenders
+// lacking most, whose answers also bound the others through transitivity, come first;
+// W's gain counts once for every contender. The chance of each answer comes from where
+// the two tasks can still stand under the criterion (the middles and widths of their open
+// places). The question with the greatest expected gain is asked. Tasks that cannot win
+// are never ordered for their own sake; they only need to lose enough. Pairs set aside
+// ("Not sure") are asked only when no other pair that holds W or a contender is left.
+// One choice reads every pair once: O(C n^2) pairs, each with a few row operations of
+// n / 64 words. Knows no screen.
 #pragma once
 
 #include <cstddef>
