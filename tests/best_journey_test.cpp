@@ -16,8 +16,8 @@
 namespace ordinex::e2e {
 namespace {
 
-const std::vector<std::string> names{"Oslo",  "Porto", "Lisbon", "Riga",  "Bern",  "Turin",
-                                     "Ghent", "Lyon",  "Malmo",  "Cork",  "Split", "Tartu"};
+const std::vector<std::string> names{"Oslo",  "Porto", "Lisbon", "Riga", "Bern",  "Turin",
+                                     "Ghent", "Lyon",  "Malmo",  "Cork", "Split", "Tartu"};
 const std::vector<std::string> crit_names{"Cost", "Quality", "Looks"};
 const std::vector<int> raw_ranks{3, 2, 1};
 const std::vector<double> weights{0.5, 0.33, 0.17};  // the raw ranks normalised
@@ -35,8 +35,8 @@ Json document() {
   Json crits = Json::object(), comps = Json::object();
   for (std::size_t c = 0; c < crit_names.size(); ++c) {
     const std::string critid = "c" + std::to_string(c + 1);
-    crits[critid] = {{"name", crit_names[c]}, {"rawrank", raw_ranks[c]}, {"rank", weights[c]},
-                     {"context", ""}};
+    crits[critid] = {
+        {"name", crit_names[c]}, {"rawrank", raw_ranks[c]}, {"rank", weights[c]}, {"context", ""}};
     comps[critid] = pairs;
   }
   return {{"next_task_id", names.size() + 1},
@@ -80,7 +80,9 @@ class BestJourney : public E2eTest {
   // names; false when the question is not of the expected form.
   bool answer(const std::string& question, const NamePath& left, const NamePath& right) {
     std::smatch match;
-    if (!std::regex_match(question, match, std::regex("(?:Which|Check: which) is better for (.*)\\?"))) return false;
+    if (!std::regex_match(question, match,
+                          std::regex("(?:Which|Check: which) is better for (.*)\\?")))
+      return false;
     const auto crit = place.find(match[1].str());
     if (crit == place.end()) return false;
     const std::string l = text(left), r = text(right);

@@ -45,7 +45,8 @@ using Places = std::vector<std::vector<int>>;
 std::vector<int> places_by_key(const std::vector<double>& key) {
   std::vector<std::size_t> order(key.size());
   std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key[a] < key[b]; });
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return key[a] < key[b]; });
   std::vector<int> place(key.size());
   for (std::size_t i = 0; i < order.size(); ++i) place[order[i]] = static_cast<int>(i);
   return place;
@@ -168,8 +169,8 @@ bool run_case(const Case& c) {
   const double reference_mean = static_cast<double>(reference) / c.runs;
   const double ratio = mean / reference_mean;
   const double right_share = 100.0 * right / c.runs;
-  const std::string size = std::to_string(c.n) + " tasks x " + std::to_string(c.raw.size()) +
-                           " criteria, " + c.name;
+  const std::string size =
+      std::to_string(c.n) + " tasks x " + std::to_string(c.raw.size()) + " criteria, " + c.name;
   std::printf(
       "find the best, %s, %d runs: mean %.1f questions (worst %lld), ordering every criterion "
       "%.1f: %.3f (goal %.2f); true best settled in %.1f %%\n",
@@ -224,7 +225,8 @@ bool answer_to_question(std::size_t n, const std::vector<int>& raw) {
   if (ours.empty()) return false;
   std::sort(ours.begin(), ours.end());
   std::sort(bounds.begin(), bounds.end());
-  const std::string size = std::to_string(n) + " tasks x " + std::to_string(raw.size()) + " criteria";
+  const std::string size =
+      std::to_string(n) + " tasks x " + std::to_string(raw.size()) + " criteria";
   std::printf(
       "find the best, answer to next question, %s: median %.2f ms, worst %.2f ms over %zu "
       "answers (bounds of the model alone: median %.2f ms)\n",

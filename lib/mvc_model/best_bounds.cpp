@@ -74,8 +74,8 @@ BestStanding BestBounds::standing(const std::vector<CriterionAnswers>& answers,
       high[c] = static_cast<int>(n) - 1 - losses[c][t];
       open_ends += high[c] - low[c];
     }
-    out.ranges.push_back({ModelTasks::overall_for(weights, low, n),
-                          ModelTasks::overall_for(weights, high, n)});
+    out.ranges.push_back(
+        {ModelTasks::overall_for(weights, low, n), ModelTasks::overall_for(weights, high, n)});
   }
   out.undecided = open_ends / 2;
   if (n == 0) return out;
@@ -100,7 +100,8 @@ std::vector<CriterionAnswers> BestBounds::answers_with_inference(const ModelPart
   std::vector<CriterionAnswers> all;
   const std::vector<std::string> taskids = model.tasks.ids();
   for (const std::string& critid : model.crits.ids()) {
-    CriterionAnswers answers = CriterionAnswers::from_map(taskids, model.comps.comps_for_crit(critid));
+    CriterionAnswers answers =
+        CriterionAnswers::from_map(taskids, model.comps.comps_for_crit(critid));
     for (const ImpliedAnswer& implied : TransitiveInference::implied(answers))
       answers.set_better(implied.better, implied.worse);
     all.push_back(std::move(answers));

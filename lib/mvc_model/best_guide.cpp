@@ -35,14 +35,15 @@ BestCritView best_view_of(const CriterionAnswers& answers, double weight) {
 }
 
 // Tasks in `extra` (plus `task` itself) that `mine` lacks.
-std::size_t newly_gained(const BitMatrix& extra, std::size_t from, std::size_t task, const BitMatrix& mine,
-                  std::size_t owner) {
+std::size_t newly_gained(const BitMatrix& extra, std::size_t from, std::size_t task,
+                         const BitMatrix& mine, std::size_t owner) {
   const BitMatrix::Word* add = extra.row(from);
   const BitMatrix::Word* have = mine.row(owner);
   std::size_t count = 0;
   for (std::size_t w = 0; w < extra.words(); ++w) {
     BitMatrix::Word bits = add[w];
-    if (task / BitMatrix::kWordBits == w) bits |= BitMatrix::Word{1} << (task % BitMatrix::kWordBits);
+    if (task / BitMatrix::kWordBits == w)
+      bits |= BitMatrix::Word{1} << (task % BitMatrix::kWordBits);
     count += static_cast<std::size_t>(std::popcount(bits & ~have[w]));
   }
   return count;
@@ -53,7 +54,8 @@ std::size_t newly_gained(const BitMatrix& extra, std::size_t from, std::size_t t
 // fewer questions in the benchmark).
 double best_chance_better(const BestCritView& view, std::size_t a, std::size_t b) {
   const double spread =
-      0.5 * std::sqrt((view.width[a] * view.width[a] + view.width[b] * view.width[b]) / 12.0 + 0.25);
+      0.5 *
+      std::sqrt((view.width[a] * view.width[a] + view.width[b] * view.width[b]) / 12.0 + 0.25);
   const double p = 0.5 * std::erfc(-(view.middle[b] - view.middle[a]) / (spread * std::sqrt(2.0)));
   return std::clamp(p, 0.02, 0.98);
 }
@@ -123,8 +125,8 @@ class BestChooser {
       for (std::size_t t : _contender) value += shrink(t, raised);
     }
     auto lower = [&](std::size_t t) {
-      const double lowered = view.weight * static_cast<double>(newly_gained(
-                                               view.above, better, better, view.above, t));
+      const double lowered = view.weight * static_cast<double>(newly_gained(view.above, better,
+                                                                            better, view.above, t));
       value += shrink(t, lowered);
     };
     if (is_contender(worse)) lower(worse);

@@ -87,11 +87,11 @@ BestStatus FindBest::status() {
     const auto found = _set_aside.find(_key(c, a, b));
     return found == _set_aside.end() ? 0 : found->second;
   };
-  const std::optional<BestQuestion> next = BestGuide::next(_answers, weights, standing, times_aside);
+  const std::optional<BestQuestion> next =
+      BestGuide::next(_answers, weights, standing, times_aside);
   if (!next) return out;
   const CriterionAnswers& answers = _answers[next->crit];
-  const auto [leftid, rightid] =
-      ModelComparisons::taskids_for(answers.compid(next->a, next->b));
+  const auto [leftid, rightid] = ModelComparisons::taskids_for(answers.compid(next->a, next->b));
   out.question = BestAsk{_critids[next->crit], leftid, rightid, false};
   return out;
 }

@@ -70,8 +70,7 @@ class FindBest {
   std::optional<BestAsk> _reask();
   std::optional<uint64_t> _pair_key(std::size_t crit, const std::string& leftid,
                                     const std::string& rightid) const;
-  bool _is_set_aside(std::size_t crit, const std::string& leftid,
-                     const std::string& rightid) const;
+  bool _is_set_aside(std::size_t crit, const std::string& leftid, const std::string& rightid) const;
   static uint64_t _key(std::size_t crit, std::size_t a, std::size_t b);
 
   ModelParts& _model;

@@ -35,8 +35,9 @@ std::string BestLine::line_text(const ModelParts& model) {
   const std::vector<std::string> taskids = model.tasks.ids();
   std::vector<std::string> names;
   for (std::size_t t : standing.best) names.push_back(model.tasks.name_for(taskids[t]));
-  return settled_text(names, "whatever the " + std::to_string(standing.undecided) +
-                                 (standing.undecided == 1 ? " undecided pair" : " undecided pairs"));
+  return settled_text(names,
+                      "whatever the " + std::to_string(standing.undecided) +
+                          (standing.undecided == 1 ? " undecided pair" : " undecided pairs"));
 }
 
 void BestLine::refresh(const ModelParts& model) {

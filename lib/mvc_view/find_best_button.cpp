@@ -44,8 +44,8 @@ void FindBestButton::show_tip() {
   if (_reason.empty()) return;
   auto& interp = tk::Interp::get();
   if (!_tip.valid()) {
-    _tip = tk::Widget::create("toplevel", _button,
-                              {"-borderwidth", "1", "-background", "black"}, "tip");
+    _tip = tk::Widget::create("toplevel", _button, {"-borderwidth", "1", "-background", "black"},
+                              "tip");
     interp.call({"wm", "overrideredirect", _tip.path(), "1"});
     _tip_label =
         tk::Widget::create("label", _tip, {"-background", "lightyellow", "-justify", "left"});

@@ -23,9 +23,9 @@ const BestKey best_screen_keys[] = {
     {"<Control-Shift-z>", "redo"}, {"<Control-y>", "redo"}, {"<Control-Y>", "redo"},
 };
 const BestKey best_answer_keys[] = {
-    {"<Left>", "left"},   {"<KeyPress-1>", "left"},     {"<KP_1>", "left"},
-    {"<Right>", "right"}, {"<KeyPress-2>", "right"},    {"<KP_2>", "right"},
-    {"<space>", "skip"},  {"<KeyPress-0>", "skip"},     {"<KP_0>", "skip"},
+    {"<Left>", "left"},   {"<KeyPress-1>", "left"},  {"<KP_1>", "left"},
+    {"<Right>", "right"}, {"<KeyPress-2>", "right"}, {"<KP_2>", "right"},
+    {"<space>", "skip"},  {"<KeyPress-0>", "skip"},  {"<KP_0>", "skip"},
 };
 
 }  // namespace
@@ -71,7 +71,8 @@ void FrameBest::build() {
   _left = make_button(*this, "best-ask-left", "", [this] { answer(1); });
   _right = make_button(*this, "best-ask-right", "", [this] { answer(0); });
   for (const auto& button : {_left, _right})
-    button.configure({"-font", best_answer_font, "-padx", "16", "-pady", "8", "-wraplength", "300"});
+    button.configure(
+        {"-font", best_answer_font, "-padx", "16", "-pady", "8", "-wraplength", "300"});
   _left.grid({"-row", "2", "-column", "0", "-sticky", "nsew", "-padx", "4", "-pady", "4"});
   _right.grid({"-row", "2", "-column", "1", "-sticky", "nsew", "-padx", "4", "-pady", "4"});
   _skip = make_button(*this, "best-ask-skip", "Not sure", [this] { not_sure(); });
@@ -79,8 +80,8 @@ void FrameBest::build() {
   _status_line = tk::Widget::create(
       "label", *this, {"-text", "", "-font", ScreenHost::font, "-anchor", "w"}, "status");
   _status_line.configure({"-wraplength", "700", "-justify", "left"});
-  _status_line.grid(
-      {"-row", "3", "-column", "0", "-columnspan", "3", "-sticky", "w", "-padx", "4", "-pady", "4"});
+  _status_line.grid({"-row", "3", "-column", "0", "-columnspan", "3", "-sticky", "w", "-padx", "4",
+                     "-pady", "4"});
   _host.names().set_name(_status_line, "best-ask-status");
   auto line = tk::Widget::create("frame", *this, {}, "line");
   line.grid({"-row", "4", "-column", "0", "-columnspan", "3", "-sticky", "w", "-pady", "6"});
@@ -118,7 +119,8 @@ void FrameBest::bind_keys() {
   for (const auto& button : {_left, _right, _skip, _undo, _redo, _rank_all, _done}) {
     add_tags(button, false);
     for (const char* enter : {"<Return>", "<KP_Enter>"})
-      interp.call({"bind", button.path(), enter, tk::script({button.path(), "invoke"}) + "; break"});
+      interp.call(
+          {"bind", button.path(), enter, tk::script({button.path(), "invoke"}) + "; break"});
   }
 }
 
@@ -155,8 +157,9 @@ std::string FrameBest::status_text(const Model& model, const BestStatus& status)
   if (status.best.empty()) return BestLine::open_text(status.can_be_best);
   std::vector<std::string> names;
   for (const std::string& taskid : status.best) names.push_back(model.tasks.name_for(taskid));
-  return BestLine::settled_text(names, "whatever the remaining " + std::to_string(status.undecided) +
-                                          (status.undecided == 1 ? " answer" : " answers"));
+  return BestLine::settled_text(names, "whatever the remaining " +
+                                           std::to_string(status.undecided) +
+                                           (status.undecided == 1 ? " answer" : " answers"));
 }
 
 void FrameBest::refresh() {
@@ -166,11 +169,11 @@ void FrameBest::refresh() {
   if (open) {
     const BestAsk& ask = *_status.question;
     const std::string criterion = _model.crits.name_for(ask.critid);
-    question = ask.reask ? CompareQuestionPanel::question_text(
-                               criterion, CompareQuestionPanel::Ask::reask,
-                               _model.tasks.name_for(ask.betterid), _model.tasks.name_for(ask.worseid))
-                         : CompareQuestionPanel::question_text(criterion,
-                                                               CompareQuestionPanel::Ask::pair);
+    question =
+        ask.reask ? CompareQuestionPanel::question_text(criterion, CompareQuestionPanel::Ask::reask,
+                                                        _model.tasks.name_for(ask.betterid),
+                                                        _model.tasks.name_for(ask.worseid))
+                  : CompareQuestionPanel::question_text(criterion, CompareQuestionPanel::Ask::pair);
     left = _model.tasks.name_for(ask.leftid);
     right = _model.tasks.name_for(ask.rightid);
   } else if (_status.best.empty() && _status.undecided > 0) {

@@ -57,8 +57,8 @@ class FrameBest : public tk::Widget {
   void build();
   void bind_keys();
   std::string on_key(const std::string& what);
-  tk::Widget make_button(const tk::Widget& parent, const std::string& name,
-                         const std::string& text, std::function<void()> action);
+  tk::Widget make_button(const tk::Widget& parent, const std::string& name, const std::string& text,
+                         std::function<void()> action);
   void refresh();
 
   Model& _model;

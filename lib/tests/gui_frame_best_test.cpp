@@ -70,7 +70,8 @@ TEST_F(BestTest, ButtonIsDisabledWithItsReasonUntilThereAreTwoTasksAndACriterion
   model().crits.remove(model().crits.ids().front());
   view().update_results();
   EXPECT_EQ(state(results("results-find-best")), "disabled");
-  EXPECT_EQ(FindBestButton::disabled_reason(model()), "Finding the best needs at least one criterion");
+  EXPECT_EQ(FindBestButton::disabled_reason(model()),
+            "Finding the best needs at least one criterion");
 }
 
 TEST_F(BestTest, AsksUntilSettledAndUndoRedoRestoreTheStatus) {
@@ -114,9 +115,8 @@ TEST_F(BestTest, AsksUntilSettledAndUndoRedoRestoreTheStatus) {
 }
 
 TEST_F(BestTest, OpensOnTheSettledStatusWhenEveryPairIsDecided) {
-  start_with({{"A", "B", "C"},
-              {{"price", 1}},
-              {{0, "t1-t2", 0}, {0, "t1-t3", 0}, {0, "t2-t3", 1}}});
+  start_with(
+      {{"A", "B", "C"}, {{"price", 1}}, {{0, "t1-t2", 0}, {0, "t1-t3", 0}, {0, "t2-t3", 1}}});
   EXPECT_EQ(value(results("results-best")), "");  // every pair decided: no line
   click(results("results-find-best"));
   EXPECT_EQ(value(best("best-ask-status")), "B is best whatever the remaining 0 answers");

@@ -117,7 +117,10 @@ const Document documents[] = {
     {"leader not yet safe", 4, {3, 1}, {"0>1 0>2 0>3", "1>0"}, {}},
     {"chain implies the rest", 4, {2, 2}, {"0>1 1>2 2>3", "0>1 1>2"}, {0}},
     {"a tie decided everywhere", 3, {1}, {"0>1 1>2 2>0"}, {0, 1, 2}},
-    {"two share first place", 4, {1, 1}, {"0>2 0>3 1>0 1>2 1>3 2>3", "0>1 0>2 0>3 1>2 1>3 2>3"},
+    {"two share first place",
+     4,
+     {1, 1},
+     {"0>2 0>3 1>0 1>2 1>3 2>3", "0>1 0>2 0>3 1>2 1>3 2>3"},
      {0, 1}},
     {"rounding: seven tasks", 7, {1}, {"0>1 0>2 0>3 0>4 0>5 0>6 1>2 1>3 1>4 1>5 1>6"}, {0}},
     {"cycle implies nothing", 4, {2, 1}, {"0>1 1>2 2>0 0>3", "3>0"}, {}},
@@ -193,7 +196,7 @@ struct GuideRun {
 };
 
 GuideRun run_guide(const std::vector<std::vector<int>>& place, const std::vector<double>& weights,
-              const BestGuide::SetAside& aside = {}) {
+                   const BestGuide::SetAside& aside = {}) {
   const std::size_t n = place.front().size();
   std::vector<CriterionAnswers> answers(place.size(), CriterionAnswers(n));
   GuideRun run;
@@ -230,7 +233,8 @@ std::vector<std::size_t> true_best(const std::vector<std::vector<int>>& place,
   return best;
 }
 
-std::vector<std::vector<int>> hidden_places(std::size_t n, std::size_t crits, std::mt19937& random) {
+std::vector<std::vector<int>> hidden_places(std::size_t n, std::size_t crits,
+                                            std::mt19937& random) {
   std::vector<std::vector<int>> place(crits, std::vector<int>(n));
   for (auto& p : place) {
     std::iota(p.begin(), p.end(), 0);
@@ -318,11 +322,10 @@ class FindBestTest : public ModelTest {
 };
 
 bool same(const BestStatus& a, const BestStatus& b) {
-  const bool same_question =
-      a.question.has_value() == b.question.has_value() &&
-      (!a.question || (a.question->critid == b.question->critid &&
-                       a.question->leftid == b.question->leftid &&
-                       a.question->rightid == b.question->rightid));
+  const bool same_question = a.question.has_value() == b.question.has_value() &&
+                             (!a.question || (a.question->critid == b.question->critid &&
+                                              a.question->leftid == b.question->leftid &&
+                                              a.question->rightid == b.question->rightid));
   return same_question && a.best == b.best && a.can_be_best == b.can_be_best &&
          a.undecided == b.undecided;
 }
