@@ -13,6 +13,9 @@ FindBestButton::~FindBestButton() {
 void FindBestButton::init(const tk::Widget& master, int row, int column, AutomationNames& names,
                           std::function<void()> action) {
   _names = &names;
+  // A new results area: the tooltip went with the old button.
+  _tip = tk::Widget();
+  _tip_label = tk::Widget();
   _button = tk::Widget::create("button", master, {"-text", "Find the best..."}, "best");
   _button.set_command(std::move(action));
   _button.grid({"-row", std::to_string(row), "-column", std::to_string(column), "-sticky", "w"});
@@ -43,7 +46,7 @@ void FindBestButton::refresh(const ModelParts& model) {
 void FindBestButton::show_tip() {
   if (_reason.empty()) return;
   auto& interp = tk::Interp::get();
-  if (!_tip.valid()) {
+  if (!_tip.valid() || !_tip.exists()) {
     _tip = tk::Widget::create("toplevel", _button, {"-borderwidth", "1", "-background", "black"},
                               "tip");
     interp.call({"wm", "overrideredirect", _tip.path(), "1"});
