@@ -14,6 +14,7 @@
 #include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/dlgbox_wrapper.h"
+#include "mvc_view/frame_best.h"
 #include "mvc_view/frame_compare.h"
 #include "mvc_view/frame_criteria.h"
 #include "mvc_view/frame_main.h"
@@ -384,7 +385,16 @@ void View::clear_warning() {
 
 // Back on the main screen the keys go on where the person left: on the heading of the
 // criterion just compared, else on the widget that had them before the screen was left.
+// "Rank all" first goes on to its next criterion still in the document.
 void View::show_main_frame() {
+  while (!_ranking_next.empty()) {
+    const std::string critid = _ranking_next.front();
+    _ranking_next.erase(_ranking_next.begin());
+    const std::vector<std::string> critids = _model.crits.ids();
+    if (std::find(critids.begin(), critids.end(), critid) == critids.end()) continue;
+    show_compare_frame(critid);
+    return;
+  }
   _main_frame->show();
   const std::optional<std::string> heading = std::exchange(_compared_critid, std::nullopt);
   if (heading && _main_frame->focus_heading(*heading)) return;
@@ -468,6 +478,7 @@ void View::file_new() {
   _model.load_new(_untitled_name());
   if (_criteria_frame) _criteria_frame->clear_frame();
   _compare_frame.reset();
+  _best_frame.reset();
   _main_frame->set_file();
   _main_frame->show();
   _request_state(FileState::kModified);
@@ -594,6 +605,19 @@ void View::show_criteria_frame() {
   _criteria_frame->show();
 }
 
+void View::show_best_frame() {
+  _take_down_compare();
+  _leave_main_frame();
+  if (!_best_frame) _best_frame = std::make_unique<FrameBest>(_root, _model, *this);
+  _best_frame->show();
+}
+
+void View::rank_all(const std::vector<std::string>& critids) {
+  if (critids.empty()) return;
+  _ranking_next.assign(critids.begin() + 1, critids.end());
+  show_compare_frame(critids.front());
+}
+
 void View::show_compare_frame(const std::string& critid) {
   _leave_main_frame();
   _compared_critid = critid;
@@ -639,8 +663,10 @@ void View::_close_document() {
 // The compare screen goes without Done (Close, New, Criteria...): the way back is then
 // no longer to its heading.
 void View::_take_down_compare() {
+  _ranking_next.clear();
   if (_compare_frame) _compare_frame->hide();
   _compared_critid.reset();
+  if (_best_frame) _best_frame->hide();
 }
 
 bool View::_save_document() {

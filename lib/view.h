@@ -32,6 +32,7 @@ class VerTester;
 class FrameMain;
 class FrameCriteria;
 class FrameCompare;
+class FrameBest;
 
 class View : public ScreenHost, private AutomationNames, private DialogHost {
  public:
@@ -56,6 +57,9 @@ class View : public ScreenHost, private AutomationNames, private DialogHost {
   void update_results() override;
   // Builds the compare screen on first use.
   void show_compare_frame(const std::string& critid) override;
+  // Builds the "Find the best" screen on first use.
+  void show_best_frame() override;
+  void rank_all(const std::vector<std::string>& critids) override;
   // Through the automation agent once the window is built; nothing before.
   AutomationNames& names() override { return *this; }
   DlgboxWrapper& dialogs() override { return _dialogs; }
@@ -82,6 +86,7 @@ class View : public ScreenHost, private AutomationNames, private DialogHost {
   const tk::Widget& file_menu() const { return _file_menu; }
   const tk::Widget& other_menu() const { return _other_menu; }
   FrameMain* main_frame() const { return _main_frame.get(); }
+  FrameBest* best_frame() const { return _best_frame.get(); }
 
  private:
   enum class FileState { kClosed, kOpen, kModified };
@@ -154,6 +159,9 @@ class View : public ScreenHost, private AutomationNames, private DialogHost {
   std::unique_ptr<FrameMain> _main_frame;
   std::unique_ptr<FrameCriteria> _criteria_frame;
   std::unique_ptr<FrameCompare> _compare_frame;
+  std::unique_ptr<FrameBest> _best_frame;
+  // The criteria "Rank all" still has to show, in turn, after the one shown.
+  std::vector<std::string> _ranking_next;
   // The menus last shown. Not the document's state: after a changed document was saved
   // they stay the modified ones (Save offered) until it is closed.
   FileState _menus = FileState::kClosed;

@@ -58,6 +58,8 @@ class BenchHost : public ordinex::ScreenHost, public ordinex::AutomationNames {
   void clear_warning() override {}
   void show_main_frame() override {}
   void show_compare_frame(const std::string&) override {}
+  void show_best_frame() override {}
+  void rank_all(const std::vector<std::string>&) override {}
   void update_results() override {}
   AutomationNames& names() override { return *this; }
   ordinex::DlgboxWrapper& dialogs() override { return _dialogs; }

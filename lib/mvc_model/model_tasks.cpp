@@ -56,12 +56,21 @@ int ModelTasks::rank_for(const std::string& critid, const std::string& taskid) c
 }
 
 int ModelTasks::rank_overall(const std::string& taskid) const {
-  if (_crits.num() == 0 || num() == 0) return 0;
-  double sum = 0;
+  std::vector<double> weights;
+  std::vector<int> wins;
   for (const std::string& critid : _crits.ids()) {
-    sum += _comps.rank_count(critid, taskid) * _crits.rank(critid);
+    weights.push_back(_crits.rank(critid));
+    wins.push_back(_comps.rank_count(critid, taskid));
   }
-  return model_support::score_of(sum / num());
+  return overall_for(weights, wins, num());
+}
+
+int ModelTasks::overall_for(const std::vector<double>& weights, const std::vector<int>& wins,
+                            std::size_t num) {
+  if (weights.empty() || num == 0) return 0;
+  double sum = 0;
+  for (std::size_t c = 0; c < weights.size() && c < wins.size(); ++c) sum += wins[c] * weights[c];
+  return model_support::score_of(sum / static_cast<double>(num));
 }
 
 }  // namespace ordinex

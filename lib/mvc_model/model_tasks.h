@@ -6,8 +6,10 @@
 // complete. Callers are trusted: an absent identifier or a duplicate name ends the program.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "model_collection.h"
 
@@ -37,6 +39,11 @@ class ModelTasks : public ModelCollection {
   // Score under one criterion: weight x wins / number of tasks, rounded and truncated
   // the same way.
   int rank_for(const std::string& critid, const std::string& taskid) const;
+  // The overall score of a task with these wins (one per criterion, in the criteria's
+  // order) among `num` tasks, under these normalised weights: the rounding rank_overall
+  // applies, so a score computed from assumed wins matches the one stored wins would give.
+  static int overall_for(const std::vector<double>& weights, const std::vector<int>& wins,
+                         std::size_t num);
 
  private:
   const ModelCriteria& _crits;

@@ -34,6 +34,7 @@ void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row
   _host.names().set_name(csv, "task-export");
   // Made before the table so that Tab reaches it in the order seen: Add, Export, Chart.
   make_chart_button();
+  _find_best.init(_frame, 0, 5, _host.names(), [this] { _host.show_best_frame(); });
 
   _task_table =
       std::make_unique<FrameTaskTable>(_model, _host, _frame, tk::Args{"-borderwidth", "3"});
@@ -60,6 +61,7 @@ void FrameResults::init(FrameMain* parent, const tk::Widget& root, int frame_row
   // Rows 3 and 4, under the table's sideways scroll bar; the circular triads in row 5.
   _lines.init(_frame, 3, _host.names());
   _triads.init(_frame, 5, _host.names());
+  _best.init(_frame, 6, _host.names());
   _task_table->set_on_change([this] { on_table_change(); });
   on_table_change();
 }
@@ -82,6 +84,8 @@ void FrameResults::on_table_change() {
   const auto order = task_order();
   _lines.refresh(_model, order);
   _triads.refresh(_model);
+  _find_best.refresh(_model);
+  _best.refresh(_model);
   if (_chart) _chart->refresh(_model, order);
   schedule_fit_height();
 }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "mvc_view/best_line.h"
 #include "mvc_view/chart_window.h"
+#include "mvc_view/find_best_button.h"
 #include "mvc_view/frame_task_table.h"
 #include "mvc_view/robustness_lines.h"
 #include "mvc_view/triad_lines.h"
@@ -79,6 +81,8 @@ class FrameResults {
   std::unique_ptr<FrameTaskTable> _task_table;
   RobustnessLines _lines;
   TriadLines _triads;
+  FindBestButton _find_best;
+  BestLine _best;
   std::unique_ptr<ChartWindow> _chart;
   std::string _fit_command;  // runs fit_height; goes with the frame
   std::string _fit_after;    // the pending "after idle" of it, empty when none

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "mvc_view/automation_names.h"
 
@@ -30,6 +31,11 @@ class ScreenHost {
   virtual void show_main_frame() = 0;
   // Hides the main screen and shows the pairs of the criterion critid.
   virtual void show_compare_frame(const std::string& critid) = 0;
+  // Hides the main screen and shows "Find the best".
+  virtual void show_best_frame() = 0;
+  // Shows the pairs of each criterion in turn, from the first: Done on one goes on to the
+  // next, and after the last back to the main screen.
+  virtual void rank_all(const std::vector<std::string>& critids) = 0;
   // Brings the main screen's results up to date after an edit elsewhere.
   virtual void update_results() = 0;
   virtual AutomationNames& names() = 0;

@@ -137,10 +137,11 @@ TEST_F(KeyboardFocusTest, TabReachesEveryControlOfTheMainScreenInTheOrderSeen) {
   // B won its pair, so its row (made second) is shown first.
   expect_tab_order(
       {path_of({"main", "results", "results-add"}), path_of({"main", "results", "task-export"}),
-       path_of({"main", "results", "task-chart"}), in_table("task-crit-0"), in_table("task-crit-1"),
-       in_table("task-del-1"), in_table("task-name-1"), in_table("task-del-0"),
-       in_table("task-name-0"), in_table("task-del-2"), in_table("task-name-2"),
-       scrollbar_in(parent_of({"main", "results", "results-add"}))});
+       path_of({"main", "results", "task-chart"}),
+       path_of({"main", "results", "results-find-best"}), in_table("task-crit-0"),
+       in_table("task-crit-1"), in_table("task-del-1"), in_table("task-name-1"),
+       in_table("task-del-0"), in_table("task-name-0"), in_table("task-del-2"),
+       in_table("task-name-2"), scrollbar_in(parent_of({"main", "results", "results-add"}))});
 }
 
 TEST_F(KeyboardFocusTest, TabReachesEveryControlOfTheCriteriaScreenInTheOrderSeen) {

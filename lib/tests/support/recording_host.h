@@ -54,6 +54,8 @@ class RecordingHost : public ScreenHost {
   void clear_warning() override { warnings.push_back(""); }
   void show_main_frame() override { ++main_frames; }
   void show_compare_frame(const std::string& critid) override { compares.push_back(critid); }
+  void show_best_frame() override { ++best_frames; }
+  void rank_all(const std::vector<std::string>& critids) override { ranked_all.push_back(critids); }
   void update_results() override { ++results_updates; }
   AutomationNames& names() override { return recorded_names; }
   // Without a host: a dialog would show itself, so tests of screens avoid them.
@@ -66,6 +68,8 @@ class RecordingHost : public ScreenHost {
   int screen_updates = 0;
   int main_frames = 0;
   int results_updates = 0;
+  int best_frames = 0;
+  std::vector<std::vector<std::string>> ranked_all;  // each "Rank all" with its criteria
 };
 
 }  // namespace ordinex::testing

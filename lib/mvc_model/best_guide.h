@@ -1,0 +1,56 @@
+// Chooses the next question when only the best task is wanted, across all criteria: the
+// pair whose answer is expected to bring the winner's certainty nearest.
+//
+// Certifying a winner W needs W's lowest possible overall score above every other task's
+// highest. The leader W (the task whose range of possible scores is highest, leaning to
+// the top of the range) is set against the tasks that can still be best (contenders);
+// each contender lacks the distance from its highest possible score to W's lowest (plus
+// one point of the score). Every undecided pair of every criterion is weighed by both of
+// its answers, with transitivity:
+//  - "x better than y" raises W's lowest score, when W is x or above x, by the criterion's
+//    weight times the tasks newly below W (y and all below y);
+//  - it lowers the highest score of every contender at or below y by the weight times the
+//    tasks newly above it (x and all above x).
+// Each gain counts as the drop of (what the contender lacks)^3, so that the contenders
+// lacking most, whose answers also bound the others through transitivity, come first;
+// W's gain counts once for every contender. The chance of each answer comes from where
+// the two tasks can still stand under the criterion (the middles and widths of their open
+// places). The question with the greatest expected gain is asked. Tasks that cannot win
+// are never ordered for their own sake; they only need to lose enough. Pairs set aside
+// ("Not sure") are asked only when no other pair that holds W or a contender is left.
+// One choice reads every pair once: O(C n^2) pairs, each with a few row operations of
+// n / 64 words. Knows no screen.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "best_bounds.h"
+#include "criterion_answers.h"
+
+namespace ordinex {
+
+struct BestQuestion {
+  std::size_t crit = 0;
+  std::size_t a = 0;
+  std::size_t b = 0;
+};
+
+class BestGuide {
+ public:
+  BestGuide() = delete;
+
+  // How often the pair of criterion crit was set aside: once, it is asked only when no
+  // other pair is left; twice, never again.
+  using SetAside = std::function<int(std::size_t crit, std::size_t a, std::size_t b)>;
+
+  // answers: per criterion, with the implied pairs filled; standing: BestBounds' of them.
+  // None when the best is settled or no undecided pair can change it.
+  static std::optional<BestQuestion> next(const std::vector<CriterionAnswers>& answers,
+                                          const std::vector<double>& weights,
+                                          const BestStanding& standing, const SetAside& set_aside);
+};
+
+}  // namespace ordinex
