@@ -12,7 +12,8 @@
 
 #include "gantrel/harness/gantrel_harness.h"
 #include "support/name_paths.h"
-#include "support/program_under_test.h"
+#include "gantrel/harness/launched_program.h"
+#include "test_support/temp_dir.h"
 
 namespace ordinex::guide {
 
@@ -48,7 +49,7 @@ class GuideSession {
   void picture(const std::filesystem::path& file);
 
   // The program's working directory (documents saved and exported there).
-  const std::filesystem::path& work_dir() const { return _program.work_dir(); }
+  const std::filesystem::path& work_dir() const { return _work_dir; }
   // The program's output so far, for the reader when a step fails.
   std::string program_output() const;
 
@@ -57,7 +58,9 @@ class GuideSession {
   void _fresh_screen();
   static void _check(const gantrel::AckNak& result, const std::string& what);
 
-  e2e::ProgramUnderTest _program;
+  test_support::TempDir _temp{"ordinex-guide"};
+  std::filesystem::path _work_dir = _temp.path() / "work";
+  gantrel::LaunchedProgram _program;
   gantrel::GantrelHarness _harness;
 };
 
