@@ -25,9 +25,9 @@ constexpr auto start_limit = std::chrono::seconds(30);
 
 }  // namespace
 
+E2eTest::E2eTest() { std::filesystem::create_directory(_work_dir); }
+
 void E2eTest::SetUp() {
-  _work_dir = _temp.path() / "work";
-  std::filesystem::create_directory(_work_dir);
   harness.init();
   if (start_in_set_up()) start_program();
 }

@@ -26,6 +26,8 @@ using gantrel::NamePath;
 
 class E2eTest : public ::testing::Test {
  protected:
+  // Makes the working directory, so that a test may fill it before SetUp runs.
+  E2eTest();
   void SetUp() override;
   // On failure: saves a picture of the window (window.png) and keeps it with the
   // program's output.
@@ -77,7 +79,7 @@ class E2eTest : public ::testing::Test {
 
  private:
   test_support::TempDir _temp{"ordinex-e2e"};
-  std::filesystem::path _work_dir;
+  std::filesystem::path _work_dir = _temp.path() / "work";
 };
 
 }  // namespace ordinex::e2e
