@@ -17,12 +17,10 @@ TempDir::TempDir(const std::string& prefix) {
   _path = pattern;
   // mkdtemp makes it private (0700); a test that acts as another user (a root test run
   // that drops to nobody) needs the modes any directory it made itself would have.
-  std::filesystem::permissions(_path,
-                               std::filesystem::perms::owner_all |
-                                   std::filesystem::perms::group_read |
-                                   std::filesystem::perms::group_exec |
-                                   std::filesystem::perms::others_read |
-                                   std::filesystem::perms::others_exec);
+  std::filesystem::permissions(
+      _path, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                 std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                 std::filesystem::perms::others_exec);
 }
 
 TempDir::~TempDir() {

@@ -22,9 +22,7 @@ using gantrel::WaitCondition;
 
 class HelpersJourney : public ::testing::Test {
  protected:
-  void SetUp() override {
-    harness.init();
-  }
+  void SetUp() override { harness.init(); }
   void TearDown() override {
     harness.term();
     program.stop();

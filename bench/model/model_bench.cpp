@@ -94,8 +94,8 @@ void write_durably(const std::string& path, const std::string& text) {
   }
   if (::fsync(fd) != 0 || ::close(fd) != 0) std::abort();
   if (std::rename(temp.c_str(), path.c_str()) != 0) std::abort();
-  const int dir = ::open(std::filesystem::path(path).parent_path().c_str(),
-                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir =
+      ::open(std::filesystem::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) std::abort();
   ::fsync(dir);
   ::close(dir);
@@ -197,8 +197,8 @@ void measure_sizes(const std::filesystem::path& base, const std::string& where) 
         "model: load, repair, scores, durable save (vs nlohmann parse, dump, durable write), " +
             where,
         label, model.seconds * 1e3, reference.seconds * 1e3, "ms");
-    ordinex_bench::bench_row("model: peak memory of that round trip (vs nlohmann), " + where,
-                             label, static_cast<double>(model.peak_kib) / 1024.0,
+    ordinex_bench::bench_row("model: peak memory of that round trip (vs nlohmann), " + where, label,
+                             static_cast<double>(model.peak_kib) / 1024.0,
                              static_cast<double>(reference.peak_kib) / 1024.0, "MiB");
   }
   std::filesystem::remove_all(dir);

@@ -7,8 +7,8 @@
 
 #include "common/os_specific.h"
 #include "svc_core.h"
-#include "vorlec_logger/logger.h"
 #include "test_support/temp_dir.h"
+#include "vorlec_logger/logger.h"
 
 namespace fs = std::filesystem;
 

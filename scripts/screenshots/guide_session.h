@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "gantrel/harness/gantrel_harness.h"
-#include "support/name_paths.h"
 #include "gantrel/harness/launched_program.h"
+#include "support/name_paths.h"
 #include "test_support/temp_dir.h"
 
 namespace ordinex::guide {

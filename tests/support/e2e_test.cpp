@@ -41,8 +41,8 @@ void E2eTest::start_program() {
     std::this_thread::sleep_for(pause);
   }
   const gantrel::AckNak launched =
-      program.launch(harness, ORDINEX_BIN, _work_dir, {}, start_limit,
-                     _temp.path() / "stdout.txt", _temp.path() / "stderr.txt");
+      program.launch(harness, ORDINEX_BIN, _work_dir, {}, start_limit, _temp.path() / "stdout.txt",
+                     _temp.path() / "stderr.txt");
   ASSERT_FALSE(launched.failed()) << launched.reason.value_or("") << ":\n"
                                   << stdout_text() << stderr_text();
   // Nobody watches a dialog box's notice here: a queued answer is taken at once, so a

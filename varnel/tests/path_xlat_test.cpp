@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "fake_probe.h"
-#include "varnel.h"
 #include "test_support/temp_dir.h"
+#include "varnel.h"
 
 namespace varnel {
 namespace {

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "fake_probe.h"
-#include "varnel.h"
 #include "test_support/read_file.h"
 #include "test_support/temp_dir.h"
+#include "varnel.h"
 
 namespace varnel {
 namespace {

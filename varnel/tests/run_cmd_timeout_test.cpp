@@ -12,8 +12,8 @@
 
 #include "fake_probe.h"
 #include "process_tree.h"
-#include "varnel.h"
 #include "test_support/temp_dir.h"
+#include "varnel.h"
 
 namespace varnel {
 

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "fake_probe.h"
-#include "varnel_meta.h"
 #include "test_support/temp_dir.h"
+#include "varnel_meta.h"
 
 namespace varnel {
 namespace {

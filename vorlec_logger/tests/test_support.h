@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "test_support/read_file.h"
 #include "vorlec_logger/cfg.h"
 #include "vorlec_logger/log_entry.h"
-#include "test_support/read_file.h"
 #include "vorlec_logger/logger.h"
 
 namespace vorlec::testing {
