@@ -16,6 +16,15 @@ endif()
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
 
+# The sanitizer build (Debug) keeps line tables only (-g1): its reports still name file and
+# line, and a test source compiles about a tenth faster than with full debug information.
+# It stays at -O0: -O1 would run its tests faster but doubled the compile time of a test
+# source, and the build is most of that stage.
+if(ORDINEX_SANITIZE)
+  set(CMAKE_CXX_FLAGS_DEBUG "-g1")
+  set(CMAKE_C_FLAGS_DEBUG "-g1")
+endif()
+
 option(ORDINEX_HARDENING "Release builds take Debian's hardening flags (dpkg-buildflags)" ON)
 if(ORDINEX_HARDENING AND CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT ORDINEX_SANITIZE
    AND NOT ORDINEX_FUZZ)

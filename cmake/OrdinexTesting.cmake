@@ -1,11 +1,13 @@
 # ordinex_add_test(<name> LABEL <unit|gui|e2e> SOURCES <files...> LIBS <targets...>
 #                  [RESOURCE_LOCK <lock>])
 # Builds one GoogleTest executable and registers each of its tests with CTest, so that
-# every test runs in a process of its own (GUI tests get a fresh interpreter).
+# every test runs in a process of its own. Every test links the shared test support
+# (test_support/).
 function(ordinex_add_test name)
   cmake_parse_arguments(T "" "LABEL;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ordinex_test_support GTest::gtest GTest::gmock
+                        GTest::gtest_main)
   ordinex_precompile(${name} ${ORDINEX_PCH_TEST_HEADERS})
   if(T_LABEL STREQUAL "unit")
     set_property(GLOBAL APPEND PROPERTY ORDINEX_UNIT_TEST_TARGETS ${name})

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "support/e2e_test.h"
+#include "test_support/read_file.h"
 
 namespace ordinex::e2e {
 namespace {
@@ -27,7 +28,7 @@ TEST_F(AutomationJourney, WaitForAndPictureOfTheWindow) {
   // on the screen is in the picture.
   const int visible_height = root["y2"].get<int>() - std::max(0, root["y1"].get<int>());
 
-  const std::filesystem::path file = program.base_dir() / "shot.png";
+  const std::filesystem::path file = base_dir() / "shot.png";
   EXPECT_FALSE(harness.picture(file.string()).failed());
   Json shot = harness.send_recv({{"cmd", "picture"}, {"path", file.string()}});
   ASSERT_EQ(shot.value("value", ""), "ack") << shot.dump();
@@ -40,7 +41,7 @@ TEST_F(AutomationJourney, WaitForAndPictureOfTheWindow) {
   EXPECT_EQ(big_endian(header + 20), shot["height"].get<uint32_t>());
   EXPECT_GE(big_endian(header + 20), static_cast<uint32_t>(visible_height));
 
-  gantrel::AckNak refused = harness.picture((program.base_dir() / "none" / "x.png").string());
+  gantrel::AckNak refused = harness.picture((base_dir() / "none" / "x.png").string());
   EXPECT_EQ(refused.value, "nak");
   EXPECT_NE(refused.reason.value_or("").find("cannot write"), std::string::npos)
       << refused.to_json().dump();
@@ -51,10 +52,13 @@ TEST_F(AutomationJourney, WaitForAndPictureOfTheWindow) {
 // while believing it drives the second. The second ends with status 1 and one line on
 // standard error, as a program without a display does, and the first runs on.
 TEST_F(AutomationJourney, ASecondProgramInVerificationModeEndsWithOneLineAndStatus1) {
-  ProgramUnderTest second;
-  ASSERT_TRUE(second.start_beside_another()) << second.error();
+  test_support::TempDir second_dir("ordinex-e2e-second");
+  gantrel::LaunchedProgram second;
+  const gantrel::AckNak started =
+      second.start(ORDINEX_BIN, second_dir.path(), {}, "stdout.txt", "stderr.txt");
+  ASSERT_FALSE(started.failed()) << started.reason.value_or("");
   EXPECT_EQ(second.wait_exit(std::chrono::seconds(15)), 1);
-  EXPECT_EQ(second.stderr_text(),
+  EXPECT_EQ(test_support::read_file(second.error_file()),
             "ordinex: verification mode: cannot listen on 127.0.0.1:5001: Address already in "
             "use\n");
   EXPECT_TRUE(program.running());

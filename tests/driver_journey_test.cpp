@@ -14,6 +14,8 @@
 #include "gantrel/harness/gantrel_harness.h"
 #include "gantrel/harness/gtest_assert.h"
 #include "gantrel/harness/launched_program.h"
+#include "test_support/read_file.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -28,10 +30,6 @@ const NamePath message_box = {"root", "__tk__messagebox"};
 class DriverJourney : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "ordinex-driver-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    work_dir = pattern;
     harness.init();
     GANTREL_ASSERT_OK(program.launch(harness, ORDINEX_BIN, work_dir));
     GANTREL_ASSERT_OK(harness.set_dialog_pause(0));
@@ -41,10 +39,9 @@ class DriverJourney : public ::testing::Test {
     harness.term();
     program.stop();
     if (HasFailure()) {
-      std::ifstream out(program.output_file());
-      std::cerr << "program output (" << program.output_file() << "):\n" << out.rdbuf();
-    } else {
-      std::filesystem::remove_all(work_dir);
+      temp.keep();
+      std::cerr << "program output (" << program.output_file().string() << "):\n"
+                << test_support::read_file(program.output_file());
     }
   }
 
@@ -72,7 +69,8 @@ class DriverJourney : public ::testing::Test {
     return result;
   }
 
-  std::filesystem::path work_dir;
+  test_support::TempDir temp{"ordinex-driver"};
+  std::filesystem::path work_dir = temp.path();
   GantrelHarness harness;
   gantrel::LaunchedProgram program;
 };

@@ -1,9 +1,9 @@
 // Leaving the program through File, Exit: the questions about unsaved work, the answers
 // that keep the window, and the answers that end the program.
 #include <fstream>
-#include <sstream>
 
 #include "support/e2e_test.h"
+#include "test_support/read_file.h"
 #include "vorlec_logger/json_text.h"
 
 namespace ordinex::e2e {
@@ -12,11 +12,8 @@ namespace {
 class ExitJourney : public E2eTest {
  protected:
   Json read_json(const std::string& name) {
-    std::ifstream in(program.work_dir() / name);
-    std::ostringstream text;
-    text << in.rdbuf();
     try {
-      return vorlec::json_parse(text.str());
+      return vorlec::json_parse(test_support::read_file(work_dir() / name));
     } catch (const vorlec::JsonError& e) {
       ADD_FAILURE() << name << ": " << e.what();
       return Json();

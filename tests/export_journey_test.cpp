@@ -3,19 +3,14 @@
 // cannot; the document and its needs-save mark stay as they were.
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "support/e2e_test.h"
+#include "test_support/read_file.h"
 
 namespace ordinex::e2e {
 namespace {
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_support::read_file;
 
 class ExportJourney : public E2eTest {
  protected:
@@ -24,7 +19,7 @@ class ExportJourney : public E2eTest {
   // and Alpha against Zürich is undecided. The answers are then changed on the compare
   // screen so that the table has unsaved changes when it is exported.
   void make_decision() {
-    std::ofstream(program.work_dir() / "doc.json", std::ios::binary) << R"({
+    std::ofstream(work_dir() / "doc.json", std::ios::binary) << R"({
   "next_task_id": 4,
   "next_crit_id": 2,
   "crits": {"c1": {"name": "Cost", "rawrank": 1, "rank": 1.0, "context": ""}},
@@ -54,7 +49,7 @@ TEST_F(ExportJourney, ExportWritesTheTableAsCsvAndChangesNothingElse) {
   EXPECT_EQ(dialogs_taken(), (std::vector<std::string>{"asksaveasfilename:results.csv"}));
   // One criterion of weight 1.0 over 3 tasks: 2 wins score 67, 0 wins 0; equal scores
   // keep the table's order.
-  EXPECT_EQ(read_file(program.work_dir() / "results.csv"),
+  EXPECT_EQ(read_file(work_dir() / "results.csv"),
             "Task,Overall,Cost\r\n"
             "\"Bravo \"\"B\"\"\",67,67\r\n"
             "\"Alpha, Inc\",0,0\r\n"
@@ -63,11 +58,11 @@ TEST_F(ExportJourney, ExportWritesTheTableAsCsvAndChangesNothingElse) {
   EXPECT_EQ(text(main_path("num_tasks")), "3");
 
   // A cancelled dialog writes nothing.
-  std::filesystem::remove(program.work_dir() / "results.csv");
+  std::filesystem::remove(work_dir() / "results.csv");
   queue_answer("", true);
   click(results_path("task-export"));
   EXPECT_EQ(dialogs_taken(), (std::vector<std::string>{"asksaveasfilename:"}));
-  EXPECT_FALSE(std::filesystem::exists(program.work_dir() / "results.csv"));
+  EXPECT_FALSE(std::filesystem::exists(work_dir() / "results.csv"));
 }
 
 TEST_F(ExportJourney, FailedWriteIsShownInAnErrorDialog) {
@@ -78,8 +73,8 @@ TEST_F(ExportJourney, FailedWriteIsShownInAnErrorDialog) {
   click(results_path("task-export"));
   EXPECT_EQ(dialogs_taken(), (std::vector<std::string>{"asksaveasfilename:no-such-dir/results.csv",
                                                        "showerror:ok"}));
-  EXPECT_FALSE(std::filesystem::exists(program.work_dir() / "no-such-dir"));
-  EXPECT_TRUE(program.wait_for_stdout("export: cannot write ", std::chrono::seconds(5)));
+  EXPECT_FALSE(std::filesystem::exists(work_dir() / "no-such-dir"));
+  EXPECT_TRUE(wait_for_stdout("export: cannot write ", std::chrono::seconds(5)));
   EXPECT_EQ(text(main_path("curr_file")), "*doc.json");
 }
 

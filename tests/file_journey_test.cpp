@@ -2,9 +2,9 @@
 // and the program's own save command; the dialogs are answered from the queue and read
 // back afterwards.
 #include <fstream>
-#include <sstream>
 
 #include "support/e2e_test.h"
+#include "test_support/read_file.h"
 #include "vorlec_logger/json_text.h"
 
 namespace ordinex::e2e {
@@ -13,11 +13,8 @@ namespace {
 class FileJourney : public E2eTest {
  protected:
   Json read_json(const std::string& name) {
-    std::ifstream in(program.work_dir() / name);
-    std::ostringstream text;
-    text << in.rdbuf();
     try {
-      return vorlec::json_parse(text.str());
+      return vorlec::json_parse(test_support::read_file(work_dir() / name));
     } catch (const vorlec::JsonError& e) {
       ADD_FAILURE() << name << ": " << e.what();
       return Json();
@@ -83,7 +80,7 @@ TEST_F(FileJourney, UntitledDocumentsAreNotSavedAndAskBeforeClosing) {
   queue_answer("ok", true);
   EXPECT_FALSE(menu({"File", "Save"}).failed());  // Save is enabled once the document changed
   EXPECT_EQ(dialogs_taken(), (std::vector<std::string>{"showwarning:ok"}));
-  EXPECT_FALSE(std::filesystem::exists(program.work_dir() / "untitled.json"));
+  EXPECT_FALSE(std::filesystem::exists(work_dir() / "untitled.json"));
   EXPECT_EQ(text(main_path("curr_file")), "*untitled.json");
 
   // Cancel keeps everything; OK closes without saving.

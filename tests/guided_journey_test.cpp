@@ -17,7 +17,7 @@ namespace {
 class GuidedJourney : public E2eTest {
  protected:
   Json saved() {
-    std::ifstream in(program.work_dir() / "doc.json", std::ios::binary);
+    std::ifstream in(work_dir() / "doc.json", std::ios::binary);
     return Json::parse(in, nullptr, false);
   }
 };
@@ -40,7 +40,7 @@ TEST_F(GuidedJourney, PersonAnswersFromThePanelUntilEveryPairIsDecided) {
       {"crits", {{"c1", {{"name", "Cost"}, {"rawrank", 1}, {"rank", 1.0}, {"context", ""}}}}},
       {"tasks", tasks},
       {"comps", {{"c1", comps}}}};
-  std::ofstream(program.work_dir() / "doc.json", std::ios::binary) << doc.dump(2);
+  std::ofstream(work_dir() / "doc.json", std::ios::binary) << doc.dump(2);
   // The hidden order: rank of each name, 0 best.
   std::vector<std::string> order = names;
   std::shuffle(order.begin(), order.end(), std::mt19937(2026));

@@ -10,6 +10,8 @@
 
 #include "gantrel/harness/gantrel_harness.h"
 #include "gantrel/harness/launched_program.h"
+#include "test_support/read_file.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -20,21 +22,14 @@ using gantrel::WaitCondition;
 
 class HelpersJourney : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "ordinex-helpers-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    work_dir = pattern;
-    harness.init();
-  }
+  void SetUp() override { harness.init(); }
   void TearDown() override {
     harness.term();
     program.stop();
     if (HasFailure()) {
-      std::ifstream out(program.output_file());
-      std::cerr << "program output (" << program.output_file() << "):\n" << out.rdbuf();
-    } else {
-      std::filesystem::remove_all(work_dir);
+      temp.keep();
+      std::cerr << "program output (" << program.output_file().string() << "):\n"
+                << test_support::read_file(program.output_file());
     }
   }
 
@@ -45,7 +40,8 @@ class HelpersJourney : public ::testing::Test {
     return found.path.value_or(NamePath{"root", name});
   }
 
-  std::filesystem::path work_dir;
+  test_support::TempDir temp{"ordinex-helpers"};
+  std::filesystem::path work_dir = temp.path();
   GantrelHarness harness;
   gantrel::LaunchedProgram program;
 };

@@ -30,7 +30,7 @@ class KeyboardJourney : public E2eTest {
     return text(control("compare-progress")) + " / " + text(control("compare-triads"));
   }
   Json saved() {
-    std::ifstream in(program.work_dir() / "doc.json", std::ios::binary);
+    std::ifstream in(work_dir() / "doc.json", std::ios::binary);
     return Json::parse(in, nullptr, false);
   }
 };
@@ -38,7 +38,7 @@ class KeyboardJourney : public E2eTest {
 TEST_F(KeyboardJourney, CriterionAnsweredFilledUndoneAndSavedByKeys) {
   // Four tasks, one criterion, every pair undecided. The screen lists the pairs by left
   // name, then right name, highest first: C-D, B-D, B-C, A-D, A-C, A-B.
-  std::ofstream(program.work_dir() / "doc.json", std::ios::binary) << R"({
+  std::ofstream(work_dir() / "doc.json", std::ios::binary) << R"({
   "next_task_id": 5, "next_crit_id": 2,
   "crits": {"c1": {"name": "Cost", "rawrank": 1, "rank": 1.0, "context": ""}},
   "tasks": {"t1": {"name": "A"}, "t2": {"name": "B"}, "t3": {"name": "C"}, "t4": {"name": "D"}},

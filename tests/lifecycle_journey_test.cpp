@@ -4,9 +4,9 @@
 // new one, and the window comes back where it was.
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "support/e2e_test.h"
+#include "test_support/read_file.h"
 #include "vorlec_logger/json_text.h"
 
 namespace ordinex::e2e {
@@ -19,16 +19,11 @@ class LifecycleJourney : public E2eTest {
   bool start_in_set_up() const override { return false; }
 
   void write(const std::string& name, const std::string& text) {
-    const fs::path path = program.work_dir() / name;
+    const fs::path path = work_dir() / name;
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
   }
-  std::string read(const std::string& name) {
-    std::ifstream in(program.work_dir() / name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string read(const std::string& name) { return test_support::read_file(work_dir() / name); }
   // A document with the given task names and, when crit is given, one criterion.
   void write_document(const std::string& name, const std::vector<std::string>& tasks,
                       const std::string& crit = "") {
@@ -68,8 +63,8 @@ TEST_F(LifecycleJourney, AFailedSaveKeepsTheDocumentWhateverTheFlow) {
   ASSERT_EQ(curr_file(), "*plan.json");
 
   // The document's place is taken by a directory: nothing can be written there.
-  fs::remove(program.work_dir() / "plan.json");
-  fs::create_directory(program.work_dir() / "plan.json");
+  fs::remove(work_dir() / "plan.json");
+  fs::create_directory(work_dir() / "plan.json");
 
   struct Flow {
     NamePath menu_path;

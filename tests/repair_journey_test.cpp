@@ -11,7 +11,7 @@ namespace {
 class RepairJourney : public E2eTest {
  protected:
   void write_document(const std::string& name, const std::string& text) {
-    std::ofstream(program.work_dir() / name) << text;
+    std::ofstream(work_dir() / name) << text;
   }
   // The first text value in the screen report that starts with prefix ("" when none): the
   // warning line has no automation name of its own.
@@ -55,7 +55,7 @@ TEST_F(RepairJourney, ARepairedDocumentIsMarkedAndWarnsOnStandardOutput) {
       "WARN comps.fix_compids: extra compid \"t2-t1\" found, deleting",
   };
   for (const char* warning : warnings)
-    EXPECT_TRUE(program.wait_for_stdout(warning, std::chrono::seconds(5))) << warning;
+    EXPECT_TRUE(wait_for_stdout(warning, std::chrono::seconds(5))) << warning;
 }
 
 TEST_F(RepairJourney, ADocumentTheRepairCannotMendIsRefusedAndTheProgramServesOn) {
@@ -72,7 +72,7 @@ TEST_F(RepairJourney, ADocumentTheRepairCannotMendIsRefusedAndTheProgramServesOn
     EXPECT_EQ(text(main_path("curr_file")), "not selected");
   }
   EXPECT_TRUE(program.running());
-  EXPECT_EQ(program.stdout_text().find("ABRT"), std::string::npos);
+  EXPECT_EQ(stdout_text().find("ABRT"), std::string::npos);
 }
 
 }  // namespace

@@ -32,14 +32,14 @@ std::string many_tasks_document(int n) {
 class ScreensJourney : public E2eTest {
  protected:
   void open_document(const std::string& name, const std::string& text) {
-    std::ofstream(program.work_dir() / name) << text;
+    std::ofstream(work_dir() / name) << text;
     queue_answer(name, true);
     ASSERT_FALSE(menu({"File", "Open..."}).failed());
   }
   Json saved(const std::string& name) {
     Json answer = harness.send_recv({{"cmd", "save_data"}, {"path", name}});
     EXPECT_EQ(answer.value("value", ""), "ack") << answer.dump();
-    std::ifstream in(program.work_dir() / name);
+    std::ifstream in(work_dir() / name);
     return Json::parse(in, nullptr, false);
   }
   // Sends one wheel notch (Button-4 up, Button-5 down) to the widget at path.

@@ -43,12 +43,12 @@ class SlipsJourney : public E2eTest {
         {"crits", {{"c1", {{"name", "Cost"}, {"rawrank", 1}, {"rank", 1.0}, {"context", ""}}}}},
         {"tasks", tasks},
         {"comps", {{"c1", comps}}}};
-    std::ofstream(program.work_dir() / "doc.json", std::ios::binary) << doc.dump(2);
+    std::ofstream(work_dir() / "doc.json", std::ios::binary) << doc.dump(2);
     E2eTest::SetUp();
   }
 
   Json saved() {
-    std::ifstream in(program.work_dir() / "doc.json", std::ios::binary);
+    std::ifstream in(work_dir() / "doc.json", std::ios::binary);
     return Json::parse(in, nullptr, false);
   }
 

@@ -191,7 +191,18 @@ Interp::Interp(const char* argv0) {
 
 Interp& Interp::create(const char* argv0) {
   auto& s = state();
-  if (s.interp) return *s.interp;
+  if (s.interp && Tk_MainWindow(s.interp->_interp) != nullptr) return *s.interp;
+  if (s.interp) {
+    // The root window was destroyed: the interpreter can show nothing any more, so a fresh
+    // one with a root window of its own replaces it. Deleting it deletes its commands.
+    Interp* spent = s.interp;
+    {
+      std::lock_guard<std::mutex> lock(s.post_mutex);
+      s.interp = nullptr;
+    }
+    Tcl_DeleteInterp(spent->_interp);
+    delete spent;
+  }
   auto* interp = new Interp(argv0);
   {
     std::lock_guard<std::mutex> lock(s.post_mutex);

@@ -31,7 +31,10 @@ class Interp {
  public:
   // Creates the interpreter on the calling thread, which becomes the GUI thread.
   // argv0 lets Tcl find its encodings (without it non-ASCII text breaks). Creating twice
-  // returns the first interpreter. Throws tk::Error when Tk cannot start (no display).
+  // returns the first interpreter, unless its root window has been destroyed: then a fresh
+  // interpreter with a new root window replaces it (references to the old one are no longer
+  // valid), as a process needs that shows a window again after closing its first, such as
+  // one process running many GUI tests. Throws tk::Error when Tk cannot start (no display).
   static Interp& create(const char* argv0 = nullptr);
   // The interpreter made by create(); throws tk::Error when there is none.
   static Interp& get();

@@ -1,4 +1,5 @@
 // Varnel::run_cmd: running one command and handling its output lines.
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -58,12 +59,13 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
   return text;
 }
 
-void append_without_carriage_returns(std::string& buffer, std::string_view piece) {
-  for (auto at = piece.find('\r'); at != std::string_view::npos; at = piece.find('\r')) {
-    buffer.append(piece.substr(0, at));
-    piece.remove_prefix(at + 1);
-  }
-  buffer.append(piece);
+// Removes the carriage returns from the first `size` bytes at text, in place; answers the
+// new size.
+std::size_t without_carriage_returns(char* text, std::size_t size) {
+  char* const end = text + size;
+  char* const first = static_cast<char*>(std::memchr(text, '\r', size));
+  if (first == nullptr) return size;
+  return static_cast<std::size_t>(std::remove(first, end, '\r') - text);
 }
 
 Environment current_environment() {
@@ -126,25 +128,29 @@ class CommandRun {
     return false;
   }
 
+  // Lines are handled where they lie in the piece just read; only the start of a line whose
+  // end has not come yet is kept (copied) until the next read. Carriage returns are dropped
+  // in place, before the piece is cut into lines.
   void read_output(Process& process) {
-    std::string buffer;
+    std::string unfinished;
     std::vector<char> piece_buffer(kReadPiece);
-    char* piece = piece_buffer.data();
+    char* const piece = piece_buffer.data();
     while (std::size_t got = process.read_some(piece, kReadPiece)) {
-      // Only the new bytes are searched for a line end, so a long line costs linear time.
-      std::size_t scanned = buffer.size();
-      append_without_carriage_returns(buffer, std::string_view(piece, got));
-      if (buffer.find('\n', scanned) == std::string::npos) continue;
-      auto last_end = buffer.rfind('\n');
-      std::size_t start = 0;
-      for (auto end = buffer.find('\n'); start <= last_end; end = buffer.find('\n', start)) {
-        handle_line(std::string_view(buffer).substr(start, end - start));
-        start = end + 1;
+      std::string_view rest(piece, without_carriage_returns(piece, got));
+      for (auto end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+        if (unfinished.empty()) {
+          handle_line(rest.substr(0, end));
+        } else {
+          unfinished.append(rest.substr(0, end));
+          handle_line(unfinished);
+          unfinished.clear();
+        }
+        rest.remove_prefix(end + 1);
       }
-      buffer.erase(0, last_end + 1);
+      unfinished.append(rest);
     }
     // Output that did not end with a line end is saved as it is, without the checks.
-    if (!buffer.empty()) save_line(++_line_number, decode_utf8_lossy(buffer));
+    if (!unfinished.empty()) save_line(++_line_number, decode_utf8_lossy(unfinished));
   }
 
   void save_line(int line_number, std::string_view line) {

@@ -2,8 +2,12 @@
 // 300 x 20): load_data + check_and_fix + every task's overall and per-criterion score +
 // save_data, against nlohmann::json reading, parsing, dumping and writing the same file.
 // Each measurement runs in a child process of its own, so that its peak memory (maximum
-// resident set) can be reported; the time is the median of several runs. The model's save
-// flushes the file to disk (fsync) and the reference's does not.
+// resident set) can be reported; the time is the median of several runs. Both saves are
+// durable alike (a new file flushed to the disk, renamed over the old one, the rename
+// flushed), so the rows compare the work, not one side's flush. The rows are measured twice
+// when /dev/shm is there: on the temporary directory's disk, and in memory (tmpfs, where a
+// flush costs nothing), which shows the work without the disk's share.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,12 +81,32 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Writes text to path as durably as the model's save does: into a new file beside it,
+// flushed to the disk, renamed over path, and the rename itself flushed.
+void write_durably(const std::string& path, const std::string& text) {
+  const std::string temp = path + ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) std::abort();
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+    if (wrote <= 0) std::abort();
+    done += static_cast<std::size_t>(wrote);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) std::abort();
+  if (std::rename(temp.c_str(), path.c_str()) != 0) std::abort();
+  const int dir =
+      ::open(std::filesystem::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) std::abort();
+  ::fsync(dir);
+  ::close(dir);
+}
+
 void reference_round_trip(const std::string& in_path, const std::string& out_path) {
   std::ifstream in(in_path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   const nlohmann::json document = nlohmann::json::parse(text.str());
-  std::ofstream(out_path, std::ios::binary) << document.dump(2, ' ', true);
+  write_durably(out_path, document.dump(2, ' ', true));
 }
 
 long model_round_trip(const std::string& in_path, const std::string& out_path) {
@@ -137,22 +161,17 @@ Measure median_of(int runs, const std::function<void()>& work) {
   return median;
 }
 
-}  // namespace
-
-// Usage: model_bench [directory]. The files go to a new folder in directory (default: the
-// system's temporary directory); a directory on tmpfs (/dev/shm) shows the cost of the work
-// without the disk flush that every save makes.
-int main(int argc, char** argv) {
-  svc_core::log = new vorlec::VorlecLogger(std::nullopt, 10, 0.25, std::string("null"));
-  const std::filesystem::path base =
-      argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
+// The round trips at each size with the files in a new folder in base; `where` names the
+// place in the rows ("disk" or "memory").
+void measure_sizes(const std::filesystem::path& base, const std::string& where) {
   const auto dir = base / ("ordinex_model_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string in_path = (dir / "doc.json").string();
   const std::string out_path = (dir / "out.json").string();
   // The baseline resident set of a child that does nothing, to read the peaks against.
   const Measure idle = in_child([] {});
-  std::printf("idle child peak: %ld KiB\n", idle.peak_kib);
+  std::printf("files in %s (%s); idle child peak: %ld KiB\n", dir.c_str(), where.c_str(),
+              idle.peak_kib);
   std::printf("%-10s %10s %12s %12s %7s %12s %12s\n", "size", "file KiB", "reference s", "model s",
               "ratio", "ref peak KiB", "model peak KiB");
   std::vector<Size> sizes = {Size{30, 5, 21}, Size{100, 10, 11}};
@@ -174,12 +193,28 @@ int main(int argc, char** argv) {
                 reference.peak_kib, model.peak_kib);
     const std::string label =
         std::to_string(size.tasks) + " tasks x " + std::to_string(size.crits) + " criteria";
-    ordinex_bench::bench_row("model: load, repair, scores, save (vs nlohmann parse and dump)",
-                             label, model.seconds * 1e3, reference.seconds * 1e3, "ms");
-    ordinex_bench::bench_row("model: peak memory of that round trip (vs nlohmann)", label,
+    ordinex_bench::bench_row(
+        "model: load, repair, scores, durable save (vs nlohmann parse, dump, durable write), " +
+            where,
+        label, model.seconds * 1e3, reference.seconds * 1e3, "ms");
+    ordinex_bench::bench_row("model: peak memory of that round trip (vs nlohmann), " + where, label,
                              static_cast<double>(model.peak_kib) / 1024.0,
                              static_cast<double>(reference.peak_kib) / 1024.0, "MiB");
   }
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+// Usage: model_bench [directory]. The files go to a new folder in directory, else in the
+// system's temporary directory and then again in /dev/shm when it is there.
+int main(int argc, char** argv) {
+  svc_core::log = new vorlec::VorlecLogger(std::nullopt, 10, 0.25, std::string("null"));
+  if (argc > 1) {
+    measure_sizes(argv[1], "given directory");
+    return 0;
+  }
+  measure_sizes(std::filesystem::temp_directory_path(), "disk");
+  if (std::filesystem::is_directory("/dev/shm")) measure_sizes("/dev/shm", "memory");
   return 0;
 }

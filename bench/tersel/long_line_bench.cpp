@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "socket_tersel/tersel_server.h"
+#include "test_support/free_port.h"
 
 namespace {
 
@@ -33,16 +34,6 @@ sockaddr_in loopback(int port) {
   address.sin_port = htons(static_cast<uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   return address;
-}
-
-int free_port() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  auto address = loopback(0);
-  socklen_t size = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
 }
 
 int connect_to(int port) {
@@ -132,7 +123,7 @@ int main() {
   int plain_client = connect_to(ntohs(address.sin_port));
 
   Arrivals ours_arrivals;
-  int port = free_port();
+  int port = test_support::free_port();
   tersel::TerselServer server;
   auto started = server.start("127.0.0.1", port, [&](const std::string& text, bool) {
     ours_arrivals.arrived(text.size());

@@ -27,6 +27,7 @@
 #include "plain_echo.h"
 #include "socket_tersel/tersel_client.h"
 #include "socket_tersel/tersel_server.h"
+#include "test_support/free_port.h"
 
 namespace {
 
@@ -34,18 +35,6 @@ using Clock = std::chrono::steady_clock;
 using Samples = std::vector<double>;  // microseconds
 
 constexpr std::size_t big_size = 1 << 20;
-
-int free_port() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 double percentile(Samples samples, double fraction) {
   std::sort(samples.begin(), samples.end());
@@ -111,7 +100,7 @@ bool run_session(int round_trips, int transfers, Results& results) {
   tersel::bench::PlainEchoServer plain_server(big);
   tersel::bench::PlainClient plain(plain_server.port());
 
-  int port = free_port();
+  int port = test_support::free_port();
   tersel::TerselServer server;
   auto started = server.start("127.0.0.1", port, [&](const std::string& line, bool) {
     if (line == "big") server.send(big);

@@ -101,6 +101,11 @@ bool GantrelServer::is_running() const {
   return _tersel && _tersel->is_running();
 }
 
+void GantrelServer::send_timeout(std::chrono::milliseconds limit) {
+  std::lock_guard<std::mutex> lock(_mutex);
+  if (_tersel) _tersel->send_timeout(limit);
+}
+
 // ---- answers ----------------------------------------------------------------------------
 
 void GantrelServer::send(const Json& msg) {

@@ -8,6 +8,7 @@
 // send may be called from either.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -43,6 +44,9 @@ class GantrelServer {
   void term();
   // True while the line server runs.
   bool is_running() const;
+  // How long a client may take to read an answer before it is disconnected (the line
+  // server's limit, 10 s unless changed; tests of that case shorten it).
+  void send_timeout(std::chrono::milliseconds limit);
 
   // Writes msg as one JSON line to the connection of the command being carried out on this
   // thread (inside tk_callback), else to the connected driver, if any. An answer whose

@@ -3,6 +3,7 @@
 // a test driver; both register it as svc::cfg.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -23,6 +24,9 @@ class Cfg {
   int ip_port = Constants::default_ip_port;
   // Passed to the line server and client; turns their log lines on.
   bool verbose = false;
+  // How long the driver's client waits for the answer to a command before it counts as
+  // missing ("response is empty"). Tests of that case shorten it.
+  std::chrono::milliseconds answer_timeout{Constants::answer_timeout};
   AppCallback callback;
 
   // Nothing to prepare: the defaults above are complete settings.

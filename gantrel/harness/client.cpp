@@ -1,5 +1,6 @@
 #include "client.h"
 
+#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -125,7 +126,9 @@ bool Client::send(const Json& cmd) {
 
 Json Client::_recv(const std::string& cmd_name) {
   std::optional<std::string> line;
-  if (_tersel) line = _tersel->recv(std::chrono::duration<double>(answer_timeout).count());
+  const std::chrono::milliseconds timeout =
+      svc::cfg != nullptr ? svc::cfg->answer_timeout : Constants::answer_timeout;
+  if (_tersel) line = _tersel->recv(std::chrono::duration<double>(timeout).count());
   std::string text = line.value_or("");
   if (text.size() > rx_log_limit)
     _log("client      : rx: " + text.substr(0, rx_log_limit) + "...");

@@ -1,11 +1,11 @@
 // The harness's command client: one command object per call, sent as one JSON line over
-// a line client, and the program's answer read back within 10 s. A missing answer comes
-// back as {"rsp": <cmd>, "value": "nak", "reason": "response is empty"}; an answer that is
-// not a JSON object as "nak" with a reason. Never throws on bad input or a bad peer.
-// Reads address, port and logger from the package registry (svc) when it is initialised.
+// a line client, and the program's answer read back within the settings' answer time-out
+// (10 s unless changed). A missing answer comes back as {"rsp": <cmd>, "value": "nak",
+// "reason": "response is empty"}; an answer that is not a JSON object as "nak" with a
+// reason. Never throws on bad input or a bad peer. Reads address, port, answer time-out and
+// logger from the package registry (svc) when it is initialised.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,9 +20,6 @@ namespace gantrel {
 
 class Client {
  public:
-  // How long an answer may take before it counts as missing.
-  static constexpr std::chrono::seconds answer_timeout{10};
-
   Client();
   ~Client();
   Client(const Client&) = delete;

@@ -11,15 +11,25 @@ namespace gantrel {
 
 namespace {
 
-// Runs in the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void exec_child(const char* working_dir, const char* output, char* const argv[]) {
+// Runs in the child between fork and exec: only async-signal-safe calls. `errors` is null
+// when standard error shares the output file.
+[[noreturn]] void exec_child(const char* working_dir, const char* output, const char* errors,
+                             char* const argv[]) {
   if (::chdir(working_dir) != 0) ::_exit(126);
   int out = ::open(output, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0) ::_exit(126);
+  int err =
+      errors == nullptr ? out : ::open(errors, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0 || err < 0) ::_exit(126);
   ::dup2(out, STDOUT_FILENO);
-  ::dup2(out, STDERR_FILENO);
+  ::dup2(err, STDERR_FILENO);
   ::execv(argv[0], argv);
   ::_exit(127);
+}
+
+// file as an absolute path: the child changes to the working directory before it opens it.
+std::filesystem::path beside(const std::filesystem::path& working_dir,
+                             const std::filesystem::path& file) {
+  return file.is_absolute() ? file : std::filesystem::absolute(working_dir / file);
 }
 
 }  // namespace
@@ -30,8 +40,29 @@ AckNak LaunchedProgram::launch(GantrelHarness& harness, const std::filesystem::p
                                const std::filesystem::path& working_dir,
                                const std::vector<std::string>& args,
                                std::chrono::milliseconds timeout,
-                               const std::filesystem::path& output_file) {
+                               const std::filesystem::path& output_file,
+                               const std::filesystem::path& error_file) {
   auto fail = [](std::string reason) { return AckNak{"launch", "nak", std::move(reason)}; };
+  AckNak started = start(program, working_dir, args, output_file, error_file);
+  if (started.failed()) return fail(started.reason.value_or(""));
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!harness.is_connected()) {
+    if (auto status = wait_exit(std::chrono::milliseconds(0)))
+      return fail("the program ended at start-up with status " + std::to_string(*status) +
+                  "; its output is in " + _output.string());
+    if (std::chrono::steady_clock::now() >= deadline)
+      return fail("the program did not answer within " + std::to_string(timeout.count()) + " ms");
+    harness.connect();
+  }
+  return AckNak{"launch", "ack", std::nullopt};
+}
+
+AckNak LaunchedProgram::start(const std::filesystem::path& program,
+                              const std::filesystem::path& working_dir,
+                              const std::vector<std::string>& args,
+                              const std::filesystem::path& output_file,
+                              const std::filesystem::path& error_file) {
+  auto fail = [](std::string reason) { return AckNak{"start", "nak", std::move(reason)}; };
   if (running()) return fail("the program is already running (pid " + std::to_string(_pid) + ")");
   std::error_code ec;
   if (!std::filesystem::is_directory(working_dir, ec))
@@ -42,24 +73,15 @@ AckNak LaunchedProgram::launch(GantrelHarness& harness, const std::filesystem::p
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  _output = output_file.is_absolute() ? output_file
-                                      : std::filesystem::absolute(working_dir / output_file);
-  const std::string dir = working_dir.string(), out = _output.string();
+  _output = beside(working_dir, output_file);
+  _error = error_file.empty() ? _output : beside(working_dir, error_file);
+  const std::string dir = working_dir.string(), out = _output.string(), err = _error.string();
+  const char* const separate_err = _error == _output ? nullptr : err.c_str();
   _exit_status.reset();
   _pid = ::fork();
-  if (_pid == 0) exec_child(dir.c_str(), out.c_str(), argv.data());
+  if (_pid == 0) exec_child(dir.c_str(), out.c_str(), separate_err, argv.data());
   if (_pid < 0) return fail("fork failed");
-
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!harness.is_connected()) {
-    if (auto status = wait_exit(std::chrono::milliseconds(0)))
-      return fail("the program ended at start-up with status " + std::to_string(*status) +
-                  "; its output is in " + out);
-    if (std::chrono::steady_clock::now() >= deadline)
-      return fail("the program did not answer within " + std::to_string(timeout.count()) + " ms");
-    harness.connect();
-  }
-  return AckNak{"launch", "ack", std::nullopt};
+  return AckNak{"start", "ack", std::nullopt};
 }
 
 ExitResult LaunchedProgram::exit(GantrelHarness& harness, const std::vector<Json>& answers,

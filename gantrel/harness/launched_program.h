@@ -1,8 +1,8 @@
 // A program started in verification mode for a test: launch() starts it in a working
 // directory, with its output in a file there, and connects the harness as soon as the
-// program answers "pong"; exit() leaves it as a person does (File, Exit) and gives its exit
-// status; stop() ends one that hangs. The destructor stops a program that still runs. Not
-// copyable; one test thread uses it.
+// program answers "pong" (start() only starts it); exit() leaves it as a person does (File,
+// Exit) and gives its exit status; stop() ends one that hangs. The destructor stops a
+// program that still runs. Not copyable; one test thread uses it.
 #pragma once
 
 #include <sys/types.h>
@@ -40,7 +40,16 @@ class LaunchedProgram {
   AckNak launch(GantrelHarness& harness, const std::filesystem::path& program,
                 const std::filesystem::path& working_dir, const std::vector<std::string>& args = {},
                 std::chrono::milliseconds timeout = std::chrono::seconds(30),
-                const std::filesystem::path& output_file = "program-output.txt");
+                const std::filesystem::path& output_file = "program-output.txt",
+                const std::filesystem::path& error_file = {});
+  // Starts the program as launch() does, without connecting a harness: for a program that
+  // is meant to end at start-up, or that another driver connects to. Standard error goes to
+  // `error_file` when one is given (relative to working_dir unless absolute), else to
+  // `output_file` with standard output.
+  AckNak start(const std::filesystem::path& program, const std::filesystem::path& working_dir,
+               const std::vector<std::string>& args = {},
+               const std::filesystem::path& output_file = "program-output.txt",
+               const std::filesystem::path& error_file = {});
 
   // Ends the program as a person does: queues `answers` for the dialog boxes that leaving
   // raises (in order, dropping any left from before; none when the document needs no
@@ -61,11 +70,14 @@ class LaunchedProgram {
 
   pid_t pid() const { return _pid; }
   const std::filesystem::path& output_file() const { return _output; }
+  // Where standard error goes: output_file() unless start() was given a file of its own.
+  const std::filesystem::path& error_file() const { return _error; }
 
  private:
   pid_t _pid = -1;
   std::optional<int> _exit_status;
   std::filesystem::path _output;
+  std::filesystem::path _error;
 };
 
 }  // namespace gantrel

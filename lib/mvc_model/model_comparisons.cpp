@@ -191,7 +191,7 @@ void ModelComparisons::compare(const std::string& critid, const std::string& lef
   Json* map = _find_map(critid);
   if (!map) svc_core::abort("compare: critid is not found: " + quoted_id(critid));
   if (result && *result != 0 && *result != 1) {
-    svc_core::abort("compare: result must be 0, 1 or None: " + std::to_string(*result));
+    svc_core::abort("compare: result must be 0, 1 or no answer: " + std::to_string(*result));
   }
   std::optional<int> stored = result;
   std::optional<std::size_t> position = _position_of(critid, *map, leftid + "-" + rightid);
@@ -243,7 +243,7 @@ void ModelComparisons::set_results(
                       " not found in crit:" + quoted_id(critid));
     }
     if (result && *result != 0 && *result != 1) {
-      svc_core::abort("set_results: result must be 0, 1 or None: " + std::to_string(*result));
+      svc_core::abort("set_results: result must be 0, 1 or no answer: " + std::to_string(*result));
     }
     positions.push_back(*position);
   }

@@ -16,6 +16,7 @@
 #include "mvc_view/frame_main.h"
 #include "socket_tersel/tersel_client.h"
 #include "support/app_fixture.h"
+#include "test_support/free_port.h"
 #include "view.h"
 
 namespace ordinex {
@@ -250,7 +251,7 @@ TEST_F(VerTesterTest, TheNoticeAlsoShowsOverAGriddedWindow) {
 }
 
 TEST_F(VerTesterTest, CommandsArriveThroughTheCommandServerInVerificationMode) {
-  const int port = free_port();
+  const int port = test_support::free_port();
   start_app({"--ver-mode"}, port);
   std::atomic<bool> finished{false};
   std::vector<std::string> answers;

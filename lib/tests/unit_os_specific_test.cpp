@@ -7,6 +7,7 @@
 
 #include "common/os_specific.h"
 #include "svc_core.h"
+#include "test_support/temp_dir.h"
 #include "vorlec_logger/logger.h"
 
 namespace fs = std::filesystem;
@@ -15,7 +16,8 @@ namespace ordinex {
 namespace {
 
 TEST(OsSpecificTest, DeviceTreeModelFileMeansRaspberryPi) {
-  auto model = fs::temp_directory_path() / ("ordinex-model-" + std::to_string(::getpid()));
+  const test_support::TempDir temp("ordinex-os");
+  const auto model = temp / "model";
   std::ofstream(model) << "Some Board";
   OsSpecific::init(model.string());
   EXPECT_EQ(OsSpecific::os_name, "rpi");

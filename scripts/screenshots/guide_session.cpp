@@ -2,7 +2,8 @@
 
 #include <chrono>
 #include <fstream>
-#include <thread>
+
+#include "test_support/read_file.h"
 
 namespace ordinex::guide {
 
@@ -14,15 +15,10 @@ GuideSession::~GuideSession() {
 void GuideSession::start() {
   _place_window();
   _harness.init();
-  if (!_program.start()) throw GuideError("cannot start the program: " + _program.error());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!_harness.is_connected()) {
-    if (!_program.running()) throw GuideError("the program ended at start-up");
-    if (std::chrono::steady_clock::now() > deadline)
-      throw GuideError("the program never answered on its automation port");
-    _harness.connect();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  const gantrel::AckNak launched =
+      _program.launch(_harness, ORDINEX_BIN, _work_dir, {}, std::chrono::seconds(30),
+                      _temp.path() / "stdout.txt", _temp.path() / "stderr.txt");
+  if (launched.failed()) throw GuideError("cannot start the program: " + *launched.reason);
 }
 
 void GuideSession::menu(const NamePath& labels) {
@@ -75,12 +71,13 @@ void GuideSession::picture(const std::filesystem::path& file) {
 }
 
 std::string GuideSession::program_output() const {
-  return _program.stdout_text() + _program.stderr_text();
+  return test_support::read_file(_program.output_file()) +
+         test_support::read_file(_program.error_file());
 }
 
 // The status file puts the window at one fixed place, so every run makes the same pictures.
 void GuideSession::_place_window() const {
-  const std::filesystem::path status_dir = _program.work_dir() / "out";
+  const std::filesystem::path status_dir = _work_dir / "out";
   std::filesystem::create_directories(status_dir);
   std::ofstream status(status_dir / "app_status.json", std::ios::binary);
   status << R"({"recent_files": [], "win_geometry": [0, 100]})";

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "gantrel/harness/gantrel_harness.h"
+#include "gantrel/harness/launched_program.h"
 #include "support/name_paths.h"
-#include "support/program_under_test.h"
+#include "test_support/temp_dir.h"
 
 namespace ordinex::guide {
 
@@ -48,7 +49,7 @@ class GuideSession {
   void picture(const std::filesystem::path& file);
 
   // The program's working directory (documents saved and exported there).
-  const std::filesystem::path& work_dir() const { return _program.work_dir(); }
+  const std::filesystem::path& work_dir() const { return _work_dir; }
   // The folder of the guide's pictures, for a step that saves one of another window.
   void set_picture_folder(const std::filesystem::path& folder) { _picture_folder = folder; }
   const std::filesystem::path& picture_folder() const { return _picture_folder; }
@@ -60,7 +61,9 @@ class GuideSession {
   void _fresh_screen();
   static void _check(const gantrel::AckNak& result, const std::string& what);
 
-  e2e::ProgramUnderTest _program;
+  test_support::TempDir _temp{"ordinex-guide"};
+  std::filesystem::path _work_dir = _temp.path() / "work";
+  gantrel::LaunchedProgram _program;
   gantrel::GantrelHarness _harness;
   std::filesystem::path _picture_folder;
 };

@@ -33,16 +33,6 @@ bool readable(int fd, milliseconds limit) {
 
 }  // namespace
 
-int free_port() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  auto address = loopback(0);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-    throw std::runtime_error("free_port: bind failed");
-  int port = bound_port(fd);
-  ::close(fd);
-  return port;
-}
-
 RawConnection::~RawConnection() { close(); }
 
 RawConnection RawConnection::to_port(int port) {

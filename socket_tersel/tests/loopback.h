@@ -16,13 +16,13 @@
 
 #include "server_connection.h"
 #include "server_settings.h"
+#include "test_support/free_port.h"
 
 namespace tersel::testing {
 
 using std::chrono::milliseconds;
 
-// A TCP port on 127.0.0.1 that nothing listens on at the time of the call.
-int free_port();
+using test_support::free_port;
 
 // Polls `condition` until it holds or `limit` passes; returns its last value.
 template <class Condition>

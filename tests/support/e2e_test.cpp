@@ -1,10 +1,31 @@
 #include "e2e_test.h"
 
-#include <chrono>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <iostream>
 #include <thread>
 
+#include "test_support/read_file.h"
+
+#ifndef ORDINEX_BIN
+#error "ORDINEX_BIN must name the built program"
+#endif
+
 namespace ordinex::e2e {
+
+namespace {
+
+constexpr int automation_port = 5001;
+// How long a test waits for the program to answer, and before that for the port to be free.
+constexpr auto start_limit = std::chrono::seconds(30);
+
+}  // namespace
+
+E2eTest::E2eTest() { std::filesystem::create_directory(_work_dir); }
 
 void E2eTest::SetUp() {
   harness.init();
@@ -12,16 +33,52 @@ void E2eTest::SetUp() {
 }
 
 void E2eTest::start_program() {
-  ASSERT_TRUE(program.start()) << program.error();
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!harness.is_connected()) {
-    ASSERT_TRUE(program.running())
-        << "the program ended at start-up with status "
-        << program.wait_exit(std::chrono::milliseconds(0)).value_or(-1) << ":\n"
-        << program.stdout_text() << program.stderr_text();
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the program never answered pong";
-    harness.connect();
+  const auto deadline = std::chrono::steady_clock::now() + start_limit;
+  for (auto pause = std::chrono::milliseconds(10); automation_port_in_use();
+       pause = std::min(pause * 2, std::chrono::milliseconds(200))) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+        << "port 5001 is busy: another program in verification mode is running";
+    std::this_thread::sleep_for(pause);
   }
+  const gantrel::AckNak launched =
+      program.launch(harness, ORDINEX_BIN, _work_dir, {}, start_limit, _temp.path() / "stdout.txt",
+                     _temp.path() / "stderr.txt");
+  ASSERT_FALSE(launched.failed()) << launched.reason.value_or("") << ":\n"
+                                  << stdout_text() << stderr_text();
+  // Nobody watches a dialog box's notice here: a queued answer is taken at once, so a
+  // journey waits for the dialog, not for a second per dialog.
+  const gantrel::AckNak no_pause = harness.set_dialog_pause(0);
+  ASSERT_FALSE(no_pause.failed()) << no_pause.reason.value_or("");
+}
+
+bool E2eTest::automation_port_in_use() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(automation_port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool in_use = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return in_use;
+}
+
+std::string E2eTest::stdout_text() const {
+  return test_support::read_file(_temp.path() / "stdout.txt");
+}
+
+std::string E2eTest::stderr_text() const {
+  return test_support::read_file(_temp.path() / "stderr.txt");
+}
+
+bool E2eTest::wait_for_stdout(const std::string& text, std::chrono::milliseconds wait) const {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (auto pause = std::chrono::milliseconds(5); stdout_text().find(text) == std::string::npos;
+       pause = std::min(pause * 2, std::chrono::milliseconds(100))) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(pause);
+  }
+  return true;
 }
 
 void E2eTest::TearDown() {
@@ -29,10 +86,10 @@ void E2eTest::TearDown() {
   harness.term();
   program.stop();
   if (HasFailure()) {
-    program.keep_files();
-    std::cerr << "program output kept in " << program.base_dir().string() << "; stdout:\n"
-              << program.stdout_text() << "\nstderr:\n"
-              << program.stderr_text() << std::endl;
+    _temp.keep();
+    std::cerr << "program output kept in " << _temp.path().string() << "; stdout:\n"
+              << stdout_text() << "\nstderr:\n"
+              << stderr_text() << std::endl;
   }
 }
 
@@ -40,7 +97,7 @@ void E2eTest::TearDown() {
 // own when no picture can be made (the program may have ended).
 void E2eTest::save_picture() {
   if (!program.running() || !harness.is_connected()) return;
-  const std::filesystem::path file = program.base_dir() / "window.png";
+  const std::filesystem::path file = base_dir() / "window.png";
   gantrel::AckNak result = harness.picture(file.string());
   if (result.failed())
     std::cerr << "no picture of the window: " << result.reason.value_or("") << std::endl;

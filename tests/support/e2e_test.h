@@ -1,18 +1,23 @@
-// Base of the end-to-end tests: starts the real program in verification mode, connects a
-// harness to it and offers the few steps every journey is made of. Each step fetches a
+// Base of the end-to-end tests: starts the real program in verification mode in a fresh
+// temporary directory ("work" inside it is the program's working directory; standard
+// output and error are captured in files beside it), connects a harness to it and offers
+// the few steps every journey is made of. Each step fetches a
 // fresh screen report first, since names, coordinates and menu handles all come from the
 // last report, and records a test failure when the program refuses it.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "gantrel/harness/gantrel_harness.h"
+#include "gantrel/harness/launched_program.h"
 #include "name_paths.h"
-#include "program_under_test.h"
+#include "test_support/temp_dir.h"
 
 namespace ordinex::e2e {
 
@@ -21,15 +26,32 @@ using gantrel::NamePath;
 
 class E2eTest : public ::testing::Test {
  protected:
+  // Makes the working directory, so that a test may fill it before SetUp runs.
+  E2eTest();
   void SetUp() override;
   // On failure: saves a picture of the window (window.png) and keeps it with the
   // program's output.
   void TearDown() override;
 
   // Starts the program (after the test put its files in the working directory) and
-  // connects; done by SetUp unless start_in_set_up() is false.
+  // connects; done by SetUp unless start_in_set_up() is false. Waits first for the
+  // automation port to be free, so that the test never drives a program it did not start.
+  // Dialog boxes that take a queued answer show no notice (pause 0).
   void start_program();
   virtual bool start_in_set_up() const { return true; }
+
+  // The program's working directory; a test may put documents there before start_program.
+  const std::filesystem::path& work_dir() const { return _work_dir; }
+  // The folder that holds the working directory and the captured output.
+  const std::filesystem::path& base_dir() const { return _temp.path(); }
+  // Everything the program wrote to standard output (and error) so far.
+  std::string stdout_text() const;
+  std::string stderr_text() const;
+  // Waits up to `wait` for `text` to appear in standard output (the logger writes lines
+  // out from a background thread, so they may lag behind the action).
+  bool wait_for_stdout(const std::string& text, std::chrono::milliseconds wait) const;
+  // Whether something accepts connections on the automation endpoint 127.0.0.1:5001.
+  static bool automation_port_in_use();
 
   Json screen();
   // The "value" of a widget in a fresh report, as text ("" when it is not found).
@@ -52,8 +74,12 @@ class E2eTest : public ::testing::Test {
   // The dialogs raised since the last call, each as "{dlgbox_type}:{dlgbox_btn}".
   std::vector<std::string> dialogs_taken();
 
-  ProgramUnderTest program;
+  gantrel::LaunchedProgram program;
   gantrel::GantrelHarness harness;
+
+ private:
+  test_support::TempDir _temp{"ordinex-e2e"};
+  std::filesystem::path _work_dir = _temp.path() / "work";
 };
 
 }  // namespace ordinex::e2e

@@ -1,6 +1,7 @@
-// GoogleTest fixture for tests that need a Tk interpreter. Each test runs in a process of
-// its own (CTest), so each gets a fresh interpreter. The test command provides DISPLAY
-// through an Xvfb it starts itself; without one the test fails with a clear message.
+// GoogleTest fixture for tests that need a Tk interpreter. The interpreter is shared by the
+// tests that run in one process; TearDown leaves the root window empty for the next. The
+// test command provides DISPLAY through an Xvfb it starts itself; without one the test
+// fails with a clear message.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +18,23 @@ class GuiTest : public ::testing::Test {
     const char* display = std::getenv("DISPLAY");
     ASSERT_TRUE(display && *display) << "GUI tests need DISPLAY (run them through scripts/test.sh)";
     interp = &tk::Interp::create();
+  }
+
+  // Leaves the root window as a fresh interpreter has it (no children, no menu bar, no grid
+  // weights), so that the next test in the same process finds none of this one's windows.
+  // A root window the test destroyed is replaced by the next test's Interp::create.
+  void TearDown() override {
+    std::string root_exists;
+    if (!interp || !interp->try_call({"winfo", "exists", "."}, &root_exists) || root_exists != "1")
+      return;
+    for (const auto& child : tk::children(".")) {
+      interp->try_call({"destroy", child});
+      interp->delete_commands_of(child);
+    }
+    interp->try_call({".", "configure", "-menu", ""});
+    for (const char* axis : {"rowconfigure", "columnconfigure"})
+      interp->try_call({"grid", axis, ".", "0", "-weight", "0"});
+    interp->update();
   }
 
   // Processes pending events until cond holds or about two seconds have passed.

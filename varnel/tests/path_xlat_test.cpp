@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "fake_probe.h"
+#include "test_support/temp_dir.h"
 #include "varnel.h"
 
 namespace varnel {
@@ -66,8 +67,8 @@ TEST_F(PathXlat, DirToRelativeWritesHomeAsTilde) {
 
 TEST_F(PathXlat, CurrentDirectory) {
   auto saved = std::filesystem::current_path();
-  auto dir = std::filesystem::temp_directory_path() / ("varnel_repo_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  const test_support::TempDir temp("varnel-repo");
+  const std::filesystem::path& dir = temp.path();
   std::filesystem::current_path(dir);
   EXPECT_EQ(linux_box.curr_repo_dir(), std::filesystem::current_path().string());
   EXPECT_EQ(linux_box.curr_repo_name(), dir.filename().string());
@@ -75,7 +76,6 @@ TEST_F(PathXlat, CurrentDirectory) {
   EXPECT_EQ(linux_box.curr_repo_dir(), "/some/where");
   EXPECT_EQ(linux_box.curr_repo_name(), dir.filename().string());  // always the real directory
   std::filesystem::current_path(saved);
-  std::filesystem::remove(dir);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "fake_probe.h"
+#include "test_support/read_file.h"
+#include "test_support/temp_dir.h"
 #include "varnel.h"
 
 namespace varnel {
@@ -31,10 +33,9 @@ class RunCmd : public ::testing::Test {
     return run({"printf", format}, options);
   }
 
-  std::filesystem::path temp_file(const std::string& name) {
-    return std::filesystem::temp_directory_path() / (name + "_" + std::to_string(getpid()));
-  }
+  std::filesystem::path temp_file(const std::string& name) { return temp / name; }
 
+  test_support::TempDir temp{"varnel-run-cmd"};
   Varnel varnel;
   std::string echo;
 };
@@ -116,10 +117,8 @@ TEST_F(RunCmd, QuietStillLogsAndCallsBack) {
   EXPECT_EQ(echo, "");
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(result.lines, (Lines{"a", "b \u2190[1m"}));  // lines as read
-  std::stringstream logged;
-  logged << std::ifstream(log).rdbuf();
-  EXPECT_EQ(logged.str(), "  -- a\n  -- b \x1b[1m\n");  // written form: arrow becomes ESC
-  std::filesystem::remove(log);
+  EXPECT_EQ(test_support::read_file(log),
+            "  -- a\n  -- b \x1b[1m\n");  // written form: arrow becomes ESC
 }
 
 TEST_F(RunCmd, RawLogWritesLinesWithoutPrefix) {
@@ -129,10 +128,7 @@ TEST_F(RunCmd, RawLogWritesLinesWithoutPrefix) {
   options.log_file = log.string();
   print("a\\nb\\n", options);
   EXPECT_EQ(echo, "a\nb\n");
-  std::stringstream logged;
-  logged << std::ifstream(log).rdbuf();
-  EXPECT_EQ(logged.str(), "a\nb\n");
-  std::filesystem::remove(log);
+  EXPECT_EQ(test_support::read_file(log), "a\nb\n");
 }
 
 TEST_F(RunCmd, MultiByteCharacterSplitAcrossReadsArrivesWhole) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "fake_probe.h"
 #include "process_tree.h"
+#include "test_support/temp_dir.h"
 #include "varnel.h"
 
 namespace varnel {
@@ -90,9 +92,8 @@ TEST_F(RunCmdTimeout, PoliteStopEndsACommandThatHonoursIt) {
 }
 
 TEST_F(RunCmdTimeout, TreeIgnoringPoliteStopIsKilledWhole) {
-  auto pid_file =
-      std::filesystem::temp_directory_path() / ("varnel_tree_" + std::to_string(getpid()));
-  std::filesystem::remove(pid_file);
+  const test_support::TempDir temp("varnel-tree");
+  const auto pid_file = temp / "pids";
   // The started shell, its child shell and the grandchild sleep all ignore SIGTERM.
   std::string script = "trap '' TERM; echo $$ >> " + pid_file.string() + "; " +
                        "sh -c 'echo $$ >> " + pid_file.string() + "; sleep 10 & echo $! >> " +
@@ -112,17 +113,19 @@ TEST_F(RunCmdTimeout, TreeIgnoringPoliteStopIsKilledWhole) {
   std::printf("tree stopped after %.2f s\n", seconds);
   std::vector<pid_t> pids = read_pids(pid_file);
   EXPECT_EQ(pids.size(), 3u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let init reap the orphans
+  // The killed orphans are gone once init has reaped them.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto any_alive = [&] { return std::any_of(pids.begin(), pids.end(), alive); };
+  while (any_alive() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   for (pid_t pid : pids) EXPECT_FALSE(alive(pid)) << pid;
-  std::filesystem::remove(pid_file);
 }
 
 // A grandchild that leaves the tree (its parent exits, so nobody stops it) keeps the
 // output pipe open for 30 s; the limit still holds, and the output before it is kept.
 TEST_F(RunCmdTimeout, OrphanHoldingTheOutputOpenDoesNotStretchTheLimit) {
-  auto pid_file =
-      std::filesystem::temp_directory_path() / ("varnel_orphan_" + std::to_string(getpid()));
-  std::filesystem::remove(pid_file);
+  const test_support::TempDir temp("varnel-orphan");
+  const auto pid_file = temp / "pids";
   std::string script = "echo before; (sleep 30 & echo $! > " + pid_file.string() + "); sleep 10";
   std::vector<std::string> lines;
   RunCmdOptions options;
@@ -134,7 +137,6 @@ TEST_F(RunCmdTimeout, OrphanHoldingTheOutputOpenDoesNotStretchTheLimit) {
   output = GetCapturedStdout();
   std::vector<pid_t> orphan = read_pids(pid_file);
   for (pid_t pid : orphan) kill(pid, SIGKILL);
-  std::filesystem::remove(pid_file);
 
   EXPECT_EQ(rc, 0);
   ASSERT_EQ(orphan.size(), 1u);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "fake_probe.h"
+#include "test_support/temp_dir.h"
 #include "varnel_meta.h"
 
 namespace varnel {
@@ -57,14 +58,13 @@ TEST(VarnelIdentify, LinuxUsesLsbReleaseAndIdentityData) {
 }
 
 TEST(VarnelIdentify, DeviceTreeModelFileMeansRpiWithoutLsbRelease) {
-  auto model =
-      std::filesystem::temp_directory_path() / ("varnel_model_" + std::to_string(getpid()));
+  const test_support::TempDir temp("varnel-model");
+  const auto model = temp / "model";
   std::ofstream(model) << "anything at all";
   FakeMachine machine;
   machine.devicetree_model_path = model.string();
   Varnel v(machine.probe());
   ASSERT_EQ(v.init(), std::nullopt);
-  std::filesystem::remove(model);
   EXPECT_EQ(v.os_name(), "rpi");
   EXPECT_EQ(v.os_version(), "RPI Linux 6.1.0-test");
   EXPECT_EQ(v.root_dir(), "~");

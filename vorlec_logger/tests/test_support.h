@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support/read_file.h"
 #include "vorlec_logger/cfg.h"
 #include "vorlec_logger/log_entry.h"
 #include "vorlec_logger/logger.h"
@@ -52,12 +53,7 @@ inline std::vector<std::string> read_lines(const std::string& path) {
   return lines;
 }
 
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using test_support::read_file;
 
 // A fresh path in the test's temporary directory.
 inline std::string temp_path(const std::string& name) {

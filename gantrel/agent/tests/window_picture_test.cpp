@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "gantrel_tk.h"
+#include "test_support/temp_dir.h"
 #include "tk_gui_test.h"
 
 namespace {
@@ -45,10 +47,13 @@ class PictureTest : public tk::testing::GuiTest {
     GuiTest::SetUp();
     interp->call({"wm", "geometry", ".", "320x200+30+40"});
     agent.set_window(Widget::root());
-    dir = std::filesystem::temp_directory_path() / ("picture_test_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    temp = std::make_unique<test_support::TempDir>("picture-test");
+    dir = temp->path();
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void TearDown() override {
+    temp.reset();
+    GuiTest::TearDown();
+  }
 
   void show() {
     interp->update();
@@ -61,6 +66,7 @@ class PictureTest : public tk::testing::GuiTest {
   Json picture(const Json& path) { return agent.picture(Json{{"cmd", "picture"}, {"path", path}}); }
 
   GantrelTk agent;
+  std::unique_ptr<test_support::TempDir> temp;
   std::filesystem::path dir;
 };
 

@@ -329,8 +329,12 @@ TEST_F(HarnessTest, LongAnswersAreLoggedShortened) {
   EXPECT_TRUE(log.has_line("client      : rx: " + report_line.substr(0, 120) + "..."));
 }
 
-TEST_F(HarnessTest, AMissingAnswerComesBackAfterTenSecondsAsResponseIsEmpty) {
+// The wait is the settings' answer time-out, 10 s unless changed; shortened here so that the
+// test waits for the time-out it sets, not for ten seconds.
+TEST_F(HarnessTest, AMissingAnswerComesBackAfterTheAnswerTimeOutAsResponseIsEmpty) {
+  EXPECT_EQ(harness.cfg->answer_timeout, std::chrono::seconds(10));
   connect_and_fetch();
+  harness.cfg->answer_timeout = std::chrono::milliseconds(400);
   fake.set_handler([](const Json&) -> std::optional<Json> { return std::nullopt; });
   auto start = std::chrono::steady_clock::now();
   AckNak result = harness.click_left_at(1, 2);
@@ -338,7 +342,8 @@ TEST_F(HarnessTest, AMissingAnswerComesBackAfterTenSecondsAsResponseIsEmpty) {
   EXPECT_EQ(result.to_json(),
             Json({{"rsp", "click_left_at"}, {"value", "nak"}, {"reason", "response is empty"}}));
   EXPECT_TRUE(result.failed());
-  EXPECT_GE(waited, std::chrono::milliseconds(9900));  // the 10 s answer time-out
+  EXPECT_GE(waited, std::chrono::milliseconds(390));
+  EXPECT_LT(waited, std::chrono::seconds(5)) << "the shortened time-out was not used";
 }
 
 TEST_F(HarnessTest, TermDisconnectsAndTheProgramServesTheNextDriver) {

@@ -1,19 +1,17 @@
 #include "support/app_fixture.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <fstream>
-#include <random>
-#include <sstream>
 
 #include "common/app_status.h"
 #include "common/ver_tester.h"
 #include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/dlgbox_wrapper.h"
+#include "mvc_view/frame_task_table.h"
 #include "svc_core.h"
+#include "test_support/read_file.h"
 #include "view.h"
 #include "vorlec_logger/logger.h"
 
@@ -23,32 +21,25 @@ namespace ordinex::testing {
 
 void AppFixture::SetUp() {
   GuiTest::SetUp();
+  _saved_min_task_width = FrameTaskTable::min_task_width;
   _old_dir = fs::current_path();
-  std::random_device random;
-  work_dir = fs::temp_directory_path() /
-             ("ordinex-app-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
-  fs::create_directories(work_dir);
+  _temp = std::make_unique<test_support::TempDir>("ordinex-app");
+  work_dir = _temp->path();
   fs::current_path(work_dir);
 }
 
-// CTest runs each test in a process of its own; when several run in one process (a
-// gtest filter by hand), the next test must not find this one's windows or the root
-// window's grid weights, which the compare screen sets.
+// When several tests run in one process, the next test must not find this one's windows or
+// the root window's grid weights (which the compare screen sets): the windows go before
+// the services that made them.
 void AppFixture::TearDown() {
-  std::string root_exists;
-  if (interp && interp->try_call({"winfo", "exists", "."}, &root_exists) && root_exists == "1") {
-    for (const auto& child : interp->call_list({"winfo", "children", "."}))
-      interp->try_call({"destroy", child});
-    interp->try_call({".", "configure", "-menu", ""});
-    for (const char* axis : {"rowconfigure", "columnconfigure"})
-      interp->try_call({"grid", axis, ".", "0", "-weight", "0"});
-    interp->update();
-  }
+  GuiTest::TearDown();
   if (_started) _app.term();
   _started = false;
+  // The task column's width is kept by the class for the whole run: the next test starts
+  // from the width this one found.
+  FrameTaskTable::min_task_width = _saved_min_task_width;
   fs::current_path(_old_dir);
-  std::error_code ec;
-  fs::remove_all(work_dir, ec);
+  _temp.reset();
 }
 
 void AppFixture::start_app(const std::vector<std::string>& args, std::optional<int> ver_port) {
@@ -70,10 +61,7 @@ void AppFixture::write_file(const std::string& path, const std::string& content)
 }
 
 std::string AppFixture::read_file(const std::string& path) const {
-  std::ifstream in(work_dir / path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return test_support::read_file(work_dir / path);
 }
 
 bool AppFixture::file_exists(const std::string& path) const {
@@ -202,19 +190,6 @@ std::vector<std::string> AppFixture::log_lines() const { return svc_core::log->u
                  << "no log line holds \"" << line_part << "\"; lines:";
   for (const auto& line : lines) failure << "\n  " << line;
   return failure;
-}
-
-int AppFixture::free_port() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
 }
 
 }  // namespace ordinex::testing

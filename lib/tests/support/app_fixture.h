@@ -6,12 +6,14 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app.h"
+#include "test_support/temp_dir.h"
 #include "tk_gui_test.h"
 
 namespace ordinex::testing {
@@ -74,12 +76,11 @@ class AppFixture : public tk::testing::GuiTest {
   std::vector<std::string> log_lines() const;
   ::testing::AssertionResult logged(const std::string& line_part) const;
 
-  // A TCP port on 127.0.0.1 that nothing listens on right now.
-  static int free_port();
-
   std::filesystem::path work_dir;
 
  private:
+  std::unique_ptr<test_support::TempDir> _temp;
+  int _saved_min_task_width = 0;
   std::filesystem::path _old_dir;
   mutable App _app;  // the services it made stay usable from const helpers
   bool _started = false;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "svc_core.h"
+#include "test_support/read_file.h"
 #include "vorlec_logger/logger.h"
 
 namespace ordinex::testing {
@@ -16,20 +17,14 @@ void ModelTest::SetUp() {
   _model = new Model();
   _observed = _model;
   _model->set_listener(&_listener);
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  _dir = std::filesystem::temp_directory_path() /
-         ("ordinex_model_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-          std::to_string(::getpid()));
-  _saved_dir = _dir.string() + "_saved";
-  for (const auto& path : {_dir, _saved_dir}) {
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
+  _temp = std::make_unique<test_support::TempDir>("ordinex-model");
+  _dir = _temp->path() / "doc";
+  _saved_dir = _temp->path() / "saved";
+  for (const auto& path : {_dir, _saved_dir}) std::filesystem::create_directories(path);
 }
 
 void ModelTest::TearDown() {
-  std::filesystem::remove_all(_dir);
-  std::filesystem::remove_all(_saved_dir);
+  _temp.reset();
   svc_core::abort_hook = nullptr;
   delete _model;
   _observed = nullptr;
@@ -69,12 +64,7 @@ void ModelTest::write_file(const std::string& path, const std::string& text) {
   out << text;
 }
 
-std::string ModelTest::read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ModelTest::read_file(const std::string& path) { return test_support::read_file(path); }
 
 bool ModelTest::load_text(const std::string& text) {
   const std::string path = path_of("doc.json");

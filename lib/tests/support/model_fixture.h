@@ -7,12 +7,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "model.h"
 #include "mvc_model/model_listener.h"
+#include "test_support/temp_dir.h"
 
 namespace ordinex::testing {
 
@@ -91,6 +93,7 @@ class ModelTest : public ::testing::Test {
   Model* _model = nullptr;
   const Model* _observed = nullptr;
   RecordingListener _listener{_observed};
+  std::unique_ptr<test_support::TempDir> _temp;
   std::filesystem::path _dir;
   std::filesystem::path _saved_dir;
 };

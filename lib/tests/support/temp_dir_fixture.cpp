@@ -1,11 +1,9 @@
 #include "support/temp_dir_fixture.h"
 
-#include <unistd.h>
-
 #include <fstream>
-#include <sstream>
 
 #include "svc_core.h"
+#include "test_support/read_file.h"
 #include "vorlec_logger/logger.h"
 
 namespace fs = std::filesystem;
@@ -14,24 +12,18 @@ namespace ordinex::testing {
 
 // Each test runs in a process of its own, so changing the working directory is local.
 void InTempDir::SetUp() {
-  dir = fs::temp_directory_path() / ("ordinex-frame-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  _temp = std::make_unique<test_support::TempDir>("ordinex-frame");
+  dir = _temp->path();
   fs::current_path(dir);
   svc_core::log = new vorlec::VorlecLogger(std::nullopt, 10, 0.25, "ut");
 }
 
 void InTempDir::TearDown() {
   fs::current_path(fs::temp_directory_path());
-  fs::remove_all(dir);
+  _temp.reset();
 }
 
-std::string InTempDir::read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string InTempDir::read(const fs::path& p) { return test_support::read_file(p); }
 
 void InTempDir::write(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;

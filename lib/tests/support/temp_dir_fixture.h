@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "test_support/temp_dir.h"
 
 namespace ordinex::testing {
 
@@ -20,6 +23,9 @@ class InTempDir : public ::testing::Test {
   static std::string log_text();
 
   std::filesystem::path dir;
+
+ private:
+  std::unique_ptr<test_support::TempDir> _temp;
 };
 
 }  // namespace ordinex::testing

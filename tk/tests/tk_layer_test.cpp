@@ -1,3 +1,5 @@
+#include "tk_layer.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -5,7 +7,6 @@
 #include <thread>
 
 #include "tk_gui_test.h"
-#include "tk_layer.h"
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "gantrel/common/svc.h"
+#include "gantrel_server.h"
 #include "gantrel_tk.h"
 #include "line_client.h"
 #include "tk_gui_test.h"
@@ -148,16 +150,17 @@ TEST_F(ClientBehaviourTest, ClientLeavingDuringADialogLosesOnlyItsOwnAnswer) {
 }
 
 // A client that sends commands and never reads their answers: the GUI thread goes on
-// carrying out commands, the client is disconnected after the limit (10 s) and the next
-// client is served.
+// carrying out commands, the client is disconnected after the limit (10 s unless changed,
+// 3 s here so that the test waits for the limit it sets) and the next client is served.
 TEST_F(ClientBehaviourTest, ClientThatStopsReadingNeitherFreezesTheWindowNorEndsServing) {
   constexpr int commands = 40;  // 40 MB of answers, far more than the sockets buffer
+  gantrel::svc::server->send_timeout(seconds(3));
   LineClient idle;
   ASSERT_TRUE(idle.connect(port, /*reading=*/false));
   for (int n = 0; n < commands; ++n) idle.send_line(R"({"cmd": "big"})");
   EXPECT_TRUE(run_until([&] { return big_answers == commands; }, seconds(5)))
       << "the GUI thread waited for the client: " << big_answers << " commands carried out";
-  EXPECT_TRUE(run_until([&] { return !logged("did not read an answer within 10000 ms").empty(); },
+  EXPECT_TRUE(run_until([&] { return !logged("did not read an answer within 3000 ms").empty(); },
                         seconds(15)));
   LineClient next;
   ASSERT_TRUE(next.connect(port));

@@ -1,7 +1,6 @@
 // The built program's command line, run as a real process.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -9,6 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "test_support/read_file.h"
+#include "test_support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -36,28 +38,17 @@ Outcome run_program(const fs::path& dir, const std::string& args, const fs::path
   return o;
 }
 
+// The program runs in "work", an empty directory; its standard error goes to a file beside it.
 class ProgramCommandLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("ordinex-cli-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    err = dir.string() + ".err";
+    dir = temp.path() / "work";
+    fs::create_directory(dir);
+    err = temp.path() / "stderr.txt";
   }
-  void TearDown() override {
-    fs::remove_all(dir);
-    fs::remove(err);
-  }
-  std::string err_text() const {
-    FILE* f = fopen(err.c_str(), "r");
-    std::string s;
-    if (!f) return s;
-    char buf[256];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    fclose(f);
-    return s;
-  }
+  std::string err_text() const { return test_support::read_file(err); }
+
+  test_support::TempDir temp{"ordinex-cli"};
   fs::path dir, err;
 };
 
