@@ -109,10 +109,18 @@ TEST_F(ChartTest, ChartDrawsABarPerTaskFollowsChangesAndSavesAPng) {
               {{0, "t1-t2", 0}, {0, "t2-t3", 1}, {0, "t1-t3", 1}, {1, "t1-t3", 0}}});
   click({"main", "results", "task-chart"});
   ASSERT_TRUE(exists({"chart"}));
-  // The chart opens beside the main window, so the table's buttons stay reachable.
+  // The chart opens beside the main window where the screen has room for it, so the
+  // table's buttons stay reachable; else against the screen's right edge.
   const auto chart_box = node({"chart"})["coordinates"];
   const auto main_box = node({"main"})["coordinates"];
-  ASSERT_GE(chart_box["x1"].get<int>(), main_box["x2"].get<int>());
+  const int screen_width = std::stoi(tk::Interp::get().call({"winfo", "screenwidth", "."}));
+  const int chart_width = chart_box["x2"].get<int>() - chart_box["x1"].get<int>();
+  if (main_box["x2"].get<int>() + chart_width <= screen_width) {
+    ASSERT_GE(chart_box["x1"].get<int>(), main_box["x2"].get<int>());
+  } else {
+    ASSERT_LE(chart_box["x2"].get<int>(), screen_width);
+    ASSERT_GE(chart_box["x1"].get<int>(), 0);
+  }
   const std::string top = path_of(in_chart("chart-save"));
   EXPECT_EQ(tk::Interp::get().call({"wm", "title", top.substr(0, top.rfind('.'))}),
             "Chart: doc.json");

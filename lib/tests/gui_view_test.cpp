@@ -113,7 +113,9 @@ TEST_F(ViewTest, AStoredSizeThatFitsIsTaken) {
 }
 
 TEST_F(ViewTest, AStoredSizeHigherThanTheScreenWithItsMenuBarIsFittedToIt) {
-  const int screen_w = 1920, screen_h = 1080;  // the test display
+  // A size as large as the test display: with the menu bar it is higher than the screen.
+  const int screen_w = std::stoi(interp->call({"winfo", "screenwidth", "."}));
+  const int screen_h = std::stoi(interp->call({"winfo", "screenheight", "."}));
   write_file("out/app_status.json",
              "{\"recent_files\": [], \"win_geometry\": [0, 69], "
              "\"win_size\": [" +
