@@ -64,6 +64,11 @@ double best_chance_better(const BestCritView& view, std::size_t a, std::size_t b
 // to the highest: a task that may still score high is tested early.
 double lead_key(double lowest, double highest) { return 0.25 * lowest + 0.75 * highest; }
 
+// The leader's gain reaches every contender at once, but the leader itself may change
+// once contenders fall; counted in full it crowded out the questions that rule contenders
+// out (the benchmark asked fewest questions near this share).
+constexpr double kLeaderShare = 0.6;
+
 class BestChooser {
  public:
   BestChooser(const std::vector<CriterionAnswers>& answers, const std::vector<double>& weights,
@@ -122,7 +127,7 @@ class BestChooser {
     if (better == _leader || view.below->test(_leader, better)) {
       const double raised = view.weight * static_cast<double>(newly_gained(
                                               *view.below, worse, worse, *view.below, _leader));
-      for (std::size_t t : _contender) value += shrink(t, raised);
+      for (std::size_t t : _contender) value += kLeaderShare * shrink(t, raised);
     }
     auto lower = [&](std::size_t t) {
       const double lowered = view.weight * static_cast<double>(newly_gained(view.above, better,

@@ -13,8 +13,8 @@
 //    tasks newly above it (x and all above x).
 // Each gain counts as the drop of (what the contender lacks)^3, so that the contenders
 // lacking most, whose answers also bound the others through transitivity, come first;
-// W's gain counts once for every contender. The chance of each answer comes from where
-// the two tasks can still stand under the criterion (the middles and widths of their open
+// W's gain counts once for every contender, at a share (0.6). The chance of each answer comes from
+// where the two tasks can still stand under the criterion (the middles and widths of their open
 // places). The question with the greatest expected gain is asked. Tasks that cannot win
 // are never ordered for their own sake; they only need to lose enough. Pairs set aside
 // ("Not sure") are asked only when no other pair that holds W or a contender is left.
