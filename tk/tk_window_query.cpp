@@ -25,4 +25,17 @@ bool window_facts(const std::string& path, WindowFacts& out) {
   return true;
 }
 
+std::string toplevel_of(const std::string& path) {
+  Tcl_Interp* interp = Interp::get().raw();
+  Tk_Window main = Tk_MainWindow(interp);
+  if (main == nullptr) return {};
+  Tk_Window window = Tk_NameToWindow(interp, path.c_str(), main);
+  if (window == nullptr) {
+    Tcl_ResetResult(interp);
+    return {};
+  }
+  while (!Tk_IsTopLevel(window) && Tk_Parent(window) != nullptr) window = Tk_Parent(window);
+  return Tk_PathName(window);
+}
+
 }  // namespace tk

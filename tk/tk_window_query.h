@@ -19,4 +19,8 @@ struct WindowFacts {
 // Fills out for the window at path; false when path names no window. GUI thread only.
 bool window_facts(const std::string& path, WindowFacts& out);
 
+// The path of the toplevel that the window at path lies in (path itself for a toplevel);
+// empty when path names no window. GUI thread only.
+std::string toplevel_of(const std::string& path);
+
 }  // namespace tk

@@ -97,17 +97,18 @@ set bottom [expr {$top + $i * $row + 10}]
 set tab [frame $cv.tab -background #ffffff]
 set r 0
 foreach heading {Task First Best Worst} {
-    grid [label $tab.h$r -text $heading -font {Arial 11 bold} -anchor e -padx 6] \
-        -row 0 -column $r -sticky ew
+    grid [label $tab.h$r -text $heading -font {Arial 11 bold} -anchor [expr {$r ? "e" : "w"}] \
+        -padx 6 -background #ffffff] -row 0 -column $r -sticky ew
     incr r
 }
 set i 0
 foreach bar $bars {
     set n [expr {$i + 1}]
-    grid [label $tab.t$i -text [lindex $bar 1] -font $font -anchor w -padx 6] -row $n -column 0 -sticky ew
-    grid [label $tab.f$i -text "12.5%" -font $font -anchor e -padx 6] -row $n -column 1 -sticky ew
-    grid [label $tab.b$i -text 1 -font $font -anchor e -padx 6] -row $n -column 2 -sticky ew
-    grid [label $tab.w$i -text $ntasks -font $font -anchor e -padx 6] -row $n -column 3 -sticky ew
+    set opts [list -font $font -padx 6 -background #ffffff]
+    grid [label $tab.t$i -text [lindex $bar 1] {*}$opts -anchor w] -row $n -column 0 -sticky ew
+    grid [label $tab.f$i -text "12.5%" {*}$opts -anchor e] -row $n -column 1 -sticky ew
+    grid [label $tab.b$i -text 1 {*}$opts -anchor e] -row $n -column 2 -sticky ew
+    grid [label $tab.w$i -text $ntasks {*}$opts -anchor e] -row $n -column 3 -sticky ew
     incr i
 }
 $cv create window 10 $bottom -window $tab -anchor nw -tags standings

@@ -240,6 +240,18 @@ void GantrelTk::set_name(const tk::Widget& widget, const std::string& name) {
     known->second = name;  // the widget already carries the binding that forgets it
     return;
   }
+  // Tk sends a widget's <Destroy> to its toplevel's bindings too (the toplevel is one of
+  // its bind tags), so a widget in a named toplevel is forgotten by the toplevel's binding:
+  // no binding of its own, one Tcl call less per widget of a screen.
+  const std::string top = tk::toplevel_of(widget.path());
+  // The reported window may have no name: it is entered as unknown, which is what it
+  // reports anyway, and so gets the binding for its widgets.
+  if (_window.valid() && top == _window.path() && top != widget.path() && !_names->contains(top))
+    set_name(_window, Constants::unknown_name);
+  if (!top.empty() && top != widget.path() && _names->contains(top)) {
+    _names->emplace(widget.path(), name);
+    return;
+  }
   auto& interp = tk::Interp::get();
   if (_forget_command.empty()) {
     std::weak_ptr<std::unordered_map<std::string, std::string>> names = _names;

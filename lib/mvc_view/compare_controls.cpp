@@ -60,6 +60,8 @@ CompareControls::~CompareControls() {
   auto& interp = tk::Interp::get();
   for (const auto& key : screen_keys) interp.try_call({"bind", _screen_tag, key.sequence, ""});
   for (const auto& key : pair_keys) interp.try_call({"bind", _pair_tag, key.sequence, ""});
+  for (const char* enter : {"<Return>", "<KP_Enter>"})
+    interp.try_call({"bind", _button_tag, enter, ""});
   interp.delete_command(_command);
 }
 
@@ -143,14 +145,14 @@ void CompareControls::bind_keys(const tk::Widget& done, const tk::Widget& sort) 
     interp.call({"bind", _screen_tag, key.sequence, tk::script({_command, key.what}) + "; break"});
   for (const auto& key : pair_keys)
     interp.call({"bind", _pair_tag, key.sequence, tk::script({_command, key.what}) + "; break"});
+  // Enter presses the focused button: bound once on a tag of the buttons, not per button.
+  _button_tag = "CompareButtons" + _line.path();
+  for (const char* enter : {"<Return>", "<KP_Enter>"})
+    interp.call({"bind", _button_tag, enter, "%W invoke; break"});
   add_tags(_holder, true);
   for (const auto& button : {done, sort, _show_triad, _fill, _undo, _redo, _panel->left(),
-                             _panel->right(), _panel->not_sure()}) {
+                             _panel->right(), _panel->not_sure()})
     add_tags(button, false);
-    for (const char* enter : {"<Return>", "<KP_Enter>"})
-      interp.call(
-          {"bind", button.path(), enter, tk::script({button.path(), "invoke"}) + "; break"});
-  }
 }
 
 // The screen's tags go first, so that their "break" keeps the class bindings out.
@@ -158,7 +160,10 @@ void CompareControls::add_tags(const tk::Widget& widget, bool pair_keys_too) con
   auto& interp = tk::Interp::get();
   std::vector<std::string> tags = interp.call_list({"bindtags", widget.path()});
   tags.insert(tags.begin(), _screen_tag);
-  if (pair_keys_too) tags.insert(tags.begin(), _pair_tag);
+  if (pair_keys_too)
+    tags.insert(tags.begin(), _pair_tag);
+  else
+    tags.insert(tags.begin(), _button_tag);
   tk::Args words{"bindtags", widget.path()};
   std::string list = tk::script(tk::Args(tags.begin(), tags.end()));
   words.push_back(list);

@@ -104,7 +104,7 @@ class CompareControls {
   tk::Widget _holder;
   std::array<tk::Widget, 7> _flow_rows;  // at most one control per line
   std::vector<std::vector<const tk::Widget*>> _flowed;
-  std::string _screen_tag, _pair_tag, _command;
+  std::string _screen_tag, _pair_tag, _button_tag, _command;
   std::string _plain_background;
   int _current = -1;
   int64_t _triad_count = 0;

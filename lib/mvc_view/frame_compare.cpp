@@ -49,15 +49,6 @@ int pair_number(const std::string& name) {
   return ec == std::errc() && end == last && r >= 0 ? r : -1;
 }
 
-// Widest of the texts in Tk's default font, in pixels.
-int widest_text(const std::vector<std::string>& texts) {
-  auto& interp = tk::Interp::get();
-  int widest = 0;
-  for (const auto& text : texts)
-    widest = std::max(widest, std::stoi(interp.call({"font", "measure", "TkDefaultFont", text})));
-  return widest;
-}
-
 }  // namespace
 
 // ---- CompRow ------------------------------------------------------------------------------
@@ -140,6 +131,10 @@ FrameCompare::FrameCompare(const tk::Widget& root, Model& model, ScreenHost& hos
 
 FrameCompare::~FrameCompare() {
   names().remove_revealer(*this);
+  if (!_names_tag.empty() && tk::Interp::exists()) {
+    for (const char* sequence : {"<Enter>", "<Leave>"})
+      tk::Interp::get().try_call({"bind", _names_tag, sequence, ""});
+  }
   _slots.clear();
   _controls.reset();
   _scrollable.reset();
@@ -262,7 +257,9 @@ void FrameCompare::measure() {
   int label_extra = label.winfo_int("reqwidth");
   label.configure({"-text", saved});
   _label_extra = label_extra;
-  _full_name_width = label_extra + widest_text(texts);
+  int widest = 0;
+  for (const auto& text : texts) widest = std::max(widest, text_width(text));
+  _full_name_width = label_extra + widest;
   const std::string saved_button = button.cget("-text");
   _button_width = 0;
   for (const char* text : {" ~ ", "<--", "-->"}) {
@@ -295,13 +292,44 @@ void FrameCompare::fit_list(int screen_width) {
 const std::string& FrameCompare::fitted(const std::string& name) {
   auto found = _fitted.find(name);
   if (found != _fitted.end()) return found->second;
-  auto& interp = tk::Interp::get();
   const int room = _name_width - _label_extra;
-  auto width_of = [&](const std::string& text) {
-    return std::stoi(interp.call({"font", "measure", "TkDefaultFont", text}));
-  };
+  auto width_of = [this](const std::string& text) { return text_width(text); };
   const std::string shown = ScreenLayout::cut_to_width(name, room, width_of);
   return _fitted.emplace(name, shown).first->second;
+}
+
+// A text's width in Tk's default font, in pixels; measured once (the names are measured
+// for the columns' width and again when fitted to them).
+int FrameCompare::text_width(const std::string& text) {
+  auto found = _widths.find(text);
+  if (found != _widths.end()) return found->second;
+  const int width = std::stoi(tk::Interp::get().call({"font", "measure", "TkDefaultFont", text}));
+  if (_widths.size() > max_measured) _widths.clear();
+  return _widths.emplace(text, width).first->second;
+}
+
+// The name labels of every slot share one tag whose bindings show the tooltip: bound
+// once, not twice per label.
+const std::string& FrameCompare::names_tag() {
+  if (!_names_tag.empty()) return _names_tag;
+  auto& interp = tk::Interp::get();
+  const std::string enter = interp.add_command(
+      [this](const tk::Args& a) {
+        if (a.size() == 3) on_name_enter(a[0], std::stoi(a[1]), std::stoi(a[2]));
+        return std::string();
+      },
+      path());
+  const std::string leave = interp.add_command([this] { hide_tooltip(); }, path());
+  _names_tag = "CompareNames" + path();
+  interp.call({"bind", _names_tag, "<Enter>", tk::script({enter, "%W", "%X", "%Y"})});
+  interp.call({"bind", _names_tag, "<Leave>", leave});
+  return _names_tag;
+}
+
+void FrameCompare::on_name_enter(const std::string& label, int x, int y) {
+  for (const auto& slot : _slots)
+    for (int column : {0, 2})
+      if (slot->cells().at(column).widget.path() == label) return show_tooltip(*slot, column, x, y);
 }
 
 // A name cut short shows whole in a tooltip while the pointer is over it.
@@ -347,21 +375,11 @@ void FrameCompare::resize_pool(size_t count) {
     _slots.push_back(std::make_unique<PairSlot>(_scrollable->scrolled_frame(),
                                                 static_cast<int>(slot), names(),
                                                 [this, slot] { press_slot(slot); }));
-    for (const auto& cell : _slots.back()->cells()) _scrollable->rows().take_events(cell.widget);
-    for (int column : {0, 2}) {
-      const tk::Widget& label = _slots.back()->cells().at(column).widget;
-      label.bind("<Enter>",
-                 [this, slot, column](const tk::Args& a) {
-                   if (slot < _slots.size())
-                     show_tooltip(*_slots[slot], column, std::stoi(a.at(0)), std::stoi(a.at(1)));
-                   return std::string();
-                 },
-                 {"%X", "%Y"});
-      label.bind("<Leave>", [this](const tk::Args&) {
-        hide_tooltip();
-        return std::string();
-      });
-    }
+    const auto& cells = _slots.back()->cells();
+    const auto& rows = _scrollable->rows();
+    rows.take_new_widget(cells.at(0).widget, "Label", names_tag());
+    rows.take_new_widget(cells.at(1).widget, "Button");
+    rows.take_new_widget(cells.at(2).widget, "Label", names_tag());
   }
   if (_slots.size() > before) place_slots();
 }

@@ -144,6 +144,9 @@ class FrameCompare : public tk::Widget {
   void on_resize(int width);
   // name as it fits its column: whole, or cut with "…".
   const std::string& fitted(const std::string& name);
+  int text_width(const std::string& text);
+  const std::string& names_tag();
+  void on_name_enter(const std::string& label, int x, int y);
   void show_tooltip(const PairSlot& slot, int column, int x, int y);
   void hide_tooltip();
   void layout();
@@ -169,6 +172,9 @@ class FrameCompare : public tk::Widget {
   int _label_extra = 0;                                  // a name label's width without text
   std::unordered_map<std::string, std::string> _fitted;  // for the current column width
   std::unique_ptr<Tooltip> _tooltip;
+  static constexpr size_t max_measured = 4096;   // text widths kept
+  std::unordered_map<std::string, int> _widths;  // text widths in the default font
+  std::string _names_tag;                        // the name labels' shared bind tag, once bound
 };
 
 }  // namespace ordinex

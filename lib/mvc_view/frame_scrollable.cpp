@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "mvc_view/table_row.h"
+#include "tk_window_query.h"
 
 namespace ordinex {
 
@@ -134,14 +135,17 @@ void RowScroller::take_events(const tk::Widget& widget) const {
   interp.call(words);
 }
 
-void RowScroller::take_new_widget(const tk::Widget& widget, std::string cls) const {
+void RowScroller::take_new_widget(const tk::Widget& widget, std::string cls,
+                                  const std::string& own_tag) const {
   if (cls.empty()) cls = tk::Interp::get().call({"winfo", "class", widget.path()});
   tk::Args tags{widget.path(), cls};
+  if (!own_tag.empty()) tags.push_back(own_tag);
   if (cls == "Entry" || cls == "Spinbox") {
     bind_entry_keys();
     tags.push_back(entry_keys_tag);
   }
-  tags.insert(tags.end(), {_tag, ".", "all"});
+  // Its own toplevel, as Tk's default tags have it (names are forgotten through it).
+  tags.insert(tags.end(), {_tag, tk::toplevel_of(widget.path()), "all"});
   tk::Interp::get().call({"bindtags", widget.path(), tk::script(tags)});
 }
 

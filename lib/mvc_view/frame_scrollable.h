@@ -75,9 +75,11 @@ class RowScroller {
   // Adds the wheel and key bindings to widget. Entries keep Home/End for their text:
   // they get Control-Home/End instead.
   void take_events(const tk::Widget& widget) const;
-  // The same for a widget just made in the root window, whose bind tags are still Tk's
-  // default: fewer Tcl commands. cls is the widget's Tk class, asked of Tk when empty.
-  void take_new_widget(const tk::Widget& widget, std::string cls = "") const;
+  // The same for a widget just made, whose bind tags are still Tk's default: fewer Tcl
+  // commands. cls is the widget's Tk class, asked of Tk when empty; own_tag, when given,
+  // goes right after the class (the screen's bindings shared by many widgets).
+  void take_new_widget(const tk::Widget& widget, std::string cls = "",
+                       const std::string& own_tag = "") const;
 
   const tk::Widget& scrollbar() const { return _scrollbar; }
   const std::string& tag() const { return _tag; }
@@ -128,8 +130,9 @@ class TableViewport {
   RowScroller& rows() { return _scroller; }
   const tk::Widget& scrollbar() const { return _scroller.scrollbar(); }
   // Tk's default bind tags assumed: for widgets just made.
-  void take_new_widget(const tk::Widget& widget, const std::string& cls = "") const {
-    _scroller.take_new_widget(widget, cls);
+  void take_new_widget(const tk::Widget& widget, const std::string& cls = "",
+                       const std::string& own_tag = "") const {
+    _scroller.take_new_widget(widget, cls, own_tag);
   }
   // take_new_widget for every cell of a row just made.
   void take_new_row(const TableRow& row) const;

@@ -181,6 +181,25 @@ TEST_F(AgentTest, NameIsForgottenWhenTheWidgetIsDestroyed) {
   EXPECT_EQ(agent.name_of(label.path()), "third");
 }
 
+// Widgets of a named toplevel are forgotten through the toplevel's own binding: destroyed
+// alone or with their toplevel, and also once the toplevel has been made anew unnamed.
+TEST_F(AgentTest, NamesInAnotherToplevelAreForgottenWhenDestroyed) {
+  for (int round = 0; round < 2; ++round) {
+    Widget top = Widget::create("toplevel", Widget::root(), {}, "top");
+    if (round == 0) agent.set_name(top, "top");
+    Widget frame = Widget::create("frame", top);
+    Widget label = Widget::create("label", frame);
+    agent.set_name(frame, "frame");
+    agent.set_name(label, "label");
+    label.destroy();
+    EXPECT_EQ(agent.name_of(label.path()), "<unknown>") << round;
+    EXPECT_EQ(agent.name_of(frame.path()), "frame") << round;
+    top.destroy();
+    EXPECT_EQ(agent.name_of(frame.path()), "<unknown>") << round;
+    EXPECT_EQ(agent.name_of(top.path()), "<unknown>") << round;
+  }
+}
+
 TEST_F(AgentTest, NamingAWidgetThatDoesNotExistFailsAndKeepsNothing) {
   EXPECT_THROW(agent.set_name(Widget(".nowhere"), "ghost"), tk::Error);
   EXPECT_EQ(agent.name_of(".nowhere"), "<unknown>");
