@@ -389,9 +389,11 @@ bool takes_focus(const tk::Widget& cell) {
 
 }  // namespace
 
-// Tab from a cell onto the next control of the table (the previous one for Shift+Tab) when
-// that one is out of view: its row or column is scrolled in first and it takes the focus.
-// False (Tk's own traversal goes on) when the next control is in view or the table ends.
+// Tab from a cell onto the next control of the table (the previous one for Shift+Tab), in
+// the order seen (rows top down, cells by column): one out of view has its row or column
+// scrolled in first. The table moves the focus itself, as Tk's traversal follows the
+// stacking order, which can lag behind a scroll. False (Tk's own traversal goes on) when
+// the table ends.
 bool TableViewport::tab_from(const std::string& widget, bool forward) {
   const auto rows = _rows();
   std::vector<tk::Widget> order;  // every cell, rows in display order, cells by column
@@ -409,7 +411,10 @@ bool TableViewport::tab_from(const std::string& widget, bool forward) {
   const int step = forward ? 1 : -1;
   for (int i = at + step; i >= 0 && i < static_cast<int>(order.size()); i += step) {
     if (!order[i].exists() || !takes_focus(order[i])) continue;
-    if (order[i].winfo_int("ismapped") != 0) return false;
+    if (order[i].winfo_int("ismapped") != 0) {
+      tk::Interp::get().call({"focus", order[i].path()});
+      return true;
+    }
     const auto [row, col] = place[i];
     if (row > 0) see(row - 1);
     if (_columns.fixed >= 0 && col >= _columns.fixed) {
