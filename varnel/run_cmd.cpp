@@ -80,33 +80,53 @@ Environment current_environment() {
 }
 
 // The lines saved while the command runs: their text one after another and where each
-// ends. The list of strings is made once, at its final size, when the run ends: grown line
-// by line it would move every string again at each doubling, which for a long output costs
-// more than reading the output.
+// ends, in blocks of a fixed size, so that a long output is never copied to a larger buffer
+// as it grows. The list of strings is made once, at its final size, when the run ends: grown
+// line by line it would move every string again at each doubling, which for a long output
+// costs more than reading the output.
 class SavedLines {
  public:
   void add(std::string_view line) {
-    _text.append(line);
-    _ends.push_back(_text.size());
+    if (_blocks.empty() ||
+        _blocks.back().text.capacity() - _blocks.back().text.size() < line.size())
+      start_block(line.size());
+    Block& block = _blocks.back();
+    block.text.append(line);
+    block.ends.push_back(block.text.size());
+    ++_count;
   }
 
   std::vector<std::string> take() {
     std::vector<std::string> lines;
-    lines.reserve(_ends.size());
-    const std::string_view text = _text;
-    std::size_t start = 0;
-    for (std::size_t end : _ends) {
-      lines.emplace_back(text.substr(start, end - start));
-      start = end;
+    lines.reserve(_count);
+    for (const Block& block : _blocks) {
+      const std::string_view text = block.text;
+      std::size_t start = 0;
+      for (std::size_t end : block.ends) {
+        lines.emplace_back(text.substr(start, end - start));
+        start = end;
+      }
     }
-    _text.clear();
-    _ends.clear();
+    _blocks.clear();
+    _count = 0;
     return lines;
   }
 
  private:
-  std::string _text;
-  std::vector<std::size_t> _ends;
+  static constexpr std::size_t kBlockSize = 256 * 1024;
+
+  struct Block {
+    std::string text;
+    std::vector<std::size_t> ends;
+  };
+
+  void start_block(std::size_t first_line_size) {
+    Block& block = _blocks.emplace_back();
+    block.text.reserve(std::max(kBlockSize, first_line_size));
+  }
+
+  std::vector<Block> _blocks;
+  std::size_t _count = 0;
 };
 
 // The state of one run: counts, saved lines, the log file, and the handling of each

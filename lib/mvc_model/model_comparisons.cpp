@@ -1,6 +1,7 @@
 #include "model_comparisons.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -42,6 +43,14 @@ Json carried_result(const std::unordered_map<std::string, Json>& extra_results,
   const auto result = found->second.get<int64_t>();
   if (result != 0 && result != 1) return nullptr;
   return 1 - result;
+}
+
+// Whether the map's keys are the expected pairs in expected order, as in every file this
+// program saved: then there is nothing to fix, and no key needs a look-up.
+bool holds_exactly(const Json::object_t& members, const std::vector<std::string>& expected) {
+  return std::equal(
+      members.begin(), members.end(), expected.begin(), expected.end(),
+      [](const auto& member, const std::string& compid) { return member.first == compid; });
 }
 
 // Brings one criterion's comparison map to exactly the expected pairs: missing ones are
@@ -324,10 +333,13 @@ void ModelComparisons::_fix_critids(bool warn, ChangeSink::Operation& operation)
 
 void ModelComparisons::_fix_compids(bool warn, ChangeSink::Operation& operation) {
   const std::vector<std::string> expected = model_support::expected_compids(_tasks.ids());
-  const std::unordered_set<std::string_view> expected_set(expected.begin(), expected.end());
+  std::optional<std::unordered_set<std::string_view>> expected_set;  // made when first needed
   bool changed = false;
   for (auto& member : _data.items()) {
-    changed = fix_pairs(member.value(), expected, expected_set, warn, _carried_over) || changed;
+    Json& map = member.value();
+    if (holds_exactly(map.get_ref<const Json::object_t&>(), expected)) continue;
+    if (!expected_set) expected_set.emplace(expected.begin(), expected.end());
+    changed = fix_pairs(map, expected, *expected_set, warn, _carried_over) || changed;
   }
   if (changed) {
     operation.changed();

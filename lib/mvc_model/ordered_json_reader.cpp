@@ -1,9 +1,12 @@
 #include "ordered_json_reader.h"
 
+#include <algorithm>
 #include <cmath>
-#include <memory>
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,10 +27,55 @@ constexpr std::size_t kLinearKeySearch = 16;
 // closes, in one step at their final number: the object's own list holds its keys const,
 // so each growth of it would copy every member, nested objects and all, where this list
 // moves them.
+using Members = std::vector<std::pair<std::string, Json>>;
+
+// The positions of an object's keys in its member list, found by hashing: a table of
+// positions with open addressing, so that indexing a key neither copies it nor allocates
+// a node, as a map from key to position would for every member.
+class KeyIndex {
+ public:
+  bool empty() const { return _slots.empty(); }
+
+  // The position of key among members, if it is there; else `next` is recorded as its
+  // position (the caller appends it there) and none is answered.
+  std::optional<std::size_t> find_or_add(const Members& members, std::string_view key,
+                                         std::size_t next) {
+    if (2 * (_used + 1) > _slots.size()) rebuild(members, next);
+    const std::size_t mask = _slots.size() - 1;
+    for (std::size_t at = std::hash<std::string_view>{}(key)&mask;; at = (at + 1) & mask) {
+      const std::size_t slot = _slots[at];
+      if (slot == kEmpty) {
+        _slots[at] = next;
+        ++_used;
+        return std::nullopt;
+      }
+      if (members[slot].first == key) return slot;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+
+  // A table twice as large, holding the first `count` members (their keys are distinct).
+  void rebuild(const Members& members, std::size_t count) {
+    _slots.assign(std::max<std::size_t>(64, 2 * _slots.size()), kEmpty);
+    const std::size_t mask = _slots.size() - 1;
+    for (std::size_t position = 0; position < count; ++position) {
+      std::size_t at = std::hash<std::string_view>{}(members[position].first) & mask;
+      while (_slots[at] != kEmpty) at = (at + 1) & mask;
+      _slots[at] = position;
+    }
+    _used = count;
+  }
+
+  std::vector<std::size_t> _slots;
+  std::size_t _used = 0;
+};
+
 struct OpenValue {
   Json* value;
-  std::vector<std::pair<std::string, Json>> members;
-  std::unique_ptr<std::unordered_map<std::string, std::size_t>> key_positions;
+  Members members;
+  KeyIndex key_positions;
 };
 
 class OrderedDomBuilder : public nlohmann::json_sax<Json> {
@@ -97,7 +145,7 @@ class OrderedDomBuilder : public nlohmann::json_sax<Json> {
       return false;
     }
     Json* value = add(std::move(empty));
-    _open.push_back(OpenValue{value, {}, nullptr});
+    _open.push_back(OpenValue{value, {}, {}});
     return true;
   }
 
@@ -117,28 +165,16 @@ class OrderedDomBuilder : public nlohmann::json_sax<Json> {
   // key, else a new member appended at the end.
   Json& member_slot(OpenValue& object, std::string&& key) {
     auto& members = object.members;
-    if (object.key_positions) {
-      auto found = object.key_positions->find(key);
-      if (found != object.key_positions->end()) {
-        return (members.begin() + static_cast<std::ptrdiff_t>(found->second))->second;
-      }
-      object.key_positions->emplace(key, members.size());
+    if (!object.key_positions.empty() || members.size() + 1 > kLinearKeySearch) {
+      if (auto found = object.key_positions.find_or_add(members, key, members.size()))
+        return members[*found].second;
     } else {
       for (auto& member : members) {
         if (member.first == key) return member.second;
       }
-      if (members.size() + 1 > kLinearKeySearch) index_keys(object, key);
     }
     members.emplace_back(std::move(key), Json());
     return members.back().second;
-  }
-
-  static void index_keys(OpenValue& object, const std::string& next_key) {
-    const auto& members = object.members;
-    object.key_positions = std::make_unique<std::unordered_map<std::string, std::size_t>>();
-    std::size_t position = 0;
-    for (const auto& member : members) object.key_positions->emplace(member.first, position++);
-    object.key_positions->emplace(next_key, members.size());
   }
 
   const int _max_depth;

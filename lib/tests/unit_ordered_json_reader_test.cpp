@@ -66,6 +66,19 @@ TEST(OrderedJsonReader, BuildsWhatTheTextSays) {
          }
          return expected + "\"n\":1}";
        }()},
+      {"repeated keys after the key index has grown several times",
+       object_of(300, R"("k0":"x","k150":"y","k299":"z","n":1)"),
+       [] {
+         std::string expected = "{";
+         for (int i = 0; i < 300; ++i) {
+           const std::string value = i == 0     ? "\"x\""
+                                     : i == 150 ? "\"y\""
+                                     : i == 299 ? "\"z\""
+                                                : std::to_string(i);
+           expected += "\"k" + std::to_string(i) + "\":" + value + ",";
+         }
+         return expected + "\"n\":1}";
+       }()},
       {"a repeated key in an inner object stays in that object", R"({"o":{"a":1,"a":2},"a":0})",
        R"({"o":{"a":2},"a":0})"},
       {"escaped NUL in a string and in a key", R"({"a\u0000b":"c\u0000d"})",
