@@ -296,7 +296,11 @@ void TableViewport::fit_columns() {
       used += widths[c];
     return count;
   };
-  while (first > 0 && count_from(first - 1) > count_from(first)) --first;
+  // Only with the last column in view: elsewhere a narrower column to the left would
+  // pull the view back from where the person scrolled it.
+  while (first > 0 && first + count_from(first) >= _scrolled_columns &&
+         count_from(first - 1) > count_from(first))
+    --first;
   _columns.first = first;
   _columns.count = std::max(_scrolled_columns > 0 ? 1 : 0, count_from(first));
   show_xscrollbar();
@@ -423,6 +427,9 @@ bool TableViewport::tab_from(const std::string& widget, bool forward) {
         scroll_columns_to(scrolled);
       else if (scrolled >= _columns.first + _columns.count)
         scroll_columns_to(scrolled - std::max(_columns.count, 1) + 1);
+      // Columns differ in width: fewer may fit from the new first one.
+      while (scrolled >= _columns.first + _columns.count && _columns.first < scrolled)
+        scroll_columns_to(_columns.first + 1);
     }
     tk::Interp::get().call({"update", "idletasks"});
     if (order[i].winfo_int("ismapped") == 0) return false;
