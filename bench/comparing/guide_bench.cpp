@@ -12,7 +12,7 @@
 //    ceil(log2(n + 1)) + 1 (a consistent person in a sitting without slips);
 //  - time from an answer to the next question at 300 tasks through the model (answer,
 //    fill, next question), against the screen's earlier path (answer, fill).
-// The simulation applies each answer as GuidedComparison does: the answer, the inferred
+// The simulation applies each answer as CriterionSitting does: the answer, the inferred
 // pairs that no longer follow forgotten, then every implied pair filled.
 #include <algorithm>
 #include <chrono>
@@ -30,7 +30,7 @@
 #include "mvc_model/comparison_editor.h"
 #include "mvc_model/comparison_guide.h"
 #include "mvc_model/criterion_answers.h"
-#include "mvc_model/guided_comparison.h"
+#include "mvc_model/criterion_sitting.h"
 #include "mvc_model/model_support.h"
 #include "mvc_model/transitive_inference.h"
 #include "svc.h"
@@ -300,7 +300,7 @@ int answer_to_question(std::size_t n, int timed) {
     return rank[static_cast<std::size_t>(l)] < rank[static_cast<std::size_t>(r)] ? 1 : 0;
   };
   ordinex::ComparisonEditor editor(*svc::model);
-  ordinex::GuidedComparison guided(*svc::model, editor);
+  ordinex::CriterionSitting guided(*svc::model, editor);
   guided.begin("c1");
   const int warm = static_cast<int>(n) * 4;
   std::vector<double> ours;

@@ -15,7 +15,7 @@ void FindBest::begin() {
   _critids = _model.crits.ids();
   _sittings.clear();
   for (const std::string& critid : _critids) {
-    _sittings.push_back(std::make_unique<GuidedComparison>(_model, _editor));
+    _sittings.push_back(std::make_unique<CriterionSitting>(_model, _editor));
     _sittings.back()->begin(critid);
   }
   _answers.assign(_critids.size(), CriterionAnswers());
@@ -61,9 +61,9 @@ uint64_t FindBest::_key(std::size_t crit, std::size_t a, std::size_t b) {
 std::optional<BestAsk> FindBest::_reask() {
   for (std::size_t c = 0; c < _critids.size(); ++c) {
     if (!_cyclic[c]) continue;
-    const GuidedStatus guided = _sittings[c]->status();
-    if (!guided.question || guided.question->kind != GuidedQuestion::Kind::reask) continue;
-    const GuidedQuestion& q = *guided.question;
+    const SittingStatus guided = _sittings[c]->status();
+    if (!guided.question || guided.question->kind != SittingQuestion::Kind::reask) continue;
+    const SittingQuestion& q = *guided.question;
     if (_is_set_aside(c, q.leftid, q.rightid)) continue;  // "Not sure": the answer stands
     return BestAsk{_critids[c], q.leftid, q.rightid, true, q.betterid, q.worseid};
   }

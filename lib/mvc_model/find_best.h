@@ -1,6 +1,6 @@
 // One sitting of "Find the best" on the model: BestGuide chooses each question across
 // the criteria until BestBounds finds the best task certain. Each answer is stored through
-// the criterion's GuidedComparison (so the implied pairs are filled, and a slip that
+// the criterion's CriterionSitting (so the implied pairs are filled, and a slip that
 // closes a cycle is asked again, the likeliest wrong answer first) and is one undo step
 // with its fill; undo and redo run across the criteria in the order the answers were
 // given. Changes made elsewhere (tasks, criteria, weights, answers) are read again on the
@@ -17,7 +17,7 @@
 
 #include "best_bounds.h"
 #include "comparison_editor.h"
-#include "guided_comparison.h"
+#include "criterion_sitting.h"
 
 namespace ordinex {
 
@@ -76,7 +76,7 @@ class FindBest {
   ModelParts& _model;
   ComparisonEditor _editor;
   std::vector<std::string> _critids;
-  std::vector<std::unique_ptr<GuidedComparison>> _sittings;
+  std::vector<std::unique_ptr<CriterionSitting>> _sittings;
   // Per criterion: its answers with the implied pairs, as last read, and whether the
   // person's answers hold a cycle.
   std::vector<CriterionAnswers> _answers;

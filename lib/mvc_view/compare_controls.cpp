@@ -283,9 +283,9 @@ void CompareControls::update_question_line() {
   const int index = index_of(_current);
   if (_status.question && index >= 0 &&
       _screen.table()[index]->compid() == _status.question->compid) {
-    const GuidedQuestion& q = *_status.question;
-    if (q.kind == GuidedQuestion::Kind::check) ask = Ask::check;
-    if (q.kind == GuidedQuestion::Kind::reask) {
+    const SittingQuestion& q = *_status.question;
+    if (q.kind == SittingQuestion::Kind::check) ask = Ask::check;
+    if (q.kind == SittingQuestion::Kind::reask) {
       ask = Ask::reask;
       better = _screen.model().tasks.name_for(q.betterid);
       worse = _screen.model().tasks.name_for(q.worseid);

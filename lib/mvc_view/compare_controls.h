@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "mvc_model/comparison_editor.h"
-#include "mvc_model/guided_comparison.h"
+#include "mvc_model/criterion_sitting.h"
 #include "mvc_view/compare_question_panel.h"
 #include "tk_layer.h"
 
@@ -97,8 +97,8 @@ class CompareControls {
 
   FrameCompare& _screen;
   ComparisonEditor _editor;
-  GuidedComparison _guided;
-  GuidedStatus _status;
+  CriterionSitting _guided;
+  SittingStatus _status;
   std::unique_ptr<CompareQuestionPanel> _panel;
   tk::Widget _line, _progress, _triads, _zeta, _show_triad, _fill, _fill_result, _undo, _redo;
   tk::Widget _holder;

@@ -18,7 +18,7 @@
 
 #include "mvc_model/comparison_editor.h"
 #include "mvc_model/comparison_guide.h"
-#include "mvc_model/guided_comparison.h"
+#include "mvc_model/criterion_sitting.h"
 #include "support/model_fixture.h"
 
 namespace ordinex::testing {
@@ -48,7 +48,7 @@ class ComparisonGuideTest : public ModelTest {
     for (std::size_t i = 0; i < n; ++i) names.push_back("n" + std::to_string(i));
     make_document({"cost"}, names);
     editor = std::make_unique<ComparisonEditor>(model());
-    guided = std::make_unique<GuidedComparison>(model(), *editor);
+    guided = std::make_unique<CriterionSitting>(model(), *editor);
   }
   // The hidden order: rank[taskid], 0 best.
   void hide_order(uint32_t seed) {
@@ -67,7 +67,7 @@ class ComparisonGuideTest : public ModelTest {
   int answer_all(int slip = -1) {
     int answers = 0;
     std::vector<int64_t> bounds;
-    for (GuidedStatus status = guided->status(); status.question; status = guided->status()) {
+    for (SittingStatus status = guided->status(); status.question; status = guided->status()) {
       bounds.push_back(status.bound);
       if (bounds.size() > 1 && slip < 0) {
         EXPECT_LE(bounds.back(), bounds[bounds.size() - 2]) << "the bound rose";
@@ -112,7 +112,7 @@ class ComparisonGuideTest : public ModelTest {
   }
 
   std::unique_ptr<ComparisonEditor> editor;
-  std::unique_ptr<GuidedComparison> guided;
+  std::unique_ptr<CriterionSitting> guided;
   std::map<std::string, int> rank;
   std::vector<std::vector<std::string>> last_conflicts;
 };
@@ -133,7 +133,7 @@ TEST_F(ComparisonGuideTest, ConsistentPersonDecidesEveryPairWithinTheBound) {
       const int answers = answer_all();
       EXPECT_LE(answers, guide_bound(n));
       EXPECT_EQ(wrong_and_open(), std::make_pair(0, 0));
-      const GuidedStatus done = guided->status();
+      const SittingStatus done = guided->status();
       EXPECT_FALSE(done.question);
       EXPECT_EQ(done.undecided, 0);
       for (const auto& conflict : last_conflicts) EXPECT_TRUE(conflict.empty());
@@ -178,10 +178,10 @@ TEST_F(ComparisonGuideTest, NotSureSetsAPairAsideUntilTheRestIsAsked) {
     make_tasks(n);
     hide_order(static_cast<uint32_t>(n) + 3U);
     guided->begin("c1");
-    const GuidedQuestion first = *guided->status().question;
+    const SittingQuestion first = *guided->status().question;
     guided->not_sure(first.leftid, first.rightid);
     int again = 0;
-    for (GuidedStatus status = guided->status(); status.question; status = guided->status()) {
+    for (SittingStatus status = guided->status(); status.question; status = guided->status()) {
       const auto& q = *status.question;
       if (q.compid == first.compid) {
         ++again;
@@ -193,7 +193,7 @@ TEST_F(ComparisonGuideTest, NotSureSetsAPairAsideUntilTheRestIsAsked) {
       guided->answer(q.leftid, q.rightid, truth(q.leftid, q.rightid));
     }
     EXPECT_LE(again, 1);
-    const GuidedStatus left = guided->status();
+    const SittingStatus left = guided->status();
     EXPECT_FALSE(left.question);
     EXPECT_EQ(left.undecided, again);
     EXPECT_EQ(wrong_and_open(), std::make_pair(0, again));
@@ -243,9 +243,9 @@ TEST_F(ComparisonGuideTest, AnswerAgainstTheOthersStandsAndNamesTheChain) {
   EXPECT_EQ(editor->consistency("c1").triads, 1);
   // Three answers, one cycle: the newest answer is blamed last, the most recent other one
   // first.
-  const GuidedStatus reask = guided->status();
+  const SittingStatus reask = guided->status();
   ASSERT_TRUE(reask.question);
-  EXPECT_EQ(reask.question->kind, GuidedQuestion::Kind::reask);
+  EXPECT_EQ(reask.question->kind, SittingQuestion::Kind::reask);
   EXPECT_EQ(reask.question->compid, "t2-t3");
   EXPECT_EQ(reask.question->betterid, "t2");
   EXPECT_EQ(reask.question->worseid, "t3");
@@ -260,10 +260,10 @@ TEST_F(ComparisonGuideTest, CycleOfOneSlipReAsksThatSlipNotTheLastAnswer) {
   // bound the slip fixed (n5, only implied) disagrees: the slip is re-asked, not the
   // check, and corrected; n8's search then goes on below n5.
   decided_chain(9, 8);
-  using Kind = GuidedQuestion::Kind;
+  using Kind = SittingQuestion::Kind;
   std::vector<std::pair<std::string, Kind>> asked;
   std::vector<int64_t> bounds;
-  for (GuidedStatus status = guided->status(); status.question; status = guided->status()) {
+  for (SittingStatus status = guided->status(); status.question; status = guided->status()) {
     const auto& q = *status.question;
     asked.emplace_back(q.compid, q.kind);
     bounds.push_back(status.bound);
@@ -309,12 +309,12 @@ TEST_F(ComparisonGuideTest, TwoSlipsFarFromTheTruthAreBothReAskedAndCorrected) {
   guided->begin("c1");
   std::map<std::string, bool> slipped;
   int reasks = 0, right_reasked = 0, questions = 0;
-  for (GuidedStatus status = guided->status(); status.question; status = guided->status()) {
+  for (SittingStatus status = guided->status(); status.question; status = guided->status()) {
     const auto& q = *status.question;
     const std::string newer = q.compid.find("t10") != std::string::npos ? "t10" : "t9";
-    const bool slip = q.kind == GuidedQuestion::Kind::ask && !slipped[newer];
+    const bool slip = q.kind == SittingQuestion::Kind::ask && !slipped[newer];
     if (slip) slipped[newer] = true;
-    if (q.kind == GuidedQuestion::Kind::reask) {
+    if (q.kind == SittingQuestion::Kind::reask) {
       ++reasks;
       if (rank[q.betterid] < rank[q.worseid]) ++right_reasked;
     }
@@ -348,14 +348,14 @@ TEST_F(ComparisonGuideTest, SlipThePersonConfirmsIsAskedALastTimeAndTheMajorityD
     std::vector<std::string> reasked;
     std::vector<int64_t> bounds;
     int questions = 0, on_pair = 0;
-    for (GuidedStatus status = guided->status(); status.question; status = guided->status()) {
+    for (SittingStatus status = guided->status(); status.question; status = guided->status()) {
       const auto& q = *status.question;
-      if (q.kind == GuidedQuestion::Kind::reask) {
+      if (q.kind == SittingQuestion::Kind::reask) {
         reasked.push_back(q.compid);
         bounds.push_back(status.bound);
       }
       bool slip = false;
-      if (q.compid == "t5-t9" && q.kind != GuidedQuestion::Kind::check)
+      if (q.compid == "t5-t9" && q.kind != SittingQuestion::Kind::check)
         slip = on_pair++ < c.slips_on_pair;
       guided->answer(q.leftid, q.rightid, truth(q.leftid, q.rightid, slip));
       ASSERT_LE(++questions, 20);
@@ -364,7 +364,7 @@ TEST_F(ComparisonGuideTest, SlipThePersonConfirmsIsAskedALastTimeAndTheMajorityD
     // While the cycle is asked about, the last times are counted too.
     ASSERT_GE(bounds.size(), 3U);
     EXPECT_GE(bounds[2], static_cast<int64_t>(bounds.size() - 2));
-    const GuidedStatus done = guided->status();
+    const SittingStatus done = guided->status();
     EXPECT_FALSE(done.question);
     EXPECT_EQ(done.undecided, 0);
     const int triads = editor->consistency("c1").triads;
@@ -389,13 +389,13 @@ TEST_F(ComparisonGuideTest, BoundIsTrueAndNeverRisesAfterAgreeingAnswersWithPair
       std::size_t last_not_sure = 0;
       bool answered = false;
       int questions = 0;
-      for (GuidedStatus status = guided->status(); status.question; status = guided->status()) {
+      for (SittingStatus status = guided->status(); status.question; status = guided->status()) {
         if (answered) {
           ASSERT_LE(status.bound, bounds.back()) << "after question " << bounds.size();
         }
         bounds.push_back(status.bound);
         const auto& q = *status.question;
-        EXPECT_TRUE(q.kind != GuidedQuestion::Kind::reask);
+        EXPECT_TRUE(q.kind != SittingQuestion::Kind::reask);
         answered = std::uniform_int_distribution<int>(0, 4)(random) != 0;
         if (answered) {
           guided->answer(q.leftid, q.rightid, truth(q.leftid, q.rightid));
@@ -420,7 +420,7 @@ TEST_F(ComparisonGuideTest, NothingIsAskedOnceEveryPairIsDecidedAndNothingIsDue)
   EXPECT_FALSE(guided->status().question);
   // Shown again: the decided pairs count as answers; nothing to ask, nothing to check.
   guided->begin("c1");
-  const GuidedStatus again = guided->status();
+  const SittingStatus again = guided->status();
   EXPECT_FALSE(again.question);
   EXPECT_EQ(again.undecided, 0);
 }
@@ -435,10 +435,10 @@ TEST_F(ComparisonGuideTest, UndoAndRedoNeverLeadToADecidedPairAskedUnlabelled) {
     guided->begin("c1");
     std::mt19937 random(seed + 100U);
     for (int move = 0; move < 60; ++move) {
-      const GuidedStatus status = guided->status();
+      const SittingStatus status = guided->status();
       if (status.question) {
         const auto& q = *status.question;
-        if (q.kind == GuidedQuestion::Kind::ask) {
+        if (q.kind == SittingQuestion::Kind::ask) {
           EXPECT_FALSE(model().comps.result_of("c1", q.compid).has_value()) << q.compid;
         } else {
           EXPECT_TRUE(model().comps.result_of("c1", q.compid).has_value()) << q.compid;
@@ -471,7 +471,7 @@ TEST_F(ComparisonGuideTest, UndoTakesBackAnAnswerWithItsFillAndRedoBringsBoth) {
   EXPECT_EQ(guided->redo(), "t2-t3");
   EXPECT_EQ(model().comps.comps_for_crit("c1").dump(), R"({"t1-t2":1,"t1-t3":1,"t2-t3":1})");
   // Every pair is decided; three tasks need no check.
-  const GuidedStatus check = guided->status();
+  const SittingStatus check = guided->status();
   EXPECT_EQ(check.undecided, 0);
   EXPECT_FALSE(check.question);
   EXPECT_EQ(guided->undo(), "t2-t3");

@@ -19,7 +19,7 @@ class ModelParts;
 // The guide's question in the model's terms: a pair not yet decided, a check of a pair
 // that only inference decided, or a re-ask of an answer the person gave (betterid was
 // answered better than worseid).
-struct GuidedQuestion {
+struct SittingQuestion {
   enum class Kind { ask, check, reask };
   std::string compid;
   std::string leftid;
@@ -29,22 +29,22 @@ struct GuidedQuestion {
   std::string worseid;
 };
 
-struct GuidedStatus {
-  std::optional<GuidedQuestion> question;
+struct SittingStatus {
+  std::optional<SittingQuestion> question;
   int64_t bound = 0;
   int64_t undecided = 0;
 };
 
-class GuidedComparison {
+class CriterionSitting {
  public:
-  GuidedComparison(ModelParts& model, ComparisonEditor& editor);
+  CriterionSitting(ModelParts& model, ComparisonEditor& editor);
 
   // Starts a sitting on the criterion (again): the pairs decided now count as answered,
   // set-aside pairs will be asked again.
   void begin(const std::string& critid);
   const std::string& critid() const { return _critid; }
 
-  GuidedStatus status();
+  SittingStatus status();
   // The person's answer on a pair, seen from leftid (1 left better, 0 right better, none
   // undecided), from the question or from the list, with its fill: one undo step.
   AnswerReport answer(const std::string& leftid, const std::string& rightid,

@@ -1,4 +1,4 @@
-#include "guided_comparison.h"
+#include "criterion_sitting.h"
 
 #include <utility>
 
@@ -6,10 +6,10 @@
 
 namespace ordinex {
 
-GuidedComparison::GuidedComparison(ModelParts& model, ComparisonEditor& editor)
+CriterionSitting::CriterionSitting(ModelParts& model, ComparisonEditor& editor)
     : _model(model), _editor(editor) {}
 
-void GuidedComparison::begin(const std::string& critid) {
+void CriterionSitting::begin(const std::string& critid) {
   _critid = critid;
   _shape_version = _model.comps.shape_version();
   _guide.begin(_editor.answers(critid));
@@ -17,43 +17,43 @@ void GuidedComparison::begin(const std::string& critid) {
   _redo_memory.clear();
 }
 
-void GuidedComparison::_follow_shape() {
+void CriterionSitting::_follow_shape() {
   if (_model.comps.shape_version() != _shape_version) begin(_critid);
 }
 
-std::optional<std::size_t> GuidedComparison::_index_of(const CriterionAnswers& answers,
+std::optional<std::size_t> CriterionSitting::_index_of(const CriterionAnswers& answers,
                                                        const std::string& taskid) const {
   for (std::size_t i = 0; i < answers.size(); ++i)
     if (answers.taskid(i) == taskid) return i;
   return std::nullopt;
 }
 
-GuidedStatus GuidedComparison::status() {
+SittingStatus CriterionSitting::status() {
   _follow_shape();
   const CriterionAnswers answers = _editor.answers(_critid);
   const GuideStatus found = _guide.status(answers);
-  GuidedStatus out;
+  SittingStatus out;
   out.bound = found.bound;
   out.undecided = found.undecided;
   if (found.question) {
-    GuidedQuestion question;
+    SittingQuestion question;
     question.compid = answers.compid(found.question->task, found.question->other);
     const auto& [leftid, rightid] = _model.comps.taskids_for(question.compid);
     question.leftid = leftid;
     question.rightid = rightid;
     if (found.question->reask) {
-      question.kind = GuidedQuestion::Kind::reask;
+      question.kind = SittingQuestion::Kind::reask;
       question.betterid = answers.taskid(found.question->task);
       question.worseid = answers.taskid(found.question->other);
     } else if (found.question->check) {
-      question.kind = GuidedQuestion::Kind::check;
+      question.kind = SittingQuestion::Kind::check;
     }
     out.question = question;
   }
   return out;
 }
 
-AnswerReport GuidedComparison::answer(const std::string& leftid, const std::string& rightid,
+AnswerReport CriterionSitting::answer(const std::string& leftid, const std::string& rightid,
                                       std::optional<int> result) {
   _follow_shape();
   std::vector<std::string> forget;
@@ -78,7 +78,7 @@ AnswerReport GuidedComparison::answer(const std::string& leftid, const std::stri
   return report;
 }
 
-int GuidedComparison::fill() {
+int CriterionSitting::fill() {
   _follow_shape();
   const ComparisonGuide::Memory memory = _guide.memory();
   const int filled = _editor.fill_implied(_critid);
@@ -89,7 +89,7 @@ int GuidedComparison::fill() {
   return filled;
 }
 
-void GuidedComparison::not_sure(const std::string& leftid, const std::string& rightid) {
+void CriterionSitting::not_sure(const std::string& leftid, const std::string& rightid) {
   _follow_shape();
   const CriterionAnswers answers = _editor.answers(_critid);
   const auto left = _index_of(answers, leftid);
@@ -97,14 +97,14 @@ void GuidedComparison::not_sure(const std::string& leftid, const std::string& ri
   if (left && right && *left != *right) _guide.record_not_sure(*left, *right);
 }
 
-std::optional<std::string> GuidedComparison::undo() {
+std::optional<std::string> CriterionSitting::undo() {
   _follow_shape();
   const std::optional<std::string> changed = _editor.undo_step(_critid);
   if (changed) _swap_memory(_undo_memory, _redo_memory);
   return changed;
 }
 
-std::optional<std::string> GuidedComparison::redo() {
+std::optional<std::string> CriterionSitting::redo() {
   _follow_shape();
   const std::optional<std::string> changed = _editor.redo_step(_critid);
   if (changed) _swap_memory(_redo_memory, _undo_memory);
@@ -113,7 +113,7 @@ std::optional<std::string> GuidedComparison::redo() {
 
 // The step taken from `from` goes to `to`: the guide's memory as it was before that step
 // comes back, and the memory now is kept for the way back.
-void GuidedComparison::_swap_memory(MemoryStack& from, MemoryStack& to) {
+void CriterionSitting::_swap_memory(MemoryStack& from, MemoryStack& to) {
   std::optional<ComparisonGuide::Memory> back;
   if (!from.empty()) {
     back = std::move(from.back());
