@@ -52,7 +52,7 @@ class BestJourney : public E2eTest {
   void SetUp() override {
     E2eTest::SetUp();
     for (const char* file : {"doc.json", "full.json"})
-      std::ofstream(program.work_dir() / file, std::ios::binary) << document().dump(2);
+      std::ofstream(work_dir() / file, std::ios::binary) << document().dump(2);
     std::mt19937 random(4242);
     for (const std::string& crit : crit_names) {
       std::vector<std::string> order = names;
