@@ -21,7 +21,8 @@ class GuiTest : public ::testing::Test {
   }
 
   // Leaves the root window as a fresh interpreter has it (no children, no menu bar, no grid
-  // weights), so that the next test in the same process finds none of this one's windows.
+  // weights, no remembered file chooser folder), so that the next test in the same process
+  // finds none of this one's windows.
   // A root window the test destroyed is replaced by the next test's Interp::create.
   void TearDown() override {
     std::string root_exists;
@@ -32,6 +33,10 @@ class GuiTest : public ::testing::Test {
       interp->delete_commands_of(child);
     }
     interp->try_call({".", "configure", "-menu", ""});
+    // Tk's file chooser keeps the folder it last showed for the whole interpreter: a test
+    // that browsed its own temporary folder would send the next test's chooser to a folder
+    // that no longer exists (Tk then reports the error and the chooser stays open).
+    interp->try_call({"unset", "-nocomplain", "::tk::dialog::file::__tk_filedialog"});
     for (const char* axis : {"rowconfigure", "columnconfigure"})
       interp->try_call({"grid", axis, ".", "0", "-weight", "0"});
     interp->update();
