@@ -136,27 +136,21 @@ void FindBest::not_sure(const std::string& critid, const std::string& leftid,
   if (const std::optional<uint64_t> key = _pair_key(*crit, leftid, rightid)) ++_set_aside[*key];
 }
 
-bool FindBest::undo() {
-  _follow_model();
-  if (_undo.empty()) return false;
-  const std::string critid = _undo.back();
-  _undo.pop_back();
-  const std::optional<std::size_t> crit = _crit_index(critid);
-  if (!crit || !_sittings[*crit]->undo()) return false;
-  _redo.push_back(critid);
-  _read(*crit);
-  _results_version = _model.comps.results_version();
-  return true;
-}
+bool FindBest::undo() { return _step(_undo, _redo, &CriterionSitting::undo); }
 
-bool FindBest::redo() {
+bool FindBest::redo() { return _step(_redo, _undo, &CriterionSitting::redo); }
+
+// Takes the newest step of `from` back or forth through its criterion's sitting and keeps
+// it on `to` for the way back.
+bool FindBest::_step(std::vector<std::string>& from, std::vector<std::string>& to,
+                     std::optional<std::string> (CriterionSitting::*move)()) {
   _follow_model();
-  if (_redo.empty()) return false;
-  const std::string critid = _redo.back();
-  _redo.pop_back();
+  if (from.empty()) return false;
+  const std::string critid = from.back();
+  from.pop_back();
   const std::optional<std::size_t> crit = _crit_index(critid);
-  if (!crit || !_sittings[*crit]->redo()) return false;
-  _undo.push_back(critid);
+  if (!crit || !((*_sittings[*crit]).*move)()) return false;
+  to.push_back(critid);
   _read(*crit);
   _results_version = _model.comps.results_version();
   return true;

@@ -66,6 +66,8 @@ class FindBest {
  private:
   void _follow_model();
   void _read(std::size_t crit);
+  bool _step(std::vector<std::string>& from, std::vector<std::string>& to,
+             std::optional<std::string> (CriterionSitting::*move)());
   std::optional<std::size_t> _crit_index(const std::string& critid) const;
   std::optional<BestAsk> _reask();
   std::optional<uint64_t> _pair_key(std::size_t crit, const std::string& leftid,

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "mvc_view/automation_names.h"
+#include "mvc_view/tooltip.h"
 #include "tk_layer.h"
 
 namespace ordinex {
@@ -16,7 +18,6 @@ class ModelParts;
 class FindBestButton {
  public:
   FindBestButton() = default;
-  ~FindBestButton();
   FindBestButton(const FindBestButton&) = delete;
   FindBestButton& operator=(const FindBestButton&) = delete;
 
@@ -33,10 +34,10 @@ class FindBestButton {
 
  private:
   void show_tip();
-  void hide_tip();
 
-  AutomationNames* _names = nullptr;
-  tk::Widget _button, _tip, _tip_label;
+  tk::Widget _button;
+  // Made with each button: its window goes with the button.
+  std::optional<Tooltip> _tip;
   std::string _reason;
 };
 
