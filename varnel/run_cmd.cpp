@@ -79,56 +79,6 @@ Environment current_environment() {
   return env;
 }
 
-// The lines saved while the command runs: their text one after another and where each
-// ends, in blocks of a fixed size, so that a long output is never copied to a larger buffer
-// as it grows. The list of strings is made once, at its final size, when the run ends: grown
-// line by line it would move every string again at each doubling, which for a long output
-// costs more than reading the output.
-class SavedLines {
- public:
-  void add(std::string_view line) {
-    if (_blocks.empty() ||
-        _blocks.back().text.capacity() - _blocks.back().text.size() < line.size())
-      start_block(line.size());
-    Block& block = _blocks.back();
-    block.text.append(line);
-    block.ends.push_back(block.text.size());
-    ++_count;
-  }
-
-  std::vector<std::string> take() {
-    std::vector<std::string> lines;
-    lines.reserve(_count);
-    for (const Block& block : _blocks) {
-      const std::string_view text = block.text;
-      std::size_t start = 0;
-      for (std::size_t end : block.ends) {
-        lines.emplace_back(text.substr(start, end - start));
-        start = end;
-      }
-    }
-    _blocks.clear();
-    _count = 0;
-    return lines;
-  }
-
- private:
-  static constexpr std::size_t kBlockSize = 256 * 1024;
-
-  struct Block {
-    std::string text;
-    std::vector<std::size_t> ends;
-  };
-
-  void start_block(std::size_t first_line_size) {
-    Block& block = _blocks.emplace_back();
-    block.text.reserve(std::max(kBlockSize, first_line_size));
-  }
-
-  std::vector<Block> _blocks;
-  std::size_t _count = 0;
-};
-
 // The state of one run: counts, saved lines, the log file, and the handling of each
 // output line.
 class CommandRun {
@@ -152,20 +102,31 @@ class CommandRun {
   // end has not come yet is kept (copied) until the next read. Carriage returns are dropped
   // in place, before the piece is cut into lines.
   void read_output(Process& process) {
+    const bool only_saving = _options.quiet && !_log.is_open() && !_options.print_cb && !_debug_run;
     std::string unfinished;
     std::vector<char> piece_buffer(kReadPiece);
     char* const piece = piece_buffer.data();
     while (std::size_t got = process.read_some(piece, kReadPiece)) {
       std::string_view rest(piece, without_carriage_returns(piece, got));
-      for (auto end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
-        if (unfinished.empty()) {
-          handle_line(rest.substr(0, end));
-        } else {
-          unfinished.append(rest.substr(0, end));
-          handle_line(unfinished);
-          unfinished.clear();
+      if (!unfinished.empty()) {
+        const auto end = rest.find('\n');
+        if (end == std::string_view::npos) {
+          unfinished.append(rest);
+          continue;
         }
+        unfinished.append(rest.substr(0, end));
+        handle_line(unfinished);
+        unfinished.clear();
         rest.remove_prefix(end + 1);
+      }
+      const auto last_end = rest.rfind('\n');
+      if (last_end != std::string_view::npos) {
+        const std::string_view whole_lines = rest.substr(0, last_end + 1);
+        if (only_saving)
+          save_whole_lines(whole_lines);
+        else
+          handle_whole_lines(whole_lines);
+        rest.remove_prefix(last_end + 1);
       }
       unfinished.append(rest);
     }
@@ -175,7 +136,7 @@ class CommandRun {
 
   void save_line(int line_number, std::string_view line) {
     if (line.empty()) return;
-    _lines.add(line);
+    _lines.push_back(line);
     if (_options.quiet && !_log.is_open() && !_options.print_cb) return;
     const std::string saved(line);
     if (!_options.quiet || _log.is_open()) {
@@ -194,7 +155,7 @@ class CommandRun {
     if (_log.is_open()) _log.close();
   }
   void add_to_rc(int value) { _rc += value; }
-  RunCmdResult result() { return {_rc, _lines.take()}; }
+  RunCmdResult result() { return {_rc, std::move(_lines)}; }
 
  private:
   void handle_line(std::string_view raw) {
@@ -226,6 +187,49 @@ class CommandRun {
     save_line(++_line_number, line);
   }
 
+  // `text` is whole lines, each ended by a line feed.
+  void handle_whole_lines(std::string_view text) {
+    for (auto end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+      handle_line(text.substr(0, end));
+      text.remove_prefix(end + 1);
+    }
+  }
+
+  // handle_whole_lines when the lines are only saved (no echo, log, callback or debug
+  // output): one pass over the bytes finds the line ends and tells which lines are ordinary
+  // (not empty, ASCII, nothing that can start a keyword or terminal noise), and each run of
+  // ordinary lines is saved with one copy. Any other line is handled alone, as ever.
+  void save_whole_lines(std::string_view text) {
+    std::size_t run_start = 0;
+    std::size_t line_start = 0;
+    unsigned kinds = 0;
+    _run_line_ends.clear();
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      const auto byte = static_cast<unsigned char>(text[at]);
+      if (byte != '\n') {
+        kinds |= kByteKinds[byte];
+        continue;
+      }
+      if (kinds == 0 && at > line_start) {
+        _run_line_ends.push_back(at - run_start);
+        ++_line_number;
+      } else {
+        save_run(text.substr(run_start, line_start - run_start));
+        handle_line(text.substr(line_start, at - line_start));
+        run_start = at + 1;
+      }
+      line_start = at + 1;
+      kinds = 0;
+    }
+    save_run(text.substr(run_start, line_start - run_start));
+  }
+
+  void save_run(std::string_view run) {
+    if (run.empty()) return;
+    _lines.append_lines(run, _run_line_ends);
+    _run_line_ends.clear();
+  }
+
   static bool holds_exception_keyword(std::string_view line) {
     for (std::string_view keyword : kExcpKeywords) {
       if (contains(line, keyword)) return true;
@@ -244,7 +248,8 @@ class CommandRun {
   std::ofstream _log;
   int _rc = 0;
   int _line_number = 0;
-  SavedLines _lines;
+  OutputLines _lines;
+  std::vector<std::size_t> _run_line_ends;  // of the run of ordinary lines being read
 };
 
 std::string join(const std::vector<std::string>& parts, const std::string& separator) {

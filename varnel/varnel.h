@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output_lines.h"
 #include "process.h"
 #include "process_tree.h"
 #include "shared_container.h"
@@ -44,7 +45,7 @@ struct RunCmdOptions {
 // lines: the saved lines as read (without the echo prefix).
 struct RunCmdResult {
   int rc = 0;
-  std::vector<std::string> lines;
+  OutputLines lines;
 };
 
 class Varnel {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "fake_probe.h"
@@ -119,6 +120,33 @@ TEST_F(RunCmd, QuietStillLogsAndCallsBack) {
   EXPECT_EQ(result.lines, (Lines{"a", "b \u2190[1m"}));  // lines as read
   EXPECT_EQ(test_support::read_file(log),
             "  -- a\n  -- b \x1b[1m\n");  // written form: arrow becomes ESC
+}
+
+// A quiet run without log or callback saves runs of ordinary lines in bulk; every other
+// line (empty, with a keyword, terminal noise, not ASCII, cut by a carriage return or by the
+// end of a read) must come out exactly as from a run that echoes each line.
+TEST_F(RunCmd, QuietRunSavesWhatAnEchoingRunSaves) {
+  const auto file = temp_file("mixed_output");
+  {
+    std::ofstream out(file, std::ios::binary);
+    const char* specials[] = {
+        "",     "Error: disk full",  "caf\xC3\xA9",     "\x1b[42%",    "\xFF bad",
+        "a\rb", "Permission denied", "x !DEPRECATE! y", "\xE2\x96\x88"};
+    for (int k = 0; k < 30000; ++k) {
+      out << "line " << k << '\n';
+      if (k % 97 == 0) out << specials[(k / 97) % std::size(specials)] << '\n';
+    }
+    out << "tail without line end";
+  }
+  RunCmdOptions quiet;
+  quiet.quiet = true;
+  RunCmdResult quiet_result = run({"cat", file.string()}, quiet);
+  RunCmdResult echoed_result = run({"cat", file.string()});
+  EXPECT_GT(quiet_result.lines.size(), 30000u);
+  EXPECT_TRUE(quiet_result.lines == echoed_result.lines.to_strings());
+  EXPECT_EQ(quiet_result.rc, echoed_result.rc);
+  EXPECT_GT(quiet_result.rc, 0);
+  EXPECT_EQ(quiet_result.lines.size(), echoed_result.lines.size());
 }
 
 TEST_F(RunCmd, RawLogWritesLinesWithoutPrefix) {
