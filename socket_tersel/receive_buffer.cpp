@@ -41,20 +41,30 @@ std::size_t find_line_feed(const char* data, std::size_t size, bool& high_seen) 
 
 char* ReceiveBuffer::free_space(std::size_t min_free) {
   if (free_size() >= min_free) return _data.data() + _end;
+  if (_storage - _end < min_free) _make_room(min_free);
+  _data.resize(_end + min_free);
+  return _data.data() + _end;
+}
+
+// Afterwards the kept bytes are at the front and the storage has room for min_free more.
+void ReceiveBuffer::_make_room(std::size_t min_free) {
   const std::size_t kept = size();
-  if (_data.size() - kept >= min_free) {
+  if (_storage - kept >= min_free) {
     // Moving the kept bytes to the front makes room enough.
     std::memmove(_data.data(), _data.data() + _start, kept);
+    _data.resize(kept);
   } else {
-    const std::size_t wanted = std::max(kept + min_free, _data.empty() ? _next_size : 0);
-    std::string data(std::max(2 * _data.size(), wanted), '\0');
-    if (kept > 0) std::memcpy(data.data(), _data.data() + _start, kept);
+    const std::size_t wanted = std::max(kept + min_free, _storage == 0 ? _next_size : 0);
+    const std::size_t storage = std::max(2 * _storage, wanted);
+    std::string data;
+    data.reserve(storage);  // reserved, not filled: free_space fills it a read's room at a time
+    data.append(_data.data() + _start, kept);
     _data = std::move(data);
+    _storage = storage;
   }
   _scanned -= std::min(_scanned, _start);
   _start = 0;
   _end = kept;
-  return _data.data() + _end;
 }
 
 std::optional<std::string> ReceiveBuffer::take_line() {
@@ -75,6 +85,7 @@ std::optional<std::string> ReceiveBuffer::take_line() {
     std::string line = std::move(_data);
     line.resize(at);  // shorter: nothing is filled or moved
     _data = std::string();
+    _storage = 0;
     _emptied();
     return line;
   }
@@ -99,7 +110,10 @@ void ReceiveBuffer::clear() { _emptied(); }
 void ReceiveBuffer::_emptied() {
   _start = _end = _scanned = 0;
   _high_seen = false;
-  if (_data.size() > _kept_limit) _data = std::string();
+  if (_storage > _kept_limit) {
+    _data = std::string();
+    _storage = 0;
+  }
 }
 
 }  // namespace tersel

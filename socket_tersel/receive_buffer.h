@@ -17,7 +17,10 @@ class ReceiveBuffer {
   ReceiveBuffer(std::size_t handover_size, std::size_t kept_limit)
       : _handover_size(handover_size), _kept_limit(kept_limit) {}
 
-  // Where the next read may write: at least `min_free` bytes, as many more as are free.
+  // Where the next read may write: at least `min_free` bytes. Storage is reserved without
+  // being filled, and only the room a read asks for is made usable just before it, so that
+  // the read writes memory still in the processor's cache; filling a whole new storage at
+  // once made a long line arrive a tenth slower.
   char* free_space(std::size_t min_free);
   std::size_t free_size() const { return _data.size() - _end; }
   // Takes `count` bytes written at free_space() as received.
@@ -35,15 +38,19 @@ class ReceiveBuffer {
   void clear();
 
   std::size_t size() const { return _end - _start; }
-  std::size_t capacity() const { return _data.size(); }
+  // The bytes the storage holds, received or not; 0 when there is none.
+  std::size_t capacity() const { return _storage; }
 
  private:
   void _emptied();
+  void _make_room(std::size_t min_free);
 
   const std::size_t _handover_size;
   const std::size_t _kept_limit;
-  // The storage: all of it is usable, [_start, _end) holds the bytes received.
+  // The storage: _storage bytes reserved, of which the first _data.size() are usable;
+  // [_start, _end) holds the bytes received.
   std::string _data;
+  std::size_t _storage = 0;
   std::size_t _start = 0;         // first byte not yet taken
   std::size_t _end = 0;           // end of the bytes received
   std::size_t _scanned = 0;       // no line feed in [_start, _scanned)

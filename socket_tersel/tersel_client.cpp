@@ -170,8 +170,8 @@ std::optional<std::string> TerselClient::_take_rest() {
 }
 
 // Reads what has come, or waits up to wait_ms for it. Bytes already there are taken without
-// a poll, and each read fills all the free room of the buffer, which doubles as a long line
-// grows, so a long line costs few system calls.
+// a poll; each read fills the room the buffer makes ready for it (a read chunk at least), and
+// the storage doubles as a long line grows, so a long line is seldom moved.
 TerselClient::ReadResult TerselClient::_read_some(int wait_ms) {
   char* into = _rx.free_space(Constants::client_read_chunk);
   const std::size_t room = _rx.free_size();
