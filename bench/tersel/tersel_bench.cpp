@@ -1,6 +1,6 @@
 // Speed of the line protocol against plain blocking sockets measured in the same run:
 // - "ping"/"pong" round trips over loopback (median and 99th percentile), goal within 1.5x;
-// - the client receiving one 1 MB line, against plain 64 KB recv calls, goal within 1.2x.
+// - the client receiving one 1 MB line, against plain 64 KB recv calls, goal within 1.1x.
 // Reference and line protocol are measured in turn, step by step, so that load from other
 // processes on the machine falls on both alike. On a loaded machine the elapsed time of a
 // step still depends on whether another process gets the processor in the middle of it, so
@@ -170,10 +170,10 @@ int main() {
          results.tersel_trips.elapsed, "us", 1.0, 1.5, true,
          "line protocol: ping/pong round trip (vs plain sockets)");
   report("one 1 MB line to the client (request included)", results.plain_lines.elapsed,
-         results.tersel_lines.elapsed, "ms", 1000.0, 1.2, false,
+         results.tersel_lines.elapsed, "ms", 1000.0, 1.1, false,
          "line protocol: one 1 MB line to the client (vs plain sockets)");
   report("the same 1 MB line, processor time of the process per line", results.plain_lines.cpu,
-         results.tersel_lines.cpu, "ms", 1000.0, 1.2, false,
+         results.tersel_lines.cpu, "ms", 1000.0, 1.1, false,
          "line protocol: one 1 MB line to the client, processor time (vs plain sockets)");
   return 0;
 }
