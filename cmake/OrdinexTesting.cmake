@@ -1,3 +1,18 @@
+# One precompiled header (the standard library, fmt, nlohmann::json, GoogleTest) that every
+# test executable uses, made once instead of once per executable: under the sanitizer it took
+# as long to make as two test sources to compile, and executables with few sources went
+# without. Every test links fmt and nlohmann::json as this target does, so that all of them
+# compile with the definitions the header was made with (GCC refuses it otherwise).
+if(ORDINEX_PCH)
+  set(ordinex_test_pch_source ${PROJECT_BINARY_DIR}/ordinex_test_pch.cpp)
+  file(CONFIGURE OUTPUT ${ordinex_test_pch_source}
+       CONTENT "// The source that the tests' shared precompiled header is made with.\n")
+  add_library(ordinex_test_pch OBJECT ${ordinex_test_pch_source})
+  target_link_libraries(ordinex_test_pch PRIVATE GTest::gtest GTest::gmock fmt::fmt
+                        nlohmann_json::nlohmann_json Threads::Threads)
+  target_precompile_headers(ordinex_test_pch PRIVATE ${ORDINEX_PCH_TEST_HEADERS})
+endif()
+
 # ordinex_add_test(<name> LABEL <unit|gui|e2e> SOURCES <files...> LIBS <targets...>
 #                  [RESOURCE_LOCK <lock>])
 # Builds one GoogleTest executable and registers each of its tests with CTest, so that
@@ -7,8 +22,10 @@ function(ordinex_add_test name)
   cmake_parse_arguments(T "" "LABEL;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ordinex_test_support GTest::gtest GTest::gmock
-                        GTest::gtest_main)
-  ordinex_precompile(${name} ${ORDINEX_PCH_TEST_HEADERS})
+                        GTest::gtest_main fmt::fmt nlohmann_json::nlohmann_json)
+  if(TARGET ordinex_test_pch)
+    target_precompile_headers(${name} REUSE_FROM ordinex_test_pch)
+  endif()
   if(T_LABEL STREQUAL "unit")
     set_property(GLOBAL APPEND PROPERTY ORDINEX_UNIT_TEST_TARGETS ${name})
   endif()
