@@ -8,7 +8,8 @@
 # - the linker is lld when it is installed (setup.sh installs it): it links the program and
 #   the test executables several times faster than the default one.
 # - precompiled headers for the heavy headers (the standard library, nlohmann::json, fmt,
-#   GoogleTest) in the targets with many sources: see ordinex_precompile().
+#   GoogleTest) in the libraries with many sources (see ordinex_precompile()), and one that
+#   every test executable shares (cmake/OrdinexTesting.cmake).
 
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE Release)
