@@ -95,7 +95,8 @@ class GantrelTk {
   // Widgets that draw named parts themselves (texts drawn on a canvas) register a parts
   // reporter: it returns an array of report nodes for those parts ({"class", "name",
   // "value", "coordinates", "children"}, as for widgets), which the screen report lists
-  // among the widget's children. A widget has one reporter at most, removed by its owner before the widget goes.
+  // among the widget's children. A widget has one reporter at most, removed by its owner before the
+  // widget goes.
   using PartsReporter = std::function<Json()>;
   void add_parts_reporter(const tk::Widget& owner, PartsReporter reporter);
   void remove_parts_reporter(const tk::Widget& owner);
@@ -206,7 +207,7 @@ class GantrelTk {
   std::shared_ptr<std::unordered_map<std::string, std::string>> _names;
   std::string _forget_command;
 
-  std::vector<std::pair<std::string, Revealer>> _revealers;  // by owner path
+  std::vector<std::pair<std::string, Revealer>> _revealers;         // by owner path
   std::unordered_map<std::string, PartsReporter> _parts_reporters;  // by owner path
 
   std::unique_ptr<Cfg> _cfg;
