@@ -450,6 +450,34 @@ void View::remove_revealer(const tk::Widget& owner) {
   if (_agent) _agent->remove_revealer(owner);
 }
 
+namespace {
+
+gantrel::GantrelTk::Json report_node(const AutomationNames::DrawnPart& part) {
+  gantrel::GantrelTk::Json children = gantrel::GantrelTk::Json::array();
+  for (const auto& inner : part.parts) children.push_back(report_node(inner));
+  return {{"class", part.cls},
+          {"name", part.name},
+          {"value", part.value},
+          {"state", "normal"},
+          {"coordinates", {{"x1", part.x1}, {"y1", part.y1}, {"x2", part.x2}, {"y2", part.y2}}},
+          {"children", std::move(children)}};
+}
+
+}  // namespace
+
+void View::add_parts_reporter(const tk::Widget& owner, PartsReporter reporter) {
+  if (!_agent) return;
+  _agent->add_parts_reporter(owner, [reporter = std::move(reporter)] {
+    gantrel::GantrelTk::Json nodes = gantrel::GantrelTk::Json::array();
+    for (const auto& part : reporter()) nodes.push_back(report_node(part));
+    return nodes;
+  });
+}
+
+void View::remove_parts_reporter(const tk::Widget& owner) {
+  if (_agent) _agent->remove_parts_reporter(owner);
+}
+
 std::string View::document_name() const { return _model.curr_file ? *_model.curr_file : ""; }
 
 bool View::answers_queued() const { return _hooks && _hooks->dlgbox_in_state; }

@@ -95,6 +95,8 @@ class View : public ScreenHost, private AutomationNames, private DialogHost {
   void set_name(const tk::Widget& widget, const std::string& name) override;
   void add_revealer(const tk::Widget& owner, Revealer revealer) override;
   void remove_revealer(const tk::Widget& owner) override;
+  void add_parts_reporter(const tk::Widget& owner, PartsReporter reporter) override;
+  void remove_parts_reporter(const tk::Widget& owner) override;
   // DialogHost, through the model and the verification hooks.
   std::string document_name() const override;
   bool answers_queued() const override;

@@ -8,8 +8,20 @@
 //   and drawn);
 // - answering the guide's questions at 300 tasks: the worst time from an answer to the next
 //   question shown, against one frame (16 ms);
-// - opening the compare screen and opening the chart at 30 tasks x 4 criteria, each against
-//   a script that makes the same visible widgets, and against the 50 ms goal.
+// - opening the compare screen and opening the chart at 30 tasks x 4 criteria (also 100 and
+//   300 tasks), each against a script that shows the same, and against the 50 ms goal.
+//   Compare screen, both sides: the header (Done, Sort, criterion, context), the question
+//   panel, the line of controls, the list's frames and scroll bar, and three widgets (label,
+//   button, label) for each row in view; the rows are sorted as the screen sorts them.
+//   Chart, both sides: a toplevel with its two buttons, a canvas and a scroll bar; legend,
+//   names, segments, segment scores, outlines and scores as canvas items. The standings
+//   table under the bars: ours draws it as canvas texts (the driver reads them through the
+//   agent); the script makes it as a plain script would, a frame of labels (4 per task and
+//   the headings) in a canvas window item.
+// Every measurement starts as the program opens these screens: the root window shown and
+// the main screen's fonts (Tk's default font, "Arial 11", "Arial 11 bold") in use, so that
+// neither side is charged for loading them, nor for Tk opening and dropping its default font
+// for each widget made while no widget holds it.
 // Prints one BENCH_ROW line per comparison.
 //
 //   bench_screens [--reps N]      needs DISPLAY (an Xvfb) and wish on the PATH
@@ -134,6 +146,14 @@ long long micros_since(std::chrono::steady_clock::time_point t0) {
       .count();
 }
 
+// Unmapped labels in the fonts that the main screen keeps in use (as ref_common.tcl).
+void hold_main_screen_fonts(tk::Interp& interp) {
+  int i = 0;
+  for (const char* font :
+       {"TkDefaultFont", ordinex::ScreenHost::font, ordinex::ScreenHost::title_font})
+    interp.call({"label", ".font" + std::to_string(++i), "-text", "Aa", "-font", font});
+}
+
 // One measurement in this process: what the program does to show the screen, up to the
 // end of the first full update; for "scroll", the worst page step through all pairs.
 int measure_once(const std::string& what, const char* argv0) {
@@ -143,6 +163,7 @@ int measure_once(const std::string& what, const char* argv0) {
   BenchHost host(agent);
   load_document(argv0);
   interp.call({"wm", "geometry", ".", "950x750+0+0"});
+  hold_main_screen_fonts(interp);
   long long elapsed = 0;
   if (what == "chart") {
     interp.update();
@@ -259,6 +280,10 @@ int main(int argc, char** argv) {
       {"compare scroll all pairs, worst frame", "scroll", 300, "ref_compare.tcl"},
       {"compare screen open", "compare", 30, "ref_compare.tcl", 4},
       {"chart open", "chart", 30, "ref_chart.tcl", 4},
+      {"compare screen open", "compare", 100, "ref_compare.tcl", 4},
+      {"chart open", "chart", 100, "ref_chart.tcl", 4},
+      {"compare screen open", "compare", 300, "ref_compare.tcl", 4},
+      {"chart open", "chart", 300, "ref_chart.tcl", 4},
   };
   // From an answer to the next question, against the one-frame budget (no script does it).
   std::vector<long long> answers;
@@ -278,7 +303,7 @@ int main(int argc, char** argv) {
                                                      : tasks + " tasks x " + crits + " criteria";
     ordinex_bench::bench_row(std::string("screens: ") + c.label + " (vs plain wish script)", size,
                              median(ours) / 1000, median(ref) / 1000, "ms");
-    if (c.crits != 10)  // the screens opened often: against the goal of 50 ms too
+    if (c.crits != 10 && c.tasks == 30)  // the goal of 50 ms is for 30 tasks
       ordinex_bench::bench_row(std::string("screens: ") + c.label + " (vs 50 ms goal)", size,
                                median(ours) / 1000, 50.0, "ms");
   }

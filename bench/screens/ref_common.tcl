@@ -6,6 +6,12 @@ set ntasks [expr {[llength $argv] > 1 ? [lindex $argv 1] : 100}]
 set ncrits [expr {[llength $argv] > 2 ? [lindex $argv 2] : 10}]
 set forced [expr {$mode eq "forced"}]
 
+# As in the program, the main screen's fonts are in use before a screen opens: loading
+# them is not part of opening a screen, and while a widget holds Tk's default font Tk does
+# not open and drop it again for every widget made with a font of its own.
+set i 0
+foreach f {TkDefaultFont {Arial 11} {Arial 11 bold}} { label .font[incr i] -text Aa -font $f }
+
 proc noop {args} {}
 proc check {text} { return 1 }
 

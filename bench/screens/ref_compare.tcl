@@ -1,8 +1,8 @@
 # Reference for the compare-screen benchmarks, the plain-Tcl form of what the program does:
 # reads every pair of one criterion (name and outcome), sorts them as the screen does
 # (undecided first, then left wins, then right wins, names from highest to lowest), and
-# makes and shows only the rows that fit in the viewport, with the same widgets and
-# options, and above them the question panel and the line of controls. Mode "compare" prints the microseconds to the end of the first full update;
+# makes and shows only the rows that fit in the viewport (below the question panel and the
+# line of controls), with the same widgets and options. Mode "compare" prints the microseconds to the end of the first full update;
 # mode "scroll" then moves through all pairs a page at a time and prints the worst step.
 source [file join [file dirname [info script]] ref_common.tcl]
 
@@ -139,8 +139,15 @@ set total [llength $rows]
 $vp configure -width [expr {2 * $namew + $butw}] -height [expr {min($total * $rowh, 651)}]
 grid columnconfigure . 0 -weight 1
 grid .compare -row 0 -column 0 -sticky nsew -padx 20
+# The panel and the controls take their room above the list first: the rows made are those
+# that the list's height shows.
+lassign [lindex $rows 0] - - left right
+question_panel $sub [list $left $right]
+controls_line $sub $total
 update idletasks
-set capacity [expr {max(1, [winfo height $vp] / $rowh)}]
+# The rows that the window shows: the list may reach below the window's bottom edge.
+set shown [expr {min([winfo height $vp], [winfo height .] - ([winfo rooty $vp] - [winfo rooty .]))}]
+set capacity [expr {max(1, $shown / $rowh)}]
 place $in -x 0 -y 0 -width [expr {2 * $namew + $butw}] -height [expr {$capacity * $rowh}]
 
 set looks {{} {" ~ " lightgray lightgray} 1 {"<--" green darkgray} 0 {"-->" darkgray green}}
@@ -167,9 +174,6 @@ for {set i 0} {$i < $capacity && $i < $total} {incr i} {
     place $in.r$i -x [expr {$namew + $butw}] -y $y -width $namew -height $rowh
 }
 show_rows 0
-lassign [lindex $rows 0] - - left right
-question_panel $sub [list $left $right]
-controls_line $sub $total
 update
 set first_view [expr {[clock microseconds] - $t0}]
 

@@ -377,6 +377,9 @@ Json GantrelTk::_report_child(const std::string& path) {
   node["coordinates"] =
       _rectangle(facts.root_x, facts.root_y, facts.width, facts.height, facts.mapped);
   node["children"] = _report_children(path);
+  if (auto reporter = _parts_reporters.find(path); reporter != _parts_reporters.end()) {
+    for (auto& part : reporter->second()) node["children"].push_back(std::move(part));
+  }
   return node;
 }
 
@@ -439,6 +442,14 @@ void GantrelTk::add_revealer(const tk::Widget& owner, Revealer revealer) {
 
 void GantrelTk::remove_revealer(const tk::Widget& owner) {
   std::erase_if(_revealers, [&](const auto& entry) { return entry.first == owner.path(); });
+}
+
+void GantrelTk::add_parts_reporter(const tk::Widget& owner, PartsReporter reporter) {
+  _parts_reporters[owner.path()] = std::move(reporter);
+}
+
+void GantrelTk::remove_parts_reporter(const tk::Widget& owner) {
+  _parts_reporters.erase(owner.path());
 }
 
 std::optional<Json> GantrelTk::see(const Json& cmd) {

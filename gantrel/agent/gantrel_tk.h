@@ -92,6 +92,14 @@ class GantrelTk {
   using Revealer = std::function<bool(const std::string& name)>;
   void add_revealer(const tk::Widget& owner, Revealer revealer);
   void remove_revealer(const tk::Widget& owner);
+  // Widgets that draw named parts themselves (texts drawn on a canvas) register a parts
+  // reporter: it returns an array of report nodes for those parts ({"class", "name",
+  // "value", "coordinates", "children"}, as for widgets), which the screen report lists
+  // among the widget's children. A widget has one reporter at most, removed by its owner before the
+  // widget goes.
+  using PartsReporter = std::function<Json()>;
+  void add_parts_reporter(const tk::Widget& owner, PartsReporter reporter);
+  void remove_parts_reporter(const tk::Widget& owner);
   // The "see" command, {"cmd": "see", "path": [names from the root]}: asks the revealers
   // for the last name of the path and answers {"rsp", "value": "ack", "shown": true} when
   // one brought it into view, "shown": false when none knows it.
@@ -199,7 +207,8 @@ class GantrelTk {
   std::shared_ptr<std::unordered_map<std::string, std::string>> _names;
   std::string _forget_command;
 
-  std::vector<std::pair<std::string, Revealer>> _revealers;  // by owner path
+  std::vector<std::pair<std::string, Revealer>> _revealers;         // by owner path
+  std::unordered_map<std::string, PartsReporter> _parts_reporters;  // by owner path
 
   std::unique_ptr<Cfg> _cfg;
   // Owned here, reached through the registry; shared_ptr so that the header needs only

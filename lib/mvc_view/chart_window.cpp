@@ -24,8 +24,10 @@ constexpr int kSwatch = 12;
 constexpr int kScoreWidth = 40;  // room right of a full bar for its score
 constexpr int kCanvasWidth = 700;
 constexpr int kMinCanvasHeight = 120;
-constexpr int kChrome = 110;  // the window's buttons, title bar and borders around the canvas
-constexpr int kEdge = 10;     // kept free at the screen's right edge
+constexpr int kChrome = 110;   // the window's buttons, title bar and borders around the canvas
+constexpr int kEdge = 10;      // kept free at the screen's right edge
+constexpr int kCellInset = 7;  // text to a standings cell's edge, as in a label (padx 6, border 1)
+constexpr int kCellExtra = 4;  // a standings row's height over the text's
 constexpr size_t kMaxMeasured = 4096;  // measured texts kept
 constexpr const char* kTextColour = "#000000";
 constexpr const char* kBackground = "#ffffff";
@@ -79,12 +81,11 @@ void ChartWindow::open(const Model& model, const std::vector<std::string>& order
 void ChartWindow::close() {
   _job.stop();
   _tooltip.reset();
-  _standing_cells.clear();
   _standing_texts.clear();
-  _heading = tk::Widget();
   _drawn_width = 0;
+  if (_canvas.valid()) _names.remove_parts_reporter(_canvas);
   if (_top.valid()) _top.destroy();
-  _top = _canvas = _table = _yscroll = tk::Widget();
+  _top = _canvas = _yscroll = tk::Widget();
 }
 
 void ChartWindow::build() {
@@ -148,14 +149,7 @@ void ChartWindow::build() {
                },
                {"%D"});
   bind_name_tooltip();
-
-  _table = tk::Widget::create("frame", _canvas, {"-background", kBackground}, "tab");
-  _names.set_name(_table, "chart-standings");
-  _table.bind("<Configure>", [this](const tk::Args&) {
-    set_scroll_region();
-    fit_window();
-    return std::string();
-  });
+  _names.add_parts_reporter(_canvas, [this] { return standings_parts(); });
 
   interp.call({"grid", "rowconfigure", _top.path(), "1", "-weight", "1"});
   interp.call({"grid", "columnconfigure", _top.path(), "0", "-weight", "1"});
@@ -222,8 +216,9 @@ void ChartWindow::refresh(const Model& model, const std::vector<std::string>& or
   if (!is_open()) return;
   tk::Interp::get().call({"wm", "title", _top.path(), "Chart: " + document_name(model)});
   take(model, order);
-  count_standings(WeightRobustness::snapshot(model, order));
+  _standing_texts.clear();  // drawn once counted, for these bars
   draw();
+  count_standings(WeightRobustness::snapshot(model, order));
   fit_window();
 }
 
@@ -246,20 +241,25 @@ void ChartWindow::take(const Model& model, const std::vector<std::string>& order
   }
 }
 
-int ChartWindow::text_width(const std::string& text) {
-  auto found = _widths.find(text);
+int ChartWindow::text_width(const std::string& text, bool bold) {
+  const std::string key = (bold ? "b\n" : "\n") + text;
+  auto found = _widths.find(key);
   if (found != _widths.end()) return found->second;
-  const int width = std::stoi(tk::Interp::get().call({"font", "measure", ScreenHost::font, text}));
+  const char* font = bold ? ScreenHost::title_font : ScreenHost::font;
+  const int width = std::stoi(tk::Interp::get().call({"font", "measure", font, text}));
   if (_widths.size() > kMaxMeasured) _widths.clear();
-  return _widths.emplace(text, width).first->second;
+  return _widths.emplace(key, width).first->second;
 }
 
 void ChartWindow::draw() {
   if (!is_open()) return;
   _canvas.call({"delete", "all"});
-  if (_line_height == 0)
-    _line_height =
-        std::stoi(tk::Interp::get().call({"font", "metrics", ScreenHost::font, "-linespace"}));
+  if (_line_height == 0) {
+    auto& interp = tk::Interp::get();
+    _line_height = std::stoi(interp.call({"font", "metrics", ScreenHost::font, "-linespace"}));
+    _title_line_height =
+        std::stoi(interp.call({"font", "metrics", ScreenHost::title_font, "-linespace"}));
+  }
   const int width = std::max(canvas_width(), 200);
   _drawn_width = canvas_width();
   const int top = draw_legend(width) + kPad;
@@ -274,19 +274,14 @@ void ChartWindow::draw() {
     draw_bar(i, _bars[i], y, rows);
   }
   _bars_bottom = top + rows.content_height + kPad;
-  _canvas.call({"create", "window", std::to_string(kPad), std::to_string(_bars_bottom), "-window",
-                _table.path(), "-anchor", "nw", "-tags", "standings"});
+  draw_standings();
   set_scroll_region();
 }
 
-// The standings' height from their labels' requests, which are known at once (the frame's
-// own request follows only once grid has laid it out, when idle).
+// The headings' row and one row per bar.
 int ChartWindow::standings_height() const {
-  int height = _heading.valid() ? _heading.winfo_int("reqheight") : 0;
-  if (!_standing_cells.empty())
-    height += static_cast<int>(_standing_cells.size()) *
-              _standing_cells.front()[0].winfo_int("reqheight");
-  return std::max(height, _table.winfo_int("reqheight"));
+  return _title_line_height + kCellExtra +
+         static_cast<int>(_bars.size()) * (_line_height + kCellExtra);
 }
 
 // The width the canvas has, or will have once shown (its request).
@@ -427,49 +422,113 @@ void ChartWindow::fill_standings(const WeightRobustness::Standings* standings) {
     }
     texts.push_back({_bars[i].name, first, best, worst});
   }
-  show_standings(texts);
+  _standing_texts = std::move(texts);
+  draw_standings();
 }
 
-// The headings once, then four labels per task: a row kept from before shows its new
-// texts (most refreshes change few of them), a missing row is made with its texts, a row
-// too many is destroyed. A label keeps its automation name for its row and column.
-void ChartWindow::show_standings(const std::vector<std::array<std::string, 4>>& texts) {
-  auto make_row = [&](int row, const std::array<std::string, 4>& row_texts,
-                      const char* const* names) {
-    std::array<tk::Widget, 4> labels;
-    tk::Args grid{"grid"};
-    for (int col = 0; col < 4; ++col) {
-      labels[col] = tk::Widget::create(
-          "label", _table,
-          {"-text", row_texts[col], "-font", row == 0 ? ScreenHost::title_font : ScreenHost::font,
-           "-anchor", col == 0 ? "w" : "e", "-padx", "6", "-background", kBackground},
-          "c");
-      grid.push_back(labels[col].path());
-      if (names) _names.set_name(labels[col], names[col] + std::to_string(row - 1));
-    }
-    grid.insert(grid.end(), {"-row", std::to_string(row), "-sticky", "ew"});
-    tk::Interp::get().call(grid);  // one call places the row's four labels, columns 0 to 3
-    return labels;
-  };
-  if (!_heading.valid()) _heading = make_row(0, {"Task", "First", "Best", "Worst"}, nullptr)[0];
-  while (_standing_cells.size() > texts.size()) {
-    for (auto& label : _standing_cells.back()) label.destroy();
-    _standing_cells.pop_back();
-    _standing_texts.pop_back();
+namespace {
+
+const std::array<std::string, 4> kHeadings = {"Task", "First", "Best", "Worst"};
+
+}  // namespace
+
+// Each column as wide as its widest text and heading, with a label's room around the text.
+std::array<int, 4> ChartWindow::standings_columns() {
+  std::array<int, 4> widths{};
+  for (size_t col = 0; col < 4; ++col) {
+    widths[col] = text_width(kHeadings[col], true);
+    for (const auto& row : _standing_texts)
+      widths[col] = std::max(widths[col], text_width(row[col]));
+    widths[col] += 2 * kCellInset;
   }
-  for (size_t i = 0; i < _standing_cells.size(); ++i) {
+  return widths;
+}
+
+// The headings, then a row per bar: the name at the left of its cell, the figures at the
+// right, under the bars.
+void ChartWindow::draw_standings() {
+  if (!is_open()) return;
+  _canvas.call({"delete", "standings"});
+  const auto widths = standings_columns();
+  auto draw_row = [&](const std::array<std::string, 4>& texts, int top, int height, bool bold) {
+    int x = kPad;
+    const std::string middle = std::to_string(top + height / 2);
     for (size_t col = 0; col < 4; ++col) {
-      if (_standing_texts[i][col] == texts[i][col]) continue;
-      _standing_texts[i][col] = texts[i][col];
-      _standing_cells[i][col].configure({"-text", texts[i][col]});
+      const bool left = col == 0;
+      _canvas.call({"create", "text",
+                    std::to_string(left ? x + kCellInset : x + widths[col] - kCellInset), middle,
+                    "-text", texts[col], "-anchor", left ? "w" : "e", "-fill", kTextColour, "-font",
+                    bold ? ScreenHost::title_font : ScreenHost::font, "-tags", "standings"});
+      x += widths[col];
+    }
+  };
+  const int heading = _title_line_height + kCellExtra;
+  const int row = _line_height + kCellExtra;
+  draw_row(kHeadings, _bars_bottom, heading, true);
+  for (size_t i = 0; i < _standing_texts.size(); ++i)
+    draw_row(_standing_texts[i], _bars_bottom + heading + static_cast<int>(i) * row, row, false);
+}
+
+namespace {
+
+// Where a canvas shows its content on the screen: the content's point (left, top) at the
+// screen point (root_x, root_y), width x height pixels of it.
+struct CanvasView {
+  bool mapped = false;
+  int root_x = 0, root_y = 0, left = 0, top = 0, width = 0, height = 0;
+};
+
+// A drawn part with the rectangle (x1, y1)-(x2, y2) of the content, clipped to the view.
+AutomationNames::DrawnPart drawn_part(const CanvasView& view, const char* cls, std::string name,
+                                      std::string value, int x1, int y1, int x2, int y2) {
+  AutomationNames::DrawnPart part;
+  part.cls = cls;
+  part.name = std::move(name);
+  part.value = std::move(value);
+  x1 = std::clamp(x1 - view.left, 0, view.width);
+  x2 = std::clamp(x2 - view.left, 0, view.width);
+  y1 = std::clamp(y1 - view.top, 0, view.height);
+  y2 = std::clamp(y2 - view.top, 0, view.height);
+  if (!view.mapped || x2 <= x1 || y2 <= y1) x2 = x1, y2 = y1;
+  part.x1 = view.root_x + x1;
+  part.y1 = view.root_y + y1;
+  part.x2 = view.root_x + x2;
+  part.y2 = view.root_y + y2;
+  return part;
+}
+
+}  // namespace
+
+// The standings' cells as the driver reads them: their texts and where they are on the
+// screen, clipped to the canvas's view (empty out of it).
+std::vector<AutomationNames::DrawnPart> ChartWindow::standings_parts() {
+  if (!is_open()) return {};
+  CanvasView view;
+  view.mapped = _canvas.winfo_int("ismapped") != 0;
+  view.root_x = _canvas.winfo_int("rootx");
+  view.root_y = _canvas.winfo_int("rooty");
+  view.left = static_cast<int>(std::lround(std::stod(_canvas.call({"canvasx", "0"}))));
+  view.top = static_cast<int>(std::lround(std::stod(_canvas.call({"canvasy", "0"}))));
+  view.width = _canvas.winfo_int("width");
+  view.height = _canvas.winfo_int("height");
+  static const char* const names[] = {"chart-task-", "chart-first-", "chart-best-", "chart-worst-"};
+  const auto widths = standings_columns();
+  const int row = _line_height + kCellExtra;
+  const int first_top = _bars_bottom + _title_line_height + kCellExtra;
+  int table_width = 0;
+  for (int w : widths) table_width += w;
+  auto table = drawn_part(view, "CanvasGroup", "chart-standings", "", kPad, _bars_bottom,
+                          kPad + table_width, _bars_bottom + standings_height());
+  for (size_t i = 0; i < _standing_texts.size(); ++i) {
+    const int y = first_top + static_cast<int>(i) * row;
+    int x = kPad;
+    for (size_t col = 0; col < 4; ++col) {
+      table.parts.push_back(drawn_part(view, "CanvasText", names[col] + std::to_string(i),
+                                       _standing_texts[i][col], x, y, x + widths[col], y + row));
+      x += widths[col];
     }
   }
-  static const char* const names[] = {"chart-task-", "chart-first-", "chart-best-", "chart-worst-"};
-  while (_standing_cells.size() < texts.size()) {
-    const size_t i = _standing_cells.size();
-    _standing_cells.push_back(make_row(static_cast<int>(i) + 1, texts[i], names));
-    _standing_texts.push_back(texts[i]);
-  }
+  return {std::move(table)};
 }
 
 void ChartWindow::save_picture() {
@@ -499,7 +558,7 @@ bool ChartWindow::whole_picture(std::string& png, std::string& reason) {
   bool ok = true;
   for (int y = 0; ok; y += view) {
     _canvas.call({"yview", "moveto", std::to_string(static_cast<double>(y) / total)});
-    // All events, not only idle work: the standings' labels draw on their Expose events.
+    // All events, not only idle work: the canvas draws on its Expose event.
     interp.update();
     const int top = static_cast<int>(std::lround(std::stod(_canvas.call({"canvasy", "0"}))));
     ok = tk::window_into_photo(_canvas.path(), strips, 0, top, reason);

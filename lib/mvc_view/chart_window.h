@@ -5,9 +5,13 @@
 // of the width, whole in a tooltip) and its score right of it, rows at least 18 px high.
 // Under the bars a small table gives each task's share of weight settings under which it is
 // first and its best and worst place. All of it scrolls vertically in one canvas, so the
-// window stays within the screen. The window follows every refresh while open, redraws
-// when its size changes, saves the whole chart as a PNG file ("Save picture...") and closes
-// by its Close button ("chart-close"), Escape or the window manager's close button.
+// window stays within the screen. Everything in the canvas is drawn as canvas items, the
+// table too: a window per cell would make the chart slow to open. The driver reads the
+// table's cells as drawn parts of the canvas ("chart-standings" holding "chart-task-{i}",
+// "chart-first-{i}", "chart-best-{i}", "chart-worst-{i}" for the i-th bar from the top). The window
+// follows every refresh while open, redraws when its size changes, saves the whole chart as a PNG
+// file ("Save picture...") and closes by its Close button ("chart-close"), Escape or the window
+// manager's close button.
 //
 // Segments: a criterion's segment is its exact share of the task's weighted sum
 // (weight x wins / tasks, before any rounding), scaled so that the segments together end
@@ -83,10 +87,12 @@ class ChartWindow {
   void set_scroll_region();
   int draw_legend(int width);
   void draw_bar(size_t index, const Bar& bar, int y, const ScreenLayout::ChartRows& rows);
-  int text_width(const std::string& text);
+  int text_width(const std::string& text, bool bold = false);
   bool whole_picture(std::string& png, std::string& reason);
   void fill_standings(const WeightRobustness::Standings* standings);
-  void show_standings(const std::vector<std::array<std::string, 4>>& texts);
+  void draw_standings();
+  std::array<int, 4> standings_columns();
+  std::vector<AutomationNames::DrawnPart> standings_parts();
   int canvas_width() const;
   int standings_height() const;
   void count_standings(RobustnessInput input);
@@ -95,20 +101,18 @@ class ChartWindow {
   DlgboxWrapper& _dialogs;
   tk::Widget _top;
   tk::Widget _canvas;
-  tk::Widget _table;
   tk::Widget _yscroll;
   std::unique_ptr<Tooltip> _tooltip;
   std::vector<std::string> _crit_names;
   std::vector<Bar> _bars;
-  std::unordered_map<std::string, int> _widths;  // texts measured in the chart's font
+  std::unordered_map<std::string, int> _widths;  // texts measured in the chart's fonts
   int _line_height = 0;
+  int _title_line_height = 0;  // of the standings' headings
   int _row_height = 0;
   int _bars_bottom = 0;
   int _content_height = 0;  // the scroll region's height: all of the chart
   int _drawn_width = 0;     // the canvas width of the last drawing
-  tk::Widget _heading;      // the standings' first heading
-  std::vector<std::array<tk::Widget, 4>> _standing_cells;   // task, first, best, worst
-  std::vector<std::array<std::string, 4>> _standing_texts;  // what each shows
+  std::vector<std::array<std::string, 4>> _standing_texts;  // task, first, best, worst
   LatestJob _job;  // last member: stopped before anything it delivers to goes
 };
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "model.h"
+#include "mvc_model/results_table.h"
 #include "mvc_model/weight_robustness.h"
 #include "mvc_view/chart_window.h"
 #include "mvc_view/frame_main.h"
@@ -154,6 +155,7 @@ TEST_F(ChartTest, ChartDrawsABarPerTaskFollowsChangesAndSavesAPng) {
 
   click({"main", "results", "results-add"});
   EXPECT_EQ(items("bar").size(), 4u);
+  EXPECT_TRUE(exists(in_chart("chart-task-3")));  // the standings follow too
 
   queue_answer("chart.png", true);
   click(in_chart("chart-save"));
@@ -170,6 +172,90 @@ TEST_F(ChartTest, ChartDrawsABarPerTaskFollowsChangesAndSavesAPng) {
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1]["dlgbox_type"], "showerror");
   EXPECT_TRUE(logged("chart: cannot save picture"));
+}
+
+// The standings are drawn on the canvas; the driver reads every cell, with a rectangle only
+// where the cell is in view: the first rows at the start, the last ones once scrolled down.
+TEST_F(ChartTest, EveryStandingIsReadAndInViewOnlyWhereShown) {
+  TestDoc doc{{}, {{"cost", 2}, {"speed", 1}}, {}};
+  for (int i = 1; i <= 60; ++i) doc.tasks.push_back("Task " + std::to_string(i));
+  for (int i = 2; i <= 60; ++i)
+    doc.decided.push_back({static_cast<size_t>(i % 2), "t1-t" + std::to_string(i), i % 3 ? 1 : 0});
+  start_with(doc);
+  click({"main", "results", "task-chart"});
+  ASSERT_TRUE(exists({"chart"}));
+  // The table's order, all of it (the table gives widgets only to the rows in view).
+  const auto order = ResultsTable::task_order(model(), {});
+  ASSERT_EQ(order.size(), 60u);
+  EXPECT_EQ(order.front(), shown_order().front());
+  const auto standings = WeightRobustness::standings(WeightRobustness::snapshot(model(), order));
+  ASSERT_TRUE(standings);
+  auto in_view = [](const Json& cell) {
+    const Json& box = cell["coordinates"];
+    return box["x2"].get<int>() > box["x1"].get<int>() &&
+           box["y2"].get<int>() > box["y1"].get<int>();
+  };
+  for (size_t i = 0; i < order.size(); ++i) {
+    const std::string n = std::to_string(i);
+    EXPECT_EQ(value(in_chart("chart-task-" + n)), model().tasks.name_for(order[i])) << i;
+    EXPECT_EQ(value(in_chart("chart-first-" + n)),
+              WeightRobustness::percent_text(standings->tasks[i].first, standings->settings) + "%")
+        << i;
+    EXPECT_EQ(value(in_chart("chart-best-" + n)), std::to_string(standings->tasks[i].best)) << i;
+    EXPECT_EQ(value(in_chart("chart-worst-" + n)), std::to_string(standings->tasks[i].worst)) << i;
+  }
+  // What the driver reads is what the canvas shows.
+  const std::string canvas = path_of(in_chart("chart-canvas"));
+  std::vector<std::string> drawn;
+  for (const auto& id : tk::Interp::get().call_list({canvas, "find", "withtag", "standings"}))
+    drawn.push_back(tk::Interp::get().call({canvas, "itemcget", id, "-text"}));
+  ASSERT_EQ(drawn.size(), 4u * 61u);  // headings and one row per task
+  EXPECT_EQ(drawn[0], "Task");
+  EXPECT_EQ(drawn[4], value(in_chart("chart-task-0")));
+  EXPECT_EQ(drawn[4 * 60 + 3], value(in_chart("chart-worst-59")));
+
+  EXPECT_FALSE(in_view(node(in_chart("chart-task-59")))) << "below the view at the start";
+  tk::Interp::get().call({canvas, "yview", "moveto", "1.0"});
+  tk::Interp::get().update();
+  const Json last = node(in_chart("chart-worst-59"));
+  ASSERT_TRUE(in_view(last)) << "the view at the bottom shows the last row";
+  const Json view = node(in_chart("chart-canvas"))["coordinates"];
+  EXPECT_LE(last["coordinates"]["y2"].get<int>(), view["y2"].get<int>());
+  EXPECT_GE(last["coordinates"]["y1"].get<int>(), view["y1"].get<int>());
+  // The driver clicks where the cell is drawn: the canvas is there.
+  const int x = (last["coordinates"]["x1"].get<int>() + last["coordinates"]["x2"].get<int>()) / 2;
+  const int y = (last["coordinates"]["y1"].get<int>() + last["coordinates"]["y2"].get<int>()) / 2;
+  EXPECT_EQ(tk::Interp::get().call({"winfo", "containing", std::to_string(x), std::to_string(y)}),
+            canvas);
+  EXPECT_FALSE(in_view(node(in_chart("chart-task-0"))));
+}
+
+// A count too large to make at once fills the standings when it is done.
+TEST_F(ChartTest, StandingsCountedInTheBackgroundAreDrawnWhenDone) {
+  TestDoc doc{{"A", "B", "C", "D"}, {}, {}};
+  for (int c = 1; c <= 8; ++c) doc.crits.push_back({"k" + std::to_string(c), 1 + c % 5});
+  doc.decided = {{0, "t1-t2", 1}, {1, "t2-t3", 1}, {2, "t3-t4", 1}, {3, "t1-t4", 0}};
+  start_with(doc);
+  ASSERT_GT(WeightRobustness::work(WeightRobustness::snapshot(model(), {"t1", "t2", "t3", "t4"})),
+            RobustnessLines::kInlineWork);
+  click({"main", "results", "task-chart"});
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (value(in_chart("chart-first-0")) == RobustnessLines::kPending &&
+         std::chrono::steady_clock::now() < until) {
+    tk::Interp::get().update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const auto standings =
+      WeightRobustness::standings(WeightRobustness::snapshot(model(), shown_order()));
+  ASSERT_TRUE(standings);
+  for (size_t i = 0; i < 4; ++i) {
+    const std::string n = std::to_string(i);
+    EXPECT_EQ(value(in_chart("chart-first-" + n)),
+              (standings->sampled ? "about " : "") +
+                  WeightRobustness::percent_text(standings->tasks[i].first, standings->settings) +
+                  "%");
+    EXPECT_EQ(value(in_chart("chart-worst-" + n)), std::to_string(standings->tasks[i].worst));
+  }
 }
 
 TEST(ChartColours, TextOnEveryColourHasEnoughContrast) {

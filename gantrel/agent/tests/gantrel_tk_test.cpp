@@ -125,6 +125,38 @@ TEST_F(AgentTest, UnnamedFrameIsUnknownAndItsChildrenAreStillReported) {
   EXPECT_EQ((*go)["state"], "normal");
 }
 
+TEST_F(AgentTest, DrawnPartsFollowTheOwnersWidgetChildrenUntilRemoved) {
+  Widget canvas = Widget::create("canvas", Widget::root());
+  canvas.pack();
+  agent.set_name(canvas, "board");
+  Widget button = Widget::create("button", canvas, {"-text", "Go"});
+  agent.set_name(button, "go");
+  int asked = 0;
+  agent.add_parts_reporter(canvas, [&] {
+    ++asked;
+    return Json::array({Json{{"class", "CanvasText"}, {"name", "cell-0"}, {"value", "7"}}});
+  });
+  show();
+
+  auto report = agent.get_screen();
+  ASSERT_TRUE(report);
+  const Json* board = find_child(*report, "board");
+  ASSERT_TRUE(board);
+  ASSERT_EQ((*board)["children"].size(), 2u);
+  EXPECT_EQ((*board)["children"][0]["name"], "go");  // the widgets first
+  EXPECT_EQ((*board)["children"][1]["name"], "cell-0");
+  EXPECT_EQ((*board)["children"][1]["value"], "7");
+  EXPECT_EQ(asked, 1);  // asked at every report, not before
+
+  agent.remove_parts_reporter(canvas);
+  report = agent.get_screen();
+  ASSERT_TRUE(report);
+  board = find_child(*report, "board");
+  ASSERT_TRUE(board);
+  ASSERT_EQ((*board)["children"].size(), 1u);
+  EXPECT_EQ(asked, 1);
+}
+
 TEST_F(AgentTest, ValuesByClass) {
   Widget entry = Widget::create("entry", Widget::root());
   Widget text = Widget::create("text", Widget::root());
