@@ -13,8 +13,8 @@
 // one order shared by all criteria / n; the lowest key is the best.
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <numeric>
 #include <random>
