@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -142,6 +143,7 @@ int64_t order_all(const std::vector<int>& place) {
 }
 
 struct Case {
+  const char* key;  // for --case
   const char* name;
   std::size_t n;
   std::vector<int> raw;
@@ -238,23 +240,68 @@ bool answer_to_question(std::size_t n, const std::vector<int>& raw) {
   return ours.back() <= 16.0;
 }
 
+// What to run: "goals" or "timing" alone (default: both), or one goal case with
+// "--case KEY" (30x4-indep, 30x4-corr, 100x5-indep), its number of runs set by "--runs N".
+struct Choice {
+  bool goals = true;
+  bool timing = true;
+  std::string only_case;
+  int runs = 0;
+};
+
+bool parse(int argc, char** argv, Choice& choice) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "goals") {
+      choice.timing = false;
+    } else if (arg == "timing") {
+      choice.goals = false;
+    } else if (arg == "--case" && i + 1 < argc) {
+      choice.only_case = argv[++i];
+      choice.timing = false;
+    } else if (arg == "--runs" && i + 1 < argc) {
+      choice.runs = std::atoi(argv[++i]);
+      if (choice.runs <= 0) return false;
+    } else {
+      return false;
+    }
+  }
+  return choice.goals || choice.timing;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  Choice choice;
+  if (!parse(argc, argv, choice)) {
+    std::fprintf(stderr,
+                 "usage: best_bench [goals | timing] [--case 30x4-indep|30x4-corr|100x5-indep] "
+                 "[--runs N]\n");
+    return 2;
+  }
   svc::ctlr = std::make_unique<ordinex::Controller>();
   svc::model = std::make_unique<ordinex::Model>();
   const bool full = ordinex_bench::full_run();
-  const std::string only = argc > 1 ? argv[1] : "";
   int missed = 0;
-  if (only.empty() || only == "goals") {
+  if (choice.goals) {
     const std::vector<Case> cases{
-        {"independent", 30, {5, 4, 3, 2}, false, 200, 0.45},
-        {"correlated", 30, {5, 4, 3, 2}, true, 200, 0.35},
-        {"independent", 100, {5, 4, 3, 2, 1}, false, full ? 100 : 20, 0.40},
+        {"30x4-indep", "independent", 30, {5, 4, 3, 2}, false, 200, 0.45},
+        {"30x4-corr", "correlated", 30, {5, 4, 3, 2}, true, 200, 0.35},
+        {"100x5-indep", "independent", 100, {5, 4, 3, 2, 1}, false, full ? 100 : 20, 0.40},
     };
-    for (const Case& c : cases) missed += run_case(c) ? 0 : 1;
+    bool known = choice.only_case.empty();
+    for (Case c : cases) {
+      if (!choice.only_case.empty() && choice.only_case != c.key) continue;
+      known = true;
+      if (choice.runs > 0) c.runs = choice.runs;
+      missed += run_case(c) ? 0 : 1;
+    }
+    if (!known) {
+      std::fprintf(stderr, "best_bench: no case %s\n", choice.only_case.c_str());
+      return 2;
+    }
   }
-  if (only.empty() || only == "timing") missed += answer_to_question(100, {5, 4, 3, 2, 1}) ? 0 : 1;
+  if (choice.timing) missed += answer_to_question(100, {5, 4, 3, 2, 1}) ? 0 : 1;
   std::printf("find the best: goals missed: %d\n", missed);
   return missed == 0 ? 0 : 1;
 }
