@@ -22,7 +22,8 @@ const std::vector<int> raw_ranks{3, 2, 1};
 
 Json document() {
   std::vector<std::pair<std::string, int>> crits;
-  for (std::size_t c = 0; c < crit_names.size(); ++c) crits.emplace_back(crit_names[c], raw_ranks[c]);
+  for (std::size_t c = 0; c < crit_names.size(); ++c)
+    crits.emplace_back(crit_names[c], raw_ranks[c]);
   return E2eTest::undecided_document(names, crits);
 }
 

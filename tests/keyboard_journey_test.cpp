@@ -98,7 +98,8 @@ TEST_F(KeyboardJourney, CriterionAnsweredFilledUndoneAndSavedByKeys) {
   EXPECT_EQ(text(main_path("curr_file")), "*doc.json");
   ASSERT_FALSE(menu({"File", "Save"}).failed());
   EXPECT_EQ(text(main_path("curr_file")), "doc.json");
-  EXPECT_EQ(read_json("doc.json")["comps"]["c1"], Json::parse(R"({"t1-t2": 1, "t1-t3": 0, "t1-t4": 1,
+  EXPECT_EQ(read_json("doc.json")["comps"]["c1"],
+            Json::parse(R"({"t1-t2": 1, "t1-t3": 0, "t1-t4": 1,
       "t2-t3": 0, "t2-t4": 0, "t3-t4": 1})"));
 }
 

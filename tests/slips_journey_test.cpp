@@ -25,8 +25,10 @@ class SlipsJourney : public E2eTest {
       rank[names[i]] = i == 10 ? 0 : i == 11 ? 11 : static_cast<int>(i) + 1;
     for (auto& [compid, result] : doc["comps"]["c1"].items()) {
       const auto dash = compid.find('-');
-      const int left = std::stoi(compid.substr(1, dash - 1)), right = std::stoi(compid.substr(dash + 2));
-      if (left <= 10 && right <= 10) result = rank[names[left - 1]] < rank[names[right - 1]] ? 1 : 0;
+      const int left = std::stoi(compid.substr(1, dash - 1)),
+                right = std::stoi(compid.substr(dash + 2));
+      if (left <= 10 && right <= 10)
+        result = rank[names[left - 1]] < rank[names[right - 1]] ? 1 : 0;
     }
     std::ofstream(work_dir() / "doc.json", std::ios::binary) << doc.dump(2);
     E2eTest::SetUp();

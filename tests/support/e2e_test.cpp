@@ -176,9 +176,9 @@ Json E2eTest::read_json(const std::string& name) const {
   }
 }
 
-const std::vector<std::string> E2eTest::twelve_cities{
-    "Oslo", "Porto", "Lisbon", "Riga", "Bern", "Turin",
-    "Ghent", "Lyon", "Malmo", "Cork", "Split", "Tartu"};
+const std::vector<std::string> E2eTest::twelve_cities{"Oslo",  "Porto", "Lisbon", "Riga",
+                                                      "Bern",  "Turin", "Ghent",  "Lyon",
+                                                      "Malmo", "Cork",  "Split",  "Tartu"};
 
 Json E2eTest::undecided_document(const std::vector<std::string>& tasks,
                                  const std::vector<std::pair<std::string, int>>& crits) {
