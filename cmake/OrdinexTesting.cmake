@@ -14,12 +14,15 @@ if(ORDINEX_PCH)
 endif()
 
 # ordinex_add_test(<name> LABEL <unit|gui|e2e> SOURCES <files...> LIBS <targets...>
-#                  [RESOURCE_LOCK <lock>])
+#                  [RESOURCE_LOCK <lock>] [ONE_PROCESS])
 # Builds one GoogleTest executable and registers each of its tests with CTest, so that
-# every test runs in a process of its own. Every test links the shared test support
-# (test_support/).
+# every test runs in a process of its own. With ONE_PROCESS the executable is one CTest
+# test that runs all of its tests in one process: for a binary whose fixtures give every
+# test a fresh start, where starting a process (and a Tk interpreter) per test costs more
+# than the tests themselves. It prints only the failing tests, each by its name. Every test
+# links the shared test support (test_support/).
 function(ordinex_add_test name)
-  cmake_parse_arguments(T "" "LABEL;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "ONE_PROCESS" "LABEL;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ordinex_test_support GTest::gtest GTest::gmock
                         GTest::gtest_main fmt::fmt nlohmann_json::nlohmann_json)
@@ -38,6 +41,11 @@ function(ordinex_add_test name)
   elseif(T_RESOURCE_LOCK)
     list(APPEND props RESOURCE_LOCK ${T_RESOURCE_LOCK})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
-                       PROPERTIES ${props} TIMEOUT 120)
+  if(T_ONE_PROCESS)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES ${props} TIMEOUT 900)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
+                         PROPERTIES ${props} TIMEOUT 120)
+  endif()
 endfunction()

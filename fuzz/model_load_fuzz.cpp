@@ -9,18 +9,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "model.h"
 #include "svc_core.h"
+#include "test_support/read_file.h"
 #include "vorlec_logger/logger.h"
 
 namespace {
 
 using ordinex::Model;
 using ordinex::svc_core;
+using test_support::read_file;
 
 struct Intercepted : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -29,13 +30,6 @@ struct Intercepted : std::runtime_error {
 [[noreturn]] void fail(const std::string& what) {
   std::fprintf(stderr, "model_load_fuzz: %s\n", what.c_str());
   std::abort();
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::string content_of(const Model& model) {

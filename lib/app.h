@@ -44,11 +44,10 @@ class App {
 
   // Start-up: command line, display, status directory, logger, status file, model,
   // controller, main window object, automation agent and verification hooks, then the
-  // window itself. Returns how the program must end instead of running (svc::done is then
-  // set): the command line was served completely or is bad, the status directory cannot
-  // be made, verification mode cannot listen for its driver (one line "ordinex:
-  // verification mode: ..." and status 1), or the platform is unknown (logged as a bug,
-  // status 1).
+  // window itself. Returns how the program must end instead of running: the command line
+  // was served completely or is bad, the status directory cannot be made, verification
+  // mode cannot listen for its driver (one line "ordinex: verification mode: ..." and
+  // status 1), or the platform is unknown (logged as a bug, status 1).
   std::optional<EarlyExit> init(const std::vector<std::string>& args, const Options& options);
   std::optional<EarlyExit> init(const std::vector<std::string>& args) { return init(args, {}); }
   // Runs the event loop until the main window is destroyed.

@@ -28,6 +28,8 @@ class VerTester;
 
 struct svc : svc_core {
   static std::unique_ptr<Cfg>& cfg;
+  // Set by App::init: true when start-up ended early. Nothing reads it: the caller of
+  // init ends the program from init's result, which also says how.
   static inline bool done = false;
   static std::unique_ptr<AppStatus>& status;
   static std::unique_ptr<Model>& model;

@@ -591,7 +591,8 @@ void View::file_save() {
 
 // The new name becomes the document's (and enters the recent list) only when the document
 // was written there; a failed save leaves name, list and mark as they were. An untitled
-// name is taken without writing anything. Offered only while a document is open.
+// name becomes the document's and enters the list without anything being written (the
+// person is told it cannot be saved under it). Offered only while a document is open.
 void View::file_saveas() {
   if (!_model.curr_file) return;
   const std::string chosen = _dialogs.file_saveas(_root);

@@ -16,34 +16,15 @@
 namespace ordinex::e2e {
 namespace {
 
-const std::vector<std::string> names{"Oslo",  "Porto", "Lisbon", "Riga", "Bern",  "Turin",
-                                     "Ghent", "Lyon",  "Malmo",  "Cork", "Split", "Tartu"};
+const std::vector<std::string>& names = E2eTest::twelve_cities;
 const std::vector<std::string> crit_names{"Cost", "Quality", "Looks"};
 const std::vector<int> raw_ranks{3, 2, 1};
-const std::vector<double> weights{0.5, 0.33, 0.17};  // the raw ranks normalised
 
 Json document() {
-  Json tasks = Json::object();
-  Json pairs = Json::object();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    tasks["t" + std::to_string(i + 1)] = {{"name", names[i]}};
-    for (std::size_t j = i + 1; j < names.size(); ++j) {
-      const std::string a = "t" + std::to_string(i + 1), b = "t" + std::to_string(j + 1);
-      pairs[a < b ? a + "-" + b : b + "-" + a] = nullptr;
-    }
-  }
-  Json crits = Json::object(), comps = Json::object();
-  for (std::size_t c = 0; c < crit_names.size(); ++c) {
-    const std::string critid = "c" + std::to_string(c + 1);
-    crits[critid] = {
-        {"name", crit_names[c]}, {"rawrank", raw_ranks[c]}, {"rank", weights[c]}, {"context", ""}};
-    comps[critid] = pairs;
-  }
-  return {{"next_task_id", names.size() + 1},
-          {"next_crit_id", crit_names.size() + 1},
-          {"crits", crits},
-          {"tasks", tasks},
-          {"comps", comps}};
+  std::vector<std::pair<std::string, int>> crits;
+  for (std::size_t c = 0; c < crit_names.size(); ++c)
+    crits.emplace_back(crit_names[c], raw_ranks[c]);
+  return E2eTest::undecided_document(names, crits);
 }
 
 class BestJourney : public E2eTest {
@@ -54,11 +35,7 @@ class BestJourney : public E2eTest {
     for (const char* file : {"doc.json", "full.json"})
       std::ofstream(work_dir() / file, std::ios::binary) << document().dump(2);
     std::mt19937 random(4242);
-    for (const std::string& crit : crit_names) {
-      std::vector<std::string> order = names;
-      std::shuffle(order.begin(), order.end(), random);
-      for (std::size_t i = 0; i < order.size(); ++i) place[crit][order[i]] = static_cast<int>(i);
-    }
+    for (const std::string& crit : crit_names) place[crit] = hidden_order(names, random);
     start_program();
   }
 

@@ -1,25 +1,11 @@
 // Leaving the program through File, Exit: the questions about unsaved work, the answers
 // that keep the window, and the answers that end the program.
-#include <fstream>
-
 #include "support/e2e_test.h"
-#include "test_support/read_file.h"
-#include "vorlec_logger/json_text.h"
 
 namespace ordinex::e2e {
 namespace {
 
-class ExitJourney : public E2eTest {
- protected:
-  Json read_json(const std::string& name) {
-    try {
-      return vorlec::json_parse(test_support::read_file(work_dir() / name));
-    } catch (const vorlec::JsonError& e) {
-      ADD_FAILURE() << name << ": " << e.what();
-      return Json();
-    }
-  }
-};
+using ExitJourney = E2eTest;
 
 TEST_F(ExitJourney, CancelKeepsTheWindowAndYesSavesBeforeLeaving) {
   EXPECT_FALSE(menu({"File", "New"}).failed());

@@ -1,25 +1,13 @@
 // Documents through the File menu: Save As, Save, Close with its question, Open, Recent,
 // and the program's own save command; the dialogs are answered from the queue and read
 // back afterwards.
-#include <fstream>
-
 #include "support/e2e_test.h"
-#include "test_support/read_file.h"
-#include "vorlec_logger/json_text.h"
 
 namespace ordinex::e2e {
 namespace {
 
 class FileJourney : public E2eTest {
  protected:
-  Json read_json(const std::string& name) {
-    try {
-      return vorlec::json_parse(test_support::read_file(work_dir() / name));
-    } catch (const vorlec::JsonError& e) {
-      ADD_FAILURE() << name << ": " << e.what();
-      return Json();
-    }
-  }
   std::size_t saved_tasks(const std::string& name) {
     Json doc = read_json(name);
     return doc.is_object() && doc.contains("tasks") ? doc["tasks"].size() : 0;

@@ -14,38 +14,14 @@
 namespace ordinex::e2e {
 namespace {
 
-class GuidedJourney : public E2eTest {
- protected:
-  Json saved() {
-    std::ifstream in(work_dir() / "doc.json", std::ios::binary);
-    return Json::parse(in, nullptr, false);
-  }
-};
+using GuidedJourney = E2eTest;
 
 TEST_F(GuidedJourney, PersonAnswersFromThePanelUntilEveryPairIsDecided) {
-  const std::vector<std::string> names{"Oslo",  "Porto", "Lisbon", "Riga", "Bern",  "Turin",
-                                       "Ghent", "Lyon",  "Malmo",  "Cork", "Split", "Tartu"};
-  Json tasks = Json::object();
-  Json comps = Json::object();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    tasks["t" + std::to_string(i + 1)] = {{"name", names[i]}};
-    for (std::size_t j = i + 1; j < names.size(); ++j) {
-      const std::string a = "t" + std::to_string(i + 1), b = "t" + std::to_string(j + 1);
-      comps[a < b ? a + "-" + b : b + "-" + a] = nullptr;
-    }
-  }
-  const Json doc{
-      {"next_task_id", names.size() + 1},
-      {"next_crit_id", 2},
-      {"crits", {{"c1", {{"name", "Cost"}, {"rawrank", 1}, {"rank", 1.0}, {"context", ""}}}}},
-      {"tasks", tasks},
-      {"comps", {{"c1", comps}}}};
-  std::ofstream(work_dir() / "doc.json", std::ios::binary) << doc.dump(2);
-  // The hidden order: rank of each name, 0 best.
-  std::vector<std::string> order = names;
-  std::shuffle(order.begin(), order.end(), std::mt19937(2026));
-  std::map<std::string, int> rank;
-  for (std::size_t i = 0; i < order.size(); ++i) rank[order[i]] = static_cast<int>(i);
+  const std::vector<std::string>& names = twelve_cities;
+  std::ofstream(work_dir() / "doc.json", std::ios::binary)
+      << undecided_document(names, {{"Cost", 1}}).dump(2);
+  std::mt19937 random(2026);
+  std::map<std::string, int> rank = hidden_order(names, random);
 
   queue_answer("doc.json", true);
   ASSERT_FALSE(menu({"File", "Open..."}).failed());
@@ -79,7 +55,7 @@ TEST_F(GuidedJourney, PersonAnswersFromThePanelUntilEveryPairIsDecided) {
   EXPECT_EQ(text(ask_path("compare-ask-skip")), "Not sure");
 
   ASSERT_FALSE(menu({"File", "Save"}).failed());
-  const Json stored = saved()["comps"]["c1"];
+  const Json stored = read_json("doc.json")["comps"]["c1"];
   ASSERT_EQ(stored.size(), 66U);
   expect_pairs_follow(stored, names, rank);
 }

@@ -29,10 +29,6 @@ class KeyboardJourney : public E2eTest {
   std::string lines() {
     return text(control("compare-progress")) + " / " + text(control("compare-triads"));
   }
-  Json saved() {
-    std::ifstream in(work_dir() / "doc.json", std::ios::binary);
-    return Json::parse(in, nullptr, false);
-  }
 };
 
 TEST_F(KeyboardJourney, CriterionAnsweredFilledUndoneAndSavedByKeys) {
@@ -102,7 +98,8 @@ TEST_F(KeyboardJourney, CriterionAnsweredFilledUndoneAndSavedByKeys) {
   EXPECT_EQ(text(main_path("curr_file")), "*doc.json");
   ASSERT_FALSE(menu({"File", "Save"}).failed());
   EXPECT_EQ(text(main_path("curr_file")), "doc.json");
-  EXPECT_EQ(saved()["comps"]["c1"], Json::parse(R"({"t1-t2": 1, "t1-t3": 0, "t1-t4": 1,
+  EXPECT_EQ(read_json("doc.json")["comps"]["c1"],
+            Json::parse(R"({"t1-t2": 1, "t1-t3": 0, "t1-t4": 1,
       "t2-t3": 0, "t2-t4": 0, "t3-t4": 1})"));
 }
 

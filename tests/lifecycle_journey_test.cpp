@@ -7,7 +7,6 @@
 
 #include "support/e2e_test.h"
 #include "test_support/read_file.h"
-#include "vorlec_logger/json_text.h"
 
 namespace ordinex::e2e {
 namespace {
@@ -92,8 +91,8 @@ TEST_F(LifecycleJourney, AFailedSaveKeepsTheDocumentWhateverTheFlow) {
   queue_answer("rescue.json", true);
   EXPECT_FALSE(menu({"File", "Save As..."}).failed());
   EXPECT_EQ(curr_file(), "rescue.json");
-  EXPECT_EQ(vorlec::json_parse(read("rescue.json"))["tasks"].size(), 2u);
-  EXPECT_EQ(vorlec::json_parse(read("out/app_status.json"))["recent_files"],
+  EXPECT_EQ(read_json("rescue.json")["tasks"].size(), 2u);
+  EXPECT_EQ(read_json("out/app_status.json")["recent_files"],
             Json::array({"rescue.json", "plan.json", "other.json"}));
 }
 
@@ -146,7 +145,7 @@ TEST_F(LifecycleJourney, ARecentEntryOverAnOpenDocumentShowsOnlyTheNewOne) {
   // A rename lands in the loaded document, and the other one is untouched.
   type(task_table_path("task-name-0"), "Delta");
   EXPECT_FALSE(menu({"File", "Save"}).failed());
-  EXPECT_EQ(vorlec::json_parse(read("b.json"))["tasks"]["t1"]["name"], "Delta");
+  EXPECT_EQ(read_json("b.json")["tasks"]["t1"]["name"], "Delta");
   EXPECT_EQ(read("a.json"), a_before);
 }
 

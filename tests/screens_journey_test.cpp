@@ -39,8 +39,7 @@ class ScreensJourney : public E2eTest {
   Json saved(const std::string& name) {
     Json answer = harness.send_recv({{"cmd", "save_data"}, {"path", name}});
     EXPECT_EQ(answer.value("value", ""), "ack") << answer.dump();
-    std::ifstream in(work_dir() / name);
-    return Json::parse(in, nullptr, false);
+    return read_json(name);
   }
   // Sends one wheel notch (Button-4 up, Button-5 down) to the widget at path.
   void wheel(const NamePath& path, int button) {

@@ -20,36 +20,18 @@ class SlipsJourney : public E2eTest {
   void SetUp() override {
     // Hidden order: Zurich (t11) first, then Oslo, Porto, ... Tartu (t1..t10), Cork (t12)
     // last; the pairs among t1..t10 are decided in the document.
-    Json tasks = Json::object();
-    Json comps = Json::object();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      tasks["t" + std::to_string(i + 1)] = {{"name", names[i]}};
+    Json doc = undecided_document(names, {{"Cost", 1}});
+    for (std::size_t i = 0; i < names.size(); ++i)
       rank[names[i]] = i == 10 ? 0 : i == 11 ? 11 : static_cast<int>(i) + 1;
+    for (auto& [compid, result] : doc["comps"]["c1"].items()) {
+      const auto dash = compid.find('-');
+      const int left = std::stoi(compid.substr(1, dash - 1)),
+                right = std::stoi(compid.substr(dash + 2));
+      if (left <= 10 && right <= 10)
+        result = rank[names[left - 1]] < rank[names[right - 1]] ? 1 : 0;
     }
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      for (std::size_t j = i + 1; j < names.size(); ++j) {
-        const std::string a = "t" + std::to_string(i + 1), b = "t" + std::to_string(j + 1);
-        const std::string compid = a < b ? a + "-" + b : b + "-" + a;
-        if (j >= 10) {
-          comps[compid] = nullptr;
-        } else {
-          comps[compid] = compid.substr(0, compid.find('-')) == a ? 1 : 0;  // a is better
-        }
-      }
-    }
-    const Json doc{
-        {"next_task_id", names.size() + 1},
-        {"next_crit_id", 2},
-        {"crits", {{"c1", {{"name", "Cost"}, {"rawrank", 1}, {"rank", 1.0}, {"context", ""}}}}},
-        {"tasks", tasks},
-        {"comps", {{"c1", comps}}}};
     std::ofstream(work_dir() / "doc.json", std::ios::binary) << doc.dump(2);
     E2eTest::SetUp();
-  }
-
-  Json saved() {
-    std::ifstream in(work_dir() / "doc.json", std::ios::binary);
-    return Json::parse(in, nullptr, false);
   }
 
   const std::vector<std::string> names{"Oslo",  "Porto", "Lisbon", "Riga",  "Bern",   "Turin",
@@ -108,7 +90,7 @@ TEST_F(SlipsJourney, TwoSlipsAreReAskedAndTheAnswersEndAgreeing) {
             "66 of 66 pairs decided");
 
   ASSERT_FALSE(menu({"File", "Save"}).failed());
-  const Json stored = saved()["comps"]["c1"];
+  const Json stored = read_json("doc.json")["comps"]["c1"];
   ASSERT_EQ(stored.size(), 66U);
   expect_pairs_follow(stored, names, rank);
 }

@@ -23,10 +23,14 @@ struct CommandEntry {
 
 // Process-wide state of the layer. Never destroyed: posted events or late callbacks may
 // still reach it while the process ends.
+struct TimerEntry;
+
 struct State {
   Interp* interp = nullptr;
   Tcl_ThreadId gui_thread{};
   std::map<std::string, CommandEntry*> commands;
+  // The actions of Interp::after still waiting (GUI thread only).
+  std::map<TimerEntry*, Tcl_TimerToken> timers;
   std::function<void(const std::string&)> error_sink;
   unsigned long command_counter = 0;
   unsigned long path_counter = 0;
@@ -157,6 +161,7 @@ struct TimerEntry {
 
 void run_timer(ClientData data) {
   std::unique_ptr<TimerEntry> entry(static_cast<TimerEntry*>(data));
+  state().timers.erase(entry.get());
   try {
     entry->fn();
   } catch (const std::exception& e) {
@@ -202,6 +207,13 @@ Interp& Interp::create(const char* argv0) {
     }
     Tcl_DeleteInterp(spent->_interp);
     delete spent;
+    // Tcl's timers outlive interpreters: the actions still waiting were meant for the
+    // spent interpreter's windows and would find the new one's.
+    for (auto& [entry, token] : s.timers) {
+      Tcl_DeleteTimerHandler(token);
+      delete entry;
+    }
+    s.timers.clear();
   }
   auto* interp = new Interp(argv0);
   {
@@ -285,7 +297,8 @@ void Interp::delete_commands_of(const std::string& path) {
 size_t Interp::command_count() const { return state().commands.size(); }
 
 void Interp::after(int ms, std::function<void()> action) {
-  Tcl_CreateTimerHandler(ms, run_timer, new TimerEntry{std::move(action)});
+  auto* entry = new TimerEntry{std::move(action)};
+  state().timers[entry] = Tcl_CreateTimerHandler(ms, run_timer, entry);
 }
 
 void Interp::set_error_sink(std::function<void(const std::string&)> sink) {

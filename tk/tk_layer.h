@@ -61,7 +61,8 @@ class Interp {
   void delete_commands_of(const std::string& path);
   size_t command_count() const;
 
-  // Runs action once after ms milliseconds on the event loop (no script involved).
+  // Runs action once after ms milliseconds on the event loop (no script involved), unless
+  // the interpreter has been replaced by then (see create): the action is then dropped.
   void after(int ms, std::function<void()> action);
 
   // Where background errors and escaped callback exceptions are reported. The default

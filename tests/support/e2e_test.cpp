@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <thread>
 
 #include "test_support/read_file.h"
+#include "vorlec_logger/json_text.h"
 
 #ifndef ORDINEX_BIN
 #error "ORDINEX_BIN must name the built program"
@@ -163,6 +165,55 @@ std::vector<std::string> E2eTest::dialogs_taken() {
                     (btn.is_string() ? btn.get<std::string>() : btn.dump()));
   }
   return taken;
+}
+
+Json E2eTest::read_json(const std::string& name) const {
+  try {
+    return vorlec::json_parse(test_support::read_file(_work_dir / name));
+  } catch (const vorlec::JsonError& e) {
+    ADD_FAILURE() << name << ": " << e.what();
+    return Json();
+  }
+}
+
+const std::vector<std::string> E2eTest::twelve_cities{"Oslo",  "Porto", "Lisbon", "Riga",
+                                                      "Bern",  "Turin", "Ghent",  "Lyon",
+                                                      "Malmo", "Cork",  "Split",  "Tartu"};
+
+Json E2eTest::undecided_document(const std::vector<std::string>& tasks,
+                                 const std::vector<std::pair<std::string, int>>& crits) {
+  Json task_map = Json::object();
+  Json pairs = Json::object();
+  for (std::size_t i = 0; i < tasks.size(); ++i) {
+    task_map["t" + std::to_string(i + 1)] = {{"name", tasks[i]}};
+    for (std::size_t j = i + 1; j < tasks.size(); ++j) {
+      const std::string a = "t" + std::to_string(i + 1), b = "t" + std::to_string(j + 1);
+      pairs[a < b ? a + "-" + b : b + "-" + a] = nullptr;
+    }
+  }
+  int raw_sum = 0;
+  for (const auto& crit : crits) raw_sum += crit.second;
+  Json crit_map = Json::object(), comps = Json::object();
+  for (std::size_t c = 0; c < crits.size(); ++c) {
+    const std::string critid = "c" + std::to_string(c + 1);
+    const double weight = std::round(100.0 * crits[c].second / raw_sum) / 100;
+    crit_map[critid] = {
+        {"name", crits[c].first}, {"rawrank", crits[c].second}, {"rank", weight}, {"context", ""}};
+    comps[critid] = pairs;
+  }
+  return {{"next_task_id", tasks.size() + 1},
+          {"next_crit_id", crits.size() + 1},
+          {"crits", crit_map},
+          {"tasks", task_map},
+          {"comps", comps}};
+}
+
+std::map<std::string, int> E2eTest::hidden_order(std::vector<std::string> names,
+                                                 std::mt19937& random) {
+  std::shuffle(names.begin(), names.end(), random);
+  std::map<std::string, int> rank;
+  for (std::size_t i = 0; i < names.size(); ++i) rank[names[i]] = static_cast<int>(i);
+  return rank;
 }
 
 void E2eTest::expect_pairs_follow(const Json& stored, const std::vector<std::string>& names,

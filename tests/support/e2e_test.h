@@ -11,7 +11,9 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gantrel/harness/gantrel_harness.h"
@@ -25,6 +27,19 @@ using gantrel::Json;
 using gantrel::NamePath;
 
 class E2eTest : public ::testing::Test {
+ public:
+  // Twelve city names for the journeys that need a long list of tasks.
+  static const std::vector<std::string> twelve_cities;
+  // A document with tasks (t1, t2, ... in their order) under crits (name, raw rank; the
+  // stored weight is the raw rank's share of their sum, to two places) in which every pair
+  // of every criterion is undecided.
+  static Json undecided_document(const std::vector<std::string>& tasks,
+                                 const std::vector<std::pair<std::string, int>>& crits);
+  // A hidden order of names for a simulated person: each name's rank, 0 best, in an order
+  // shuffled by random.
+  static std::map<std::string, int> hidden_order(std::vector<std::string> names,
+                                                 std::mt19937& random);
+
  protected:
   // Makes the working directory, so that a test may fill it before SetUp runs.
   E2eTest();
@@ -63,6 +78,10 @@ class E2eTest : public ::testing::Test {
   gantrel::AckNak menu(const NamePath& menu_path);
 
   void save_picture();
+
+  // The JSON file name in the working directory (a saved document, the status file);
+  // records a failure and gives null when it is missing or not JSON.
+  Json read_json(const std::string& name) const;
 
   // Every stored pair of one criterion ("t{i}-t{j}": 1 when the left task is better) follows
   // the hidden order `rank` (0 best) of the task names, task t{k} being names[k - 1].

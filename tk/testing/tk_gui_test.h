@@ -1,5 +1,8 @@
-// GoogleTest fixture for tests that need a Tk interpreter. The interpreter is shared by the
-// tests that run in one process; TearDown leaves the root window empty for the next. The
+// GoogleTest fixture for tests that need a Tk interpreter. Every test gets a fresh one:
+// TearDown destroys the root window, and the next test's Interp::create replaces the spent
+// interpreter, so that tests run in one process find nothing an earlier test left (the root
+// window's geometry, its withdrawn or mapped state, its menu bar and bindings, fonts,
+// options, grabs, pending after and idle scripts, Tk's remembered file chooser folder). The
 // test command provides DISPLAY through an Xvfb it starts itself; without one the test
 // fails with a clear message.
 #pragma once
@@ -20,26 +23,16 @@ class GuiTest : public ::testing::Test {
     interp = &tk::Interp::create();
   }
 
-  // Leaves the root window as a fresh interpreter has it (no children, no menu bar, no grid
-  // weights, no remembered file chooser folder), so that the next test in the same process
-  // finds none of this one's windows.
-  // A root window the test destroyed is replaced by the next test's Interp::create.
+  // A root window kept for the next test would carry over what this test did to it: a
+  // view that places itself when the root window is first shown would find it shown
+  // already, a withdrawn root window would stay withdrawn. The error sink may hold a
+  // callback into an object this test made; errors go to standard error again.
   void TearDown() override {
+    if (!interp) return;
+    interp->set_error_sink({});
     std::string root_exists;
-    if (!interp || !interp->try_call({"winfo", "exists", "."}, &root_exists) || root_exists != "1")
-      return;
-    for (const auto& child : tk::children(".")) {
-      interp->try_call({"destroy", child});
-      interp->delete_commands_of(child);
-    }
-    interp->try_call({".", "configure", "-menu", ""});
-    // Tk's file chooser keeps the folder it last showed for the whole interpreter: a test
-    // that browsed its own temporary folder would send the next test's chooser to a folder
-    // that no longer exists (Tk then reports the error and the chooser stays open).
-    interp->try_call({"unset", "-nocomplain", "::tk::dialog::file::__tk_filedialog"});
-    for (const char* axis : {"rowconfigure", "columnconfigure"})
-      interp->try_call({"grid", axis, ".", "0", "-weight", "0"});
-    interp->update();
+    if (interp->try_call({"winfo", "exists", "."}, &root_exists) && root_exists == "1")
+      interp->try_call({"destroy", "."});
   }
 
   // Processes pending events until cond holds or about two seconds have passed.

@@ -116,6 +116,18 @@ TEST_F(TkLayer, AfterRunsActionOnEventLoop) {
   EXPECT_TRUE(wait_for([&] { return ran; }));
 }
 
+// An action still waiting when the root window goes would otherwise run against the next
+// interpreter, reaching objects made for the spent one's windows.
+TEST_F(TkLayer, AfterActionsOfAReplacedInterpreterAreDropped) {
+  bool spent_ran = false, fresh_ran = false;
+  interp->after(1, [&] { spent_ran = true; });
+  interp->call({"destroy", "."});
+  interp = &tk::Interp::create();
+  interp->after(1, [&] { fresh_ran = true; });
+  EXPECT_TRUE(wait_for([&] { return fresh_ran; }));
+  EXPECT_FALSE(spent_ran);
+}
+
 TEST_F(TkLayer, ChildrenSkipMenuBarClones) {
   Widget menubar = Widget::create("menu", Widget::root(), {"-tearoff", "0"}, "menu");
   Widget file = Widget::create("menu", menubar, {"-tearoff", "0"}, "file");

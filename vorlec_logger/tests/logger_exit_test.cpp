@@ -28,10 +28,10 @@ RunResult run_helper(const std::string& args) {
 }
 
 TEST(ExitHooks, HundredThousandLinesFromTwoThreadsAreWrittenOnceInOrder) {
-  const std::string path = testing::temp_path("threads.log");
+  const test_support::TempDir dir("vorlec-exit");
+  const std::string path = (dir / "threads.log").string();
   ASSERT_EQ(run_helper("threads " + path).status, 0);
   const auto lines = testing::read_lines(path);
-  std::remove(path.c_str());
   const std::regex dts_line(R"( {10}DTS  \d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{3})");
   const std::regex ok_line(R"(\d\d:\d\d\.\d{3} OK   ([AB]) (\d+))");
   int next[2] = {0, 0};

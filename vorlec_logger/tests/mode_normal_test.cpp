@@ -25,9 +25,8 @@ class NormalModeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::use_utc();
-    path = testing::temp_path(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    path = (dir / "test.log").string();
   }
-  void TearDown() override { std::remove(path.c_str()); }
 
   VorlecLogger* file_logger() { return new VorlecLogger(path); }
   Lines lines() const { return testing::read_lines(path); }
@@ -44,6 +43,7 @@ class NormalModeTest : public ::testing::Test {
   }
 
   FakeClock clock{kRef};
+  test_support::TempDir dir{"vorlec-log"};
   std::string path;
 };
 
@@ -247,7 +247,8 @@ TEST_F(ImmediateModeTest, DotLinesBreakAtMaxDots) {
 }
 
 TEST_F(ImmediateModeTest, IgnoresThePathAndCreatesNoFile) {
-  const std::string path = testing::temp_path("immediate.log");
+  const test_support::TempDir dir("vorlec-log");
+  const std::string path = (dir / "immediate.log").string();
   ::testing::internal::CaptureStdout();
   VorlecLogger* log = new VorlecLogger(path, 10, 0.25, "immediate");
   log->set_format("prefix");

@@ -1,4 +1,5 @@
-// Shared helpers of the logger tests: a clock the test sets, and loggers of each mode.
+// Shared helpers of the logger tests: a clock the test sets, and loggers of each mode. Files
+// go in a test_support::TempDir.
 #pragma once
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "test_support/read_file.h"
+#include "test_support/temp_dir.h"
 #include "vorlec_logger/cfg.h"
 #include "vorlec_logger/log_entry.h"
 #include "vorlec_logger/logger.h"
@@ -54,11 +56,5 @@ inline std::vector<std::string> read_lines(const std::string& path) {
 }
 
 using test_support::read_file;
-
-// A fresh path in the test's temporary directory.
-inline std::string temp_path(const std::string& name) {
-  const char* dir = std::getenv("TMPDIR");
-  return std::string(dir ? dir : "/tmp") + "/vorlec_" + std::to_string(::getpid()) + "_" + name;
-}
 
 }  // namespace vorlec::testing

@@ -8,10 +8,7 @@
 #include <chrono>
 
 #include "canned_report.h"
-#include "fake_program.h"
-#include "gantrel/common/cfg.h"
-#include "gantrel/harness/gantrel_harness.h"
-#include "log_capture.h"
+#include "harness_fixture.h"
 
 namespace gantrel {
 namespace {
@@ -21,14 +18,8 @@ using testing::FakeProgram;
 
 const NamePath target = {"root", "<unknown>", "target"};
 
-class SightTest : public ::testing::Test {
+class SightTest : public testing::HarnessFixture {
  protected:
-  void SetUp() override {
-    harness.init(log.logger());
-    harness.cfg->ip_port = fake.port();
-  }
-  void TearDown() override { harness.term(); }
-
   // Serves `report_of(n)` as the n-th screen report (from 0) and acks everything else.
   void serve(std::function<Json(int n)> report_of) {
     fake.set_handler([this, report_of](const Json& cmd) -> std::optional<Json> {
@@ -36,21 +27,12 @@ class SightTest : public ::testing::Test {
       return Json{{"rsp", cmd["cmd"]}, {"value", "ack"}};
     });
   }
-  void connect() {
-    ASSERT_TRUE(harness.connect());
-    ASSERT_TRUE(harness.is_connected());
-  }
+  // The names of the driving commands.
   std::vector<std::string> driving() const {
     std::vector<std::string> out;
-    for (const Json& cmd : fake.commands())
-      if (cmd["cmd"] != "get_screen" && cmd["cmd"] != "screen_size") out.push_back(cmd["cmd"]);
+    for (const Json& cmd : driving_commands()) out.push_back(cmd["cmd"]);
     return out;
   }
-
-  std::atomic<int> screens{0};
-  FakeProgram fake;
-  testing::LogCapture log;
-  GantrelHarness harness;
 };
 
 // The canned report with the frame that holds "target" hidden (not mapped, as a screen that

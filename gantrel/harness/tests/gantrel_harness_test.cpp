@@ -7,9 +7,7 @@
 #include <chrono>
 
 #include "canned_report.h"
-#include "fake_program.h"
-#include "gantrel/common/cfg.h"
-#include "log_capture.h"
+#include "harness_fixture.h"
 
 namespace gantrel {
 namespace {
@@ -21,20 +19,17 @@ std::optional<Json> canned_answers(const Json& cmd) {
   return Json{{"rsp", cmd["cmd"]}, {"value", "ack"}};
 }
 
-class HarnessTest : public ::testing::Test {
+class HarnessTest : public testing::HarnessFixture {
  protected:
   void SetUp() override {
     fake.set_handler(canned_answers);
-    harness.init(log.logger());
-    harness.cfg->ip_port = fake.port();
+    HarnessFixture::SetUp();
     // Checked once; the tests of waiting set their own time-out.
     harness.set_action_timeout(std::chrono::milliseconds(0));
   }
-  void TearDown() override { harness.term(); }
 
   void connect_and_fetch() {
-    ASSERT_TRUE(harness.connect());
-    ASSERT_TRUE(harness.is_connected());
+    connect();
     ASSERT_TRUE(harness.get_screen().ok());
   }
 
@@ -44,18 +39,6 @@ class HarnessTest : public ::testing::Test {
     if (!all.empty() && all.front()["cmd"] == "get_screen") all.erase(all.begin());
     return all;
   }
-  // The commands that drive the program, without the reports and the screen size that
-  // the harness fetches by itself.
-  std::vector<Json> driving_commands() const {
-    std::vector<Json> out;
-    for (const Json& cmd : fake.commands())
-      if (cmd["cmd"] != "get_screen" && cmd["cmd"] != "screen_size") out.push_back(cmd);
-    return out;
-  }
-
-  FakeProgram fake;
-  testing::LogCapture log;
-  GantrelHarness harness;
 };
 
 TEST_F(HarnessTest, BeforeTheFirstGetScreenNothingIsFoundAndNothingSent) {

@@ -8,11 +8,8 @@
 #include <memory>
 
 #include "canned_report.h"
-#include "fake_program.h"
-#include "gantrel/common/cfg.h"
-#include "gantrel/harness/gantrel_harness.h"
 #include "gantrel/harness/report_search.h"
-#include "log_capture.h"
+#include "harness_fixture.h"
 
 namespace gantrel {
 namespace {
@@ -25,18 +22,12 @@ const NamePath curr_file = {"root", "main", "curr_file"};
 // The label root/main/curr_file of the canned report.
 Json& curr_file_node(Json& report) { return report["children"][1]["children"][0]; }
 
-class WaitForTest : public ::testing::Test {
+class WaitForTest : public testing::HarnessFixture {
  protected:
-  void SetUp() override {
-    harness.init(log.logger());
-    harness.cfg->ip_port = fake.port();
-  }
-  void TearDown() override { harness.term(); }
-
   // Answers the n-th get_screen (counting from 1) with the canned report changed by
   // `change`, and acks anything else.
   void serve_reports(std::function<void(int n, Json& report)> change) {
-    auto count = screens;
+    auto count = served;
     fake.set_handler([count, change](const Json& cmd) -> std::optional<Json> {
       if (cmd["cmd"] != "get_screen") return Json{{"rsp", cmd["cmd"]}, {"value", "ack"}};
       Json report = testing::canned_report();
@@ -45,15 +36,7 @@ class WaitForTest : public ::testing::Test {
     });
   }
 
-  void connect() {
-    ASSERT_TRUE(harness.connect());
-    ASSERT_TRUE(harness.is_connected());
-  }
-
-  std::shared_ptr<std::atomic<int>> screens = std::make_shared<std::atomic<int>>(0);
-  FakeProgram fake;
-  testing::LogCapture log;
-  GantrelHarness harness;
+  std::shared_ptr<std::atomic<int>> served = std::make_shared<std::atomic<int>>(0);
 };
 
 TEST_F(WaitForTest, AConditionThatHoldsAlreadyNeedsOneReport) {
@@ -62,7 +45,7 @@ TEST_F(WaitForTest, AConditionThatHoldsAlreadyNeedsOneReport) {
   NodeResult found = harness.wait_for(curr_file, WaitCondition::value_holds("selected"));
   ASSERT_TRUE(found.ok()) << found.failure().to_json().dump();
   EXPECT_EQ(found.node()["value"], "not selected");
-  EXPECT_EQ(*screens, 1);
+  EXPECT_EQ(*served, 1);
   ASSERT_TRUE(harness.content().has_value());  // the report waited on is the content
   EXPECT_TRUE(harness.exists(curr_file));
 }
@@ -95,12 +78,12 @@ TEST_F(WaitForTest, WaitsForWhatAppearsLate) {
   };
   connect();
   for (const Case& c : cases) {
-    *screens = 0;
+    *served = 0;
     serve_reports(c.change);
     NodeResult found = harness.wait_for(c.path, c.condition);
     ASSERT_TRUE(found.ok()) << c.what << ": " << found.failure().to_json().dump();
     EXPECT_EQ(found.node()["name"], c.path.back()) << c.what;
-    EXPECT_EQ(*screens, 4) << c.what << ": polls until the report that meets it, then stops";
+    EXPECT_EQ(*served, 4) << c.what << ": polls until the report that meets it, then stops";
   }
 }
 
@@ -132,7 +115,7 @@ TEST_F(WaitForTest, TimeOutNamesPathConditionAndLastValueSeen) {
   };
   connect();
   for (const Case& c : cases) {
-    *screens = 0;
+    *served = 0;
     serve_reports(c.change);
     NodeResult result = harness.wait_for(c.path, c.condition, 120ms);
     ASSERT_FALSE(result.ok());
@@ -140,14 +123,14 @@ TEST_F(WaitForTest, TimeOutNamesPathConditionAndLastValueSeen) {
     EXPECT_EQ(result.failure().value, "nak");
     EXPECT_EQ(result.failure().reason.value_or("").rfind(c.reason, 0), 0u)
         << result.failure().reason.value_or("(none)");
-    EXPECT_GE(*screens, 1);
+    EXPECT_GE(*served, 1);
   }
   // The last value is the one of the last report, not of the first.
-  *screens = 0;
+  *served = 0;
   serve_reports(cases[0].change);
   NodeResult result = harness.wait_for(curr_file, WaitCondition::value_holds("done"), 120ms);
   EXPECT_EQ(result.failure().reason.value_or(""),
-            cases[0].reason + std::to_string(screens->load()) + "\"");
+            cases[0].reason + std::to_string(served->load()) + "\"");
 }
 
 // Each further condition is met once the report shows it (from report 4 on) and times out,
@@ -192,11 +175,11 @@ TEST_F(WaitForTest, VisibleEnabledValueEqualsMatchesAndPredicate) {
   };
   connect();
   for (const Case& c : cases) {
-    *screens = 0;
+    *served = 0;
     serve_reports(c.change);
     NodeResult found = harness.wait_for(c.path, c.condition);
     ASSERT_TRUE(found.ok()) << c.what << ": " << found.failure().to_json().dump();
-    EXPECT_EQ(*screens, 4) << c.what;
+    EXPECT_EQ(*served, 4) << c.what;
 
     serve_reports(c.never);
     NodeResult timed_out = harness.wait_for(c.path, c.condition, 120ms);
@@ -208,14 +191,14 @@ TEST_F(WaitForTest, VisibleEnabledValueEqualsMatchesAndPredicate) {
   serve_reports([&](int, Json& r) { hide_target(r); });
   EXPECT_TRUE(harness.wait_for(target, WaitCondition::exists(), 0ms).ok());
 
-  *screens = 0;
+  *served = 0;
   NodeResult invalid = harness.wait_for(curr_file, WaitCondition::value_matches("(done"));
   ASSERT_FALSE(invalid.ok());
   EXPECT_EQ(invalid.failure().reason.value_or("").rfind(
                 "root/main/curr_file: invalid pattern \"(done\"", 0),
             0u)
       << invalid.failure().reason.value_or("");
-  EXPECT_EQ(*screens, 0) << "an invalid pattern fails at once";
+  EXPECT_EQ(*served, 0) << "an invalid pattern fails at once";
 }
 
 TEST_F(WaitForTest, RefusesAnEmptyPathAndAHarnessWithoutClient) {
@@ -226,7 +209,7 @@ TEST_F(WaitForTest, RefusesAnEmptyPathAndAHarnessWithoutClient) {
   harness.term();
   EXPECT_EQ(harness.wait_for(curr_file, WaitCondition::exists()).failure().reason,
             "client is None");
-  EXPECT_EQ(*screens, 0);
+  EXPECT_EQ(*served, 0);
 }
 
 TEST_F(WaitForTest, PictureSendsThePathAndPassesTheProgramsAnswerOn) {

@@ -10,11 +10,8 @@
 #include <functional>
 
 #include "canned_report.h"
-#include "fake_program.h"
-#include "gantrel/common/cfg.h"
-#include "gantrel/harness/gantrel_harness.h"
 #include "gantrel/harness/gtest_assert.h"
-#include "log_capture.h"
+#include "harness_fixture.h"
 
 namespace gantrel {
 namespace {
@@ -47,15 +44,13 @@ Json report_with_chart() {
   return report;
 }
 
-class WindowsTest : public ::testing::Test {
+class WindowsTest : public testing::HarnessFixture {
  protected:
   void SetUp() override {
-    harness.init(log.logger());
-    harness.cfg->ip_port = fake.port();
+    HarnessFixture::SetUp();
     serve([](int) { return report_with_chart(); });
     ASSERT_TRUE(harness.connect());
   }
-  void TearDown() override { harness.term(); }
 
   // Serves `report_of(n)` as the n-th screen report and answers other commands with
   // `answer_of(cmd)` (by default "ack").
@@ -80,11 +75,6 @@ class WindowsTest : public ::testing::Test {
       if (cmd["cmd"] == name) found = cmd;
     return found;
   }
-
-  std::atomic<int> screens{0};
-  FakeProgram fake;
-  testing::LogCapture log;
-  GantrelHarness harness;
 };
 
 TEST_F(WindowsTest, AWidgetOfASecondWindowIsMeasuredAgainstThatWindowAndAimedAt) {

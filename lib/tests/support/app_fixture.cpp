@@ -28,9 +28,8 @@ void AppFixture::SetUp() {
   fs::current_path(work_dir);
 }
 
-// When several tests run in one process, the next test must not find this one's windows or
-// the root window's grid weights (which the compare screen sets): the windows go before
-// the services that made them.
+// The windows go (with the root window, which the next test gets fresh) before the services
+// that made them.
 void AppFixture::TearDown() {
   GuiTest::TearDown();
   if (_started) _app.term();

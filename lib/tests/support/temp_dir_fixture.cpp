@@ -10,8 +10,9 @@ namespace fs = std::filesystem;
 
 namespace ordinex::testing {
 
-// Each test runs in a process of its own, so changing the working directory is local.
+// The working directory is the process's: TearDown gives the next test the one it had.
 void InTempDir::SetUp() {
+  _old_dir = fs::current_path();
   _temp = std::make_unique<test_support::TempDir>("ordinex-frame");
   dir = _temp->path();
   fs::current_path(dir);
@@ -19,7 +20,7 @@ void InTempDir::SetUp() {
 }
 
 void InTempDir::TearDown() {
-  fs::current_path(fs::temp_directory_path());
+  fs::current_path(_old_dir);
   _temp.reset();
 }
 

@@ -26,6 +26,7 @@ class InTempDir : public ::testing::Test {
 
  private:
   std::unique_ptr<test_support::TempDir> _temp;
+  std::filesystem::path _old_dir;
 };
 
 }  // namespace ordinex::testing
