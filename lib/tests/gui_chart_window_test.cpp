@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_model/results_table.h"
 #include "mvc_model/weight_robustness.h"
@@ -22,6 +23,22 @@ class ChartTest : public ScreenFixture {
  protected:
   std::string robust() { return value({"main", "results", "results-robust"}); }
   std::string flip() { return value({"main", "results", "results-flip"}); }
+  // A line as it reads at once. The fixture's report runs the event loop first, which could
+  // deliver a count that finished in the meantime; the agent's own report runs idle
+  // callbacks only, so a posted result waits.
+  std::string line_now(const std::string& name) {
+    const auto report = agent().get_screen();
+    const Json* line = report ? named(*report, name) : nullptr;
+    return line ? line->value("value", std::string("<none>")) : "<none>";
+  }
+  static const Json* named(const Json& node, const std::string& name) {
+    if (!node.is_object()) return nullptr;
+    if (node.value("name", std::string()) == name) return &node;
+    if (node.contains("children"))
+      for (const auto& child : node["children"])
+        if (const Json* found = named(child, name)) return found;
+    return nullptr;
+  }
   std::vector<std::string> in_chart(const std::string& name) { return {"chart", name}; }
   // Canvas items with the tag, as their coordinates.
   std::vector<std::vector<double>> items(const std::string& tag) {
@@ -93,8 +110,8 @@ TEST_F(ChartTest, LargeCountRunsInTheBackgroundAndKeepsOnlyTheLatest) {
   // Two changes in a row: the first count is made stale by the second.
   model().crits.set_rawrank("c1", 5);
   view().update_results();
-  EXPECT_EQ(robust(), RobustnessLines::kPending);
-  EXPECT_EQ(flip(), RobustnessLines::kPending);
+  EXPECT_EQ(line_now("results-robust"), RobustnessLines::kPending);
+  EXPECT_EQ(line_now("results-flip"), RobustnessLines::kPending);
   model().comps.compare("c5", "t4", "t1", 1);
   view().update_results();
   wait_for_count();
