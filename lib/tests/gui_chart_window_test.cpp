@@ -5,7 +5,6 @@
 #include <chrono>
 #include <thread>
 
-#include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_model/results_table.h"
 #include "mvc_model/weight_robustness.h"
@@ -23,22 +22,6 @@ class ChartTest : public ScreenFixture {
  protected:
   std::string robust() { return value({"main", "results", "results-robust"}); }
   std::string flip() { return value({"main", "results", "results-flip"}); }
-  // A line as it reads at once. The fixture's report runs the event loop first, which could
-  // deliver a count that finished in the meantime; the agent's own report runs idle
-  // callbacks only, so a posted result waits.
-  std::string line_now(const std::string& name) {
-    const auto report = agent().get_screen();
-    const Json* line = report ? named(*report, name) : nullptr;
-    return line ? line->value("value", std::string("<none>")) : "<none>";
-  }
-  static const Json* named(const Json& node, const std::string& name) {
-    if (!node.is_object()) return nullptr;
-    if (node.value("name", std::string()) == name) return &node;
-    if (node.contains("children"))
-      for (const auto& child : node["children"])
-        if (const Json* found = named(child, name)) return found;
-    return nullptr;
-  }
   std::vector<std::string> in_chart(const std::string& name) { return {"chart", name}; }
   // Canvas items with the tag, as their coordinates.
   std::vector<std::vector<double>> items(const std::string& tag) {
@@ -61,6 +44,15 @@ class ChartTest : public ScreenFixture {
         if (model().tasks.name_for(taskid) == rows[r][1]) order.push_back(taskid);
     }
     return order;
+  }
+  // Four tasks under eight criteria: a count too large to make at once, so it runs in the
+  // background. Answers the count's work, for the test to hold against the inline limit.
+  int64_t start_with_large_count() {
+    TestDoc doc{{"A", "B", "C", "D"}, {}, {}};
+    for (int c = 1; c <= 8; ++c) doc.crits.push_back({"k" + std::to_string(c), 1 + c % 5});
+    doc.decided = {{0, "t1-t2", 1}, {1, "t2-t3", 1}, {2, "t3-t4", 1}, {3, "t1-t4", 0}};
+    start_with(doc);
+    return WeightRobustness::work(WeightRobustness::snapshot(model(), {"t1", "t2", "t3", "t4"}));
   }
   // Runs the event loop until the lines no longer show the pending mark (at most 20 s).
   void wait_for_count() {
@@ -100,18 +92,13 @@ TEST_F(ChartTest, LinesFollowAnswersAndAWeightChange) {
 }
 
 TEST_F(ChartTest, LargeCountRunsInTheBackgroundAndKeepsOnlyTheLatest) {
-  TestDoc doc{{"A", "B", "C", "D"}, {}, {}};
-  for (int c = 1; c <= 8; ++c) doc.crits.push_back({"k" + std::to_string(c), 1 + c % 5});
-  doc.decided = {{0, "t1-t2", 1}, {1, "t2-t3", 1}, {2, "t3-t4", 1}, {3, "t1-t4", 0}};
-  start_with(doc);
-  ASSERT_GT(WeightRobustness::work(WeightRobustness::snapshot(model(), {"t1", "t2", "t3", "t4"})),
-            RobustnessLines::kInlineWork);
+  ASSERT_GT(start_with_large_count(), RobustnessLines::kInlineWork);
   wait_for_count();
   // Two changes in a row: the first count is made stale by the second.
   model().crits.set_rawrank("c1", 5);
   view().update_results();
-  EXPECT_EQ(line_now("results-robust"), RobustnessLines::kPending);
-  EXPECT_EQ(line_now("results-flip"), RobustnessLines::kPending);
+  EXPECT_EQ(value_now({"main", "results", "results-robust"}), RobustnessLines::kPending);
+  EXPECT_EQ(value_now({"main", "results", "results-flip"}), RobustnessLines::kPending);
   model().comps.compare("c5", "t4", "t1", 1);
   view().update_results();
   wait_for_count();
@@ -249,12 +236,7 @@ TEST_F(ChartTest, EveryStandingIsReadAndInViewOnlyWhereShown) {
 
 // A count too large to make at once fills the standings when it is done.
 TEST_F(ChartTest, StandingsCountedInTheBackgroundAreDrawnWhenDone) {
-  TestDoc doc{{"A", "B", "C", "D"}, {}, {}};
-  for (int c = 1; c <= 8; ++c) doc.crits.push_back({"k" + std::to_string(c), 1 + c % 5});
-  doc.decided = {{0, "t1-t2", 1}, {1, "t2-t3", 1}, {2, "t3-t4", 1}, {3, "t1-t4", 0}};
-  start_with(doc);
-  ASSERT_GT(WeightRobustness::work(WeightRobustness::snapshot(model(), {"t1", "t2", "t3", "t4"})),
-            RobustnessLines::kInlineWork);
+  ASSERT_GT(start_with_large_count(), RobustnessLines::kInlineWork);
   click({"main", "results", "task-chart"});
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (value(in_chart("chart-first-0")) == RobustnessLines::kPending &&

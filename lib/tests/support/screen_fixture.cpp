@@ -103,6 +103,16 @@ std::string ScreenFixture::value(const std::vector<std::string>& names) {
   return node(names).value("value", std::string("<none>"));
 }
 
+std::string ScreenFixture::value_now(const std::vector<std::string>& names) {
+  const Json report = agent().get_screen().value_or(Json::object());
+  const Json* found = find_path(report, names);
+  if (!found) {
+    ADD_FAILURE() << "no widget named " << names.back();
+    return "<none>";
+  }
+  return found->value("value", std::string("<none>"));
+}
+
 std::string ScreenFixture::state(const std::vector<std::string>& names) {
   return node(names).value("state", std::string("<none>"));
 }

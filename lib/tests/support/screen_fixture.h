@@ -33,6 +33,10 @@ class ScreenFixture : public AppFixture {
   Json node(const std::vector<std::string>& names);
   bool exists(const std::vector<std::string>& names);
   std::string value(const std::vector<std::string>& names);
+  // The value as it reads at once. value() runs the event loop before its report, which
+  // delivers what other threads posted meanwhile; the agent's own report runs idle
+  // callbacks only, so a posted result waits.
+  std::string value_now(const std::vector<std::string>& names);
   std::string state(const std::vector<std::string>& names);
   // Top edge on the screen, to compare the order of rows.
   int top(const std::vector<std::string>& names);
