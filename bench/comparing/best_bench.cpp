@@ -153,9 +153,12 @@ struct Case {
 };
 
 // Returns whether the goals of the case were met.
-bool run_case(const Case& c) {
+// seed_offset 0 gives the bench table's hidden orders; others give fresh ones, to check that
+// a change to the question choice is not fitted to those.
+bool run_case(const Case& c, uint32_t seed_offset) {
   const std::vector<double> weights = normalised(c.raw);
-  std::mt19937 random(static_cast<uint32_t>(c.n * 31 + c.raw.size() + (c.correlated ? 7 : 0)));
+  std::mt19937 random(static_cast<uint32_t>(c.n * 31 + c.raw.size() + (c.correlated ? 7 : 0)) +
+                      seed_offset * 1000003u);
   int64_t ours = 0, reference = 0, worst = 0;
   int right = 0;
   for (int run = 0; run < c.runs; ++run) {
@@ -241,12 +244,14 @@ bool answer_to_question(std::size_t n, const std::vector<int>& raw) {
 }
 
 // What to run: "goals" or "timing" alone (default: both), or one goal case with
-// "--case KEY" (30x4-indep, 30x4-corr, 100x5-indep), its number of runs set by "--runs N".
+// "--case KEY" (30x4-indep, 30x4-corr, 100x5-indep), its number of runs set by "--runs N"
+// and its hidden orders drawn afresh by "--seed S" (S > 0).
 struct Choice {
   bool goals = true;
   bool timing = true;
   std::string only_case;
   int runs = 0;
+  uint32_t seed = 0;
 };
 
 bool parse(int argc, char** argv, Choice& choice) {
@@ -262,6 +267,10 @@ bool parse(int argc, char** argv, Choice& choice) {
     } else if (arg == "--runs" && i + 1 < argc) {
       choice.runs = std::atoi(argv[++i]);
       if (choice.runs <= 0) return false;
+    } else if (arg == "--seed" && i + 1 < argc) {
+      const int seed = std::atoi(argv[++i]);
+      if (seed <= 0) return false;
+      choice.seed = static_cast<uint32_t>(seed);
     } else {
       return false;
     }
@@ -276,7 +285,7 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, choice)) {
     std::fprintf(stderr,
                  "usage: best_bench [goals | timing] [--case 30x4-indep|30x4-corr|100x5-indep] "
-                 "[--runs N]\n");
+                 "[--runs N] [--seed S]\n");
     return 2;
   }
   svc::ctlr = std::make_unique<ordinex::Controller>();
@@ -294,7 +303,7 @@ int main(int argc, char** argv) {
       if (!choice.only_case.empty() && choice.only_case != c.key) continue;
       known = true;
       if (choice.runs > 0) c.runs = choice.runs;
-      missed += run_case(c) ? 0 : 1;
+      missed += run_case(c, choice.seed) ? 0 : 1;
     }
     if (!known) {
       std::fprintf(stderr, "best_bench: no case %s\n", choice.only_case.c_str());
