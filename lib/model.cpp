@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "mvc_model/document_file.h"
 #include "svc_core.h"
@@ -52,9 +53,15 @@ std::string not_a_file_reason(const std::string& path) {
 
 }  // namespace
 
-Model::Model() : ModelParts([this] { _document_changed(); }) {}
+Model::Model() : ModelParts([this] { _document_changed(); }, [this] { _before_change(); }) {}
+
+void Model::_before_change() {
+  if (!std::exchange(_file_content_due, false)) return;
+  _file_content = _content();
+}
 
 void Model::_document_changed() {
+  ++_changes_reported;
   _needs_save = !_matches_file();
   if (!_listener) return;
   if (_needs_save) {
@@ -95,9 +102,14 @@ void Model::_reset_document() {
   comps.new_();
 }
 
+void Model::_forget_file_content(bool due) {
+  _file_content.reset();
+  _file_content_due = due;
+}
+
 void Model::clear() {
   _needs_save = false;
-  _file_content.reset();
+  _forget_file_content(false);
   _curr_file.reset();
   _data_loaded = false;
   _reset_document();
@@ -106,7 +118,7 @@ void Model::clear() {
 void Model::load_new(const std::string& path) {
   ChangeSink::Operation operation(_changes);
   _curr_file = path;
-  _file_content.reset();
+  _forget_file_content(false);
   _reset_document();
   operation.changed();
   operation.finish();
@@ -132,7 +144,7 @@ LoadResult Model::load_data(const std::string& path) {
   comps.set(std::move(document["comps"]));
   _task_ids.set(document["next_task_id"].get<int64_t>());
   _crit_ids.set(document["next_crit_id"].get<int64_t>());
-  _file_content = _content();
+  _forget_file_content(true);
   return result;
 }
 
@@ -154,7 +166,7 @@ SaveResult Model::save_data(const std::string& path) {
     return result;
   }
   _needs_save = false;
-  _file_content = _content();
+  _forget_file_content(true);
   if (_listener) _listener->document_saved();
   return result;
 }
@@ -182,11 +194,16 @@ void Model::check_and_fix() {
   if (next_crit_id() < 1) {
     svc_core::abort("check_and_fix: _next_crit_id invalid: " + std::to_string(next_crit_id()));
   }
+  // A repair is never undone, so the file's content is not copied for it; with nothing
+  // repaired the document is still its file's content.
+  const bool due = std::exchange(_file_content_due, false);
+  const uint64_t reported = _changes_reported;
   ChangeSink::Operation operation(_changes);
   crits.check_and_fix();
   tasks.check_and_fix();
   comps.check_and_fix();
   operation.finish();
+  if (_changes_reported == reported) _file_content_due = due;
 }
 
 }  // namespace ordinex

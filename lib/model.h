@@ -95,8 +95,9 @@ class Model : public ModelParts {
 
   // Checks and repairs a loaded document: criteria, then tasks, then comparisons (these
   // against the criteria and tasks as repaired); one change is reported when anything was
-  // repaired. A call without a loaded document aborts; so would a next number below 1 or
-  // a missing path, which load_data never lets through.
+  // repaired. A repaired document keeps its mark until it is saved: it cannot be brought
+  // back to a file that needed repair. A call without a loaded document aborts; so would
+  // a next number below 1 or a missing path, which load_data never lets through.
   void check_and_fix();
 
   // The document's file as the program names it (relative path or an untitled name), none
@@ -109,6 +110,10 @@ class Model : public ModelParts {
   // The sink's report: sets the mark (or clears it when the document is back to its
   // file's content), then tells the listener.
   void _document_changed();
+  // Before each operation: keeps the file's content, if it is due.
+  void _before_change();
+  // Drops the kept content; due: the document is its file's content now.
+  void _forget_file_content(bool due);
   void _reset_document();
   // The document's content as the file holds it, to compare later states with; none for a
   // document too large to keep it.
@@ -118,8 +123,13 @@ class Model : public ModelParts {
   ModelListener* _listener = nullptr;
   bool _needs_save = false;
   // The content last read from or written to the document's file; none for a document
-  // that has no file yet (or no document).
+  // that has no file yet (or no document). Right after a load or a save the document is
+  // its file's content, so the copy is made only when a change is about to begin
+  // (_file_content_due): a document that is opened or saved and not changed is never
+  // copied.
   std::optional<Json> _file_content;
+  bool _file_content_due = false;
+  uint64_t _changes_reported = 0;
   // True after a successful load_data: only check_and_fix reads it.
   bool _data_loaded = false;
 };

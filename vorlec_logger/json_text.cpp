@@ -110,10 +110,21 @@ void append_code_point(std::string& out, std::uint32_t cp) {
   }
 }
 
+// Printable ASCII that needs no escape: runs of it are copied whole.
+bool is_plain_ascii(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\';
+}
+
 void append_json_string(std::string& out, std::string_view text) {
   out += '"';
   std::size_t pos = 0;
   while (pos < text.size()) {
+    std::size_t plain_end = pos;
+    while (plain_end < text.size() && is_plain_ascii(text[plain_end])) ++plain_end;
+    out.append(text.data() + pos, plain_end - pos);
+    pos = plain_end;
+    if (pos == text.size()) break;
     const char c = text[pos];
     if (static_cast<unsigned char>(c) < 0x80) {
       append_escaped_ascii(out, c);
@@ -152,10 +163,10 @@ class Writer {
         _out += value.get<bool>() ? "true" : "false";
         return;
       case ordered_json::value_t::number_integer:
-        _out += std::to_string(value.get<std::int64_t>());
+        append_integer(value.get<std::int64_t>());
         return;
       case ordered_json::value_t::number_unsigned:
-        _out += std::to_string(value.get<std::uint64_t>());
+        append_integer(value.get<std::uint64_t>());
         return;
       case ordered_json::value_t::number_float:
         _out += format_double(value.get<double>());
@@ -203,6 +214,13 @@ class Writer {
     }
     new_line(depth);
     _out += ']';
+  }
+
+  template <typename Integer>
+  void append_integer(Integer number) {
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    _out.append(digits.data(), end);
   }
 
   void new_line(int depth) {

@@ -5,7 +5,8 @@
 // the outermost operation finishes, after all of its data is in place: a listener that
 // reads the model sees the whole change, and a listener that throws finds the model
 // consistent. An operation left by an exception (an abort that a test turns into one)
-// reports nothing.
+// reports nothing. The sink can also be told when an outermost operation opens, before
+// anything in it changes.
 #pragma once
 
 #include <functional>
@@ -15,14 +16,18 @@ namespace ordinex {
 
 class ChangeSink {
  public:
-  // report runs once per outermost operation that noted a change.
-  explicit ChangeSink(std::function<void()> report) : _report(std::move(report)) {}
+  // report runs once per outermost operation that noted a change; opening (if any) runs
+  // as each outermost operation opens.
+  explicit ChangeSink(std::function<void()> report, std::function<void()> opening = {})
+      : _report(std::move(report)), _opening(std::move(opening)) {}
   ChangeSink(const ChangeSink&) = delete;
   ChangeSink& operator=(const ChangeSink&) = delete;
 
   class Operation {
    public:
-    explicit Operation(ChangeSink& sink) : _sink(sink) { ++_sink._depth; }
+    explicit Operation(ChangeSink& sink) : _sink(sink) {
+      if (_sink._depth++ == 0 && _sink._opening) _sink._opening();
+    }
     ~Operation() {
       if (!_finished) _sink._leave(false);
     }
@@ -50,6 +55,7 @@ class ChangeSink {
   }
 
   std::function<void()> _report;
+  std::function<void()> _opening;
   int _depth = 0;
   bool _changed = false;
 };

@@ -180,19 +180,38 @@ std::pair<int, int> ModelComparisons::comps_are_done(const std::string& critid) 
 int ModelComparisons::rank_count(const std::string& critid, const std::string& taskid) const {
   const Json& map = comps_for_crit(critid);
   CritCache& cache = _cache_for(critid);
-  if (!cache.wins) {
-    // Every task's wins in one pass, kept until the criterion's map changes.
-    cache.wins.emplace();
-    for (const auto& member : map.items()) {
-      if (member.value().is_null()) continue;
-      const auto [left, right] = taskids_for(member.key());
-      const int result = member.value().get<int>();
-      (*cache.wins)[left] += result;
-      if (result == 0) (*cache.wins)[right] += 1;
-    }
-  }
+  // Every task's wins in one pass, kept until the criterion's map changes.
+  if (!cache.wins) cache.wins = _count_wins(map);
   const auto found = cache.wins->find(taskid);
   return found == cache.wins->end() ? 0 : found->second;
+}
+
+// The pairs come grouped by their left task, so its count is looked up once per group.
+ModelComparisons::WinCounts ModelComparisons::_count_wins(const Json& map) {
+  WinCounts wins;
+  const auto count_of = [&wins](std::string_view taskid) -> int& {
+    auto found = wins.find(taskid);
+    if (found == wins.end()) found = wins.emplace(std::string(taskid), 0).first;
+    return found->second;
+  };
+  std::string_view left_of_group;
+  int* left_wins = nullptr;
+  for (const auto& [compid, value] : map.get_ref<const Json::object_t&>()) {
+    if (value.is_null()) continue;
+    std::size_t left_len = 0;
+    if (!model_support::split_compid(compid, left_len))
+      svc_core::abort("taskids_for(): regex failed: " + compid);
+    const std::string_view view(compid);
+    const std::string_view left = view.substr(0, left_len);
+    if (!left_wins || left != left_of_group) {
+      left_wins = &count_of(left);
+      left_of_group = left;
+    }
+    const int result = value.get<int>();
+    *left_wins += result;
+    if (result == 0) count_of(view.substr(left_len + 1)) += 1;
+  }
+  return wins;
 }
 
 void ModelComparisons::compare(const std::string& critid, const std::string& leftid,

@@ -9,9 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -91,10 +93,17 @@ class ModelComparisons {
  private:
   // Per criterion, built on first use and dropped when the maps change shape: the
   // position of each comparison in its map, and each task's wins.
+  // A hash that also takes a string_view, so that a key can be looked up without a copy.
+  struct IdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+  };
+  using WinCounts = std::unordered_map<std::string, int, IdHash, std::equal_to<>>;
   struct CritCache {
     std::optional<std::unordered_map<std::string, std::size_t>> positions;
-    std::optional<std::unordered_map<std::string, int>> wins;
+    std::optional<WinCounts> wins;
   };
+  static WinCounts _count_wins(const Json& map);
 
   Json* _find_map(const std::string& critid);
   const Json* _find_map(const std::string& critid) const;

@@ -17,8 +17,10 @@ namespace ordinex {
 
 class ModelParts {
  public:
-  // report_change: called once per operation that changed the document, after it.
-  explicit ModelParts(std::function<void()> report_change);
+  // report_change: called once per operation that changed the document, after it;
+  // before_change (if any): as each operation opens, before it changes anything.
+  explicit ModelParts(std::function<void()> report_change,
+                      std::function<void()> before_change = {});
   ModelParts(const ModelParts&) = delete;
   ModelParts& operator=(const ModelParts&) = delete;
 

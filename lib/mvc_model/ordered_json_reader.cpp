@@ -1,6 +1,7 @@
 #include "ordered_json_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -31,7 +32,8 @@ using Members = std::vector<std::pair<std::string, Json>>;
 
 // The positions of an object's keys in its member list, found by hashing: a table of
 // positions with open addressing, so that indexing a key neither copies it nor allocates
-// a node, as a map from key to position would for every member.
+// a node, as a map from key to position would for every member. Each slot keeps its key's
+// hash, so that growing the table hashes no key again.
 class KeyIndex {
  public:
   bool empty() const { return _slots.empty(); }
@@ -40,35 +42,51 @@ class KeyIndex {
   // position (the caller appends it there) and none is answered.
   std::optional<std::size_t> find_or_add(const Members& members, std::string_view key,
                                          std::size_t next) {
-    if (2 * (_used + 1) > _slots.size()) rebuild(members, next);
+    if (_slots.empty()) index_first(members, next);
+    if (2 * (_used + 1) > _slots.size()) grow();
+    const std::size_t hash = std::hash<std::string_view>{}(key);
     const std::size_t mask = _slots.size() - 1;
-    for (std::size_t at = std::hash<std::string_view>{}(key)&mask;; at = (at + 1) & mask) {
-      const std::size_t slot = _slots[at];
-      if (slot == kEmpty) {
-        _slots[at] = next;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      Slot& slot = _slots[at];
+      if (slot.position == kEmpty) {
+        slot = Slot{hash, next};
         ++_used;
         return std::nullopt;
       }
-      if (members[slot].first == key) return slot;
+      if (slot.hash == hash && members[slot.position].first == key) return slot.position;
     }
   }
 
  private:
   static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+  struct Slot {
+    std::size_t hash = 0;
+    std::size_t position = kEmpty;
+  };
 
-  // A table twice as large, holding the first `count` members (their keys are distinct).
-  void rebuild(const Members& members, std::size_t count) {
-    _slots.assign(std::max<std::size_t>(64, 2 * _slots.size()), kEmpty);
-    const std::size_t mask = _slots.size() - 1;
-    for (std::size_t position = 0; position < count; ++position) {
-      std::size_t at = std::hash<std::string_view>{}(members[position].first) & mask;
-      while (_slots[at] != kEmpty) at = (at + 1) & mask;
-      _slots[at] = position;
-    }
+  // The first `count` members (their keys are distinct), found so far by a linear search.
+  void index_first(const Members& members, std::size_t count) {
+    _slots.resize(std::bit_ceil(std::max<std::size_t>(64, 4 * count)));
+    for (std::size_t position = 0; position < count; ++position)
+      place(Slot{std::hash<std::string_view>{}(members[position].first), position});
     _used = count;
   }
 
-  std::vector<std::size_t> _slots;
+  // A table twice as large holding the same positions.
+  void grow() {
+    std::vector<Slot> old = std::exchange(_slots, std::vector<Slot>(2 * _slots.size()));
+    for (const Slot& slot : old)
+      if (slot.position != kEmpty) place(slot);
+  }
+
+  void place(const Slot& slot) {
+    const std::size_t mask = _slots.size() - 1;
+    std::size_t at = slot.hash & mask;
+    while (_slots[at].position != kEmpty) at = (at + 1) & mask;
+    _slots[at] = slot;
+  }
+
+  std::vector<Slot> _slots;
   std::size_t _used = 0;
 };
 
@@ -145,8 +163,16 @@ class OrderedDomBuilder : public nlohmann::json_sax<Json> {
       return false;
     }
     Json* value = add(std::move(empty));
-    _open.push_back(OpenValue{value, {}, {}});
+    _open.push_back(OpenValue{value, spare_members(), {}});
     return true;
+  }
+
+  // An empty member list, with room from an object closed before when there is one.
+  Members spare_members() {
+    if (_spare.empty()) return {};
+    Members members = std::move(_spare.back());
+    _spare.pop_back();
+    return members;
   }
 
   bool close() {
@@ -156,6 +182,8 @@ class OrderedDomBuilder : public nlohmann::json_sax<Json> {
       object.reserve(closing.members.size());
       for (auto& [key, value] : closing.members)
         object.emplace_back(std::move(key), std::move(value));
+      closing.members.clear();
+      _spare.push_back(std::move(closing.members));
     }
     _open.pop_back();
     return true;
@@ -180,6 +208,7 @@ class OrderedDomBuilder : public nlohmann::json_sax<Json> {
   const int _max_depth;
   Json _root;
   std::vector<OpenValue> _open;
+  std::vector<Members> _spare;  // the member lists of closed objects, kept for their room
   Json* _member = nullptr;
   std::string _error;
 };

@@ -111,6 +111,39 @@ TEST_F(ModelFileTest, TheMarkClearsWhenTheDocumentIsBackToItsFile) {
   EXPECT_FALSE(model().needs_save());
 }
 
+// The program checks every document it opens. A check that repairs nothing leaves the file
+// as the reference; a repaired document differs from its file until it is saved.
+TEST_F(ModelFileTest, TheCheckAfterLoadingKeepsTheFileAsTheReference) {
+  make_document({"cost"}, {"a", "b"});
+  const std::string path = path_of("doc.json");
+  ASSERT_TRUE(model().save_data(path));
+  model().clear();
+  ASSERT_TRUE(model().load_data(path));
+  model().check_and_fix();
+  EXPECT_FALSE(model().needs_save());
+  model().comps.compare("c1", "t1", "t2", 1);
+  EXPECT_TRUE(model().needs_save());
+  model().comps.compare("c1", "t1", "t2", std::nullopt);
+  EXPECT_FALSE(model().needs_save()) << "back to the file after a check that repaired nothing";
+
+  // A missing pair is added: the document no longer is its file, whatever follows.
+  write_file(path, R"({"next_task_id": 3, "next_crit_id": 2,
+    "crits": {"c1": {"name": "cost", "rawrank": 1, "rank": 1.0, "context": ""}},
+    "tasks": {"t1": {"name": "a"}, "t2": {"name": "b"}},
+    "comps": {"c1": {}}})");
+  model().clear();
+  ASSERT_TRUE(model().load_data(path));
+  model().check_and_fix();
+  EXPECT_TRUE(model().needs_save());
+  model().comps.compare("c1", "t1", "t2", 1);
+  model().comps.compare("c1", "t1", "t2", std::nullopt);
+  EXPECT_TRUE(model().needs_save());
+  ASSERT_TRUE(model().save_data(path));
+  model().comps.compare("c1", "t1", "t2", 0);
+  model().comps.compare("c1", "t1", "t2", std::nullopt);
+  EXPECT_FALSE(model().needs_save()) << "the saved repair is the reference now";
+}
+
 // A document too large to keep its file's content behaves as any change marks it.
 TEST_F(ModelFileTest, ALargeDocumentKeepsItsMarkOnceChanged) {
   std::vector<std::string> tasks;

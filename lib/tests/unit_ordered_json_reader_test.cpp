@@ -79,6 +79,9 @@ TEST(OrderedJsonReader, BuildsWhatTheTextSays) {
          }
          return expected + "\"n\":1}";
        }()},
+      {"objects after a large one hold only their own members",
+       "{\"a\":" + object_of(40, R"("n":1)") + R"(,"b":{"x":1},"c":{"k1":2}})",
+       "{\"a\":" + object_of(40, R"("n":1)") + R"(,"b":{"x":1},"c":{"k1":2}})"},
       {"a repeated key in an inner object stays in that object", R"({"o":{"a":1,"a":2},"a":0})",
        R"({"o":{"a":2},"a":0})"},
       {"escaped NUL in a string and in a key", R"({"a\u0000b":"c\u0000d"})",
