@@ -4,8 +4,7 @@
 
 namespace ordinex {
 
-ModelParts::ModelParts(std::function<void()> report_change,
-                       std::function<void()> before_change)
+ModelParts::ModelParts(std::function<void()> report_change, std::function<void()> before_change)
     : _changes(std::move(report_change), std::move(before_change)),
       crits(_crit_ids, _changes, comps),
       tasks(_task_ids, _changes, crits, comps),
