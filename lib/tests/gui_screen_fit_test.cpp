@@ -177,7 +177,9 @@ TEST_F(FitTest, AChartOfThirtyTasksFitsTheScreenWithNamesApartAndSavesEveryTask)
   ASSERT_EQ(boxes.size(), 30u);
   for (size_t i = 0; i < boxes.size(); ++i) {
     EXPECT_GE(boxes[i][0], 0) << i;
-    if (i > 0) EXPECT_GE(boxes[i][1], boxes[i - 1][3]) << "names " << i - 1 << " and " << i;
+    if (i > 0) {
+      EXPECT_GE(boxes[i][1], boxes[i - 1][3]) << "names " << i - 1 << " and " << i;
+    }
   }
   // The longest name is cut with "…" and shows whole in a tooltip.
   const auto cut = interp->call_list({canvas, "find", "withtag", "cut"});

@@ -143,7 +143,9 @@ TEST_F(ClientBehaviourTest, ClientLeavingDuringADialogLosesOnlyItsOwnAnswer) {
     EXPECT_EQ(pong, "pong");
     EXPECT_EQ(answer, echo_answer(2));
     EXPECT_EQ(late, std::nullopt) << "the next client got the answer of the one that left";
-    if (c.server_closes) EXPECT_EQ(logged("has gone, answer dropped").size(), 1u);
+    if (c.server_closes) {
+      EXPECT_EQ(logged("has gone, answer dropped").size(), 1u);
+    }
   }
   // A reset is logged even though the line server is not verbose.
   EXPECT_EQ(logged("line server: connection").size(), 1u);

@@ -560,8 +560,9 @@ TEST_F(AgentTest, SetTextTypesEveryPrintableAsciiCharacter) {
     keysyms.clear();
     EXPECT_TRUE(agent.set_text(command("set_text", at(entry), {{"msg", c.msg}}))) << c.msg;
     EXPECT_EQ(entry.call({"get"}), c.msg);
-    if (auto it = named.find(c.msg); it != named.end())
+    if (auto it = named.find(c.msg); it != named.end()) {
       EXPECT_EQ(keysyms, std::vector<std::string>{it->second}) << c.msg;
+    }
   }
 }
 
