@@ -72,7 +72,7 @@ constexpr double kLeaderShare = 0.6;
 // When another task turns out best, the leader itself has to be ruled out: its highest
 // score must fall below that task's lowest. What it lacks for that counts at this share, as
 // the leader is the task likeliest to be best (the benchmark asked about as few questions
-// anywhere from 0.3 to 0.7, and more with none).
+// anywhere from 0.3 to 0.7, and more with none or at full weight).
 constexpr double kLeaderOwnShare = 0.5;
 
 class BestChooser {
