@@ -7,11 +7,13 @@
 //  - the share of runs whose settled best is the true best (goal 100 %);
 //  - time from an answer to the next question at 100 tasks x 5 criteria through the model
 //    (FindBest: answer with its fill, bounds, next question), against one bounds update
-//    alone and against one frame (16 ms).
+//    alone and against one frame (16 ms);
+//  - with --stages, where the questions of each goal case go (QuestionStages).
 // Weights: raw 5, 4, 3, 2 (and 1 for a fifth criterion), normalised as the model does.
 // Correlated orders: each task's key under a criterion is 0.5 U(0,1) + 0.5 its place in
 // one order shared by all criteria / n; the lowest key is the best.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -98,8 +100,68 @@ std::vector<std::size_t> true_best(const Places& places, const std::vector<doubl
   return best;
 }
 
-// Questions until the best is settled; `right` tells whether it is the true best.
-int64_t find_best(const Places& places, const std::vector<double>& weights, bool& right) {
+// Where the questions of "Find the best" go: per stage of the sitting (how many tasks can
+// still be best when the question is asked), how many questions hold two tasks that can
+// still be best, one, or none. It shows which stage a change to the question choice
+// shortens.
+class QuestionStages {
+ public:
+  static constexpr std::size_t kStages = 5;
+  static constexpr std::size_t kKinds = 3;  // both tasks can be best, one, none
+
+  explicit QuestionStages(std::size_t n) : _n(n) {}
+
+  void count(const ordinex::BestStanding& standing, const ordinex::BestQuestion& question) {
+    const int both = standing.may_be_best[question.a] + standing.may_be_best[question.b];
+    ++_counts[stage_of(standing.can_be_best)][2 - both];
+  }
+
+  void print(const std::string& size, int runs) const {
+    std::printf("where the questions go, %s, per run:\n", size.c_str());
+    for (std::size_t stage = 0; stage < kStages; ++stage) {
+      const auto& kinds = _counts[stage];
+      const double total = static_cast<double>(kinds[0] + kinds[1] + kinds[2]) / runs;
+      std::printf(
+          "  while %s tasks can be best: %.1f questions (both can be best %.1f, one %.1f, "
+          "none %.1f)\n",
+          stage_name(stage).c_str(), total, static_cast<double>(kinds[0]) / runs,
+          static_cast<double>(kinds[1]) / runs, static_cast<double>(kinds[2]) / runs);
+    }
+  }
+
+ private:
+  // Stages: more than two thirds of the tasks, more than a third, more than 5, 3 to 5, 2.
+  std::size_t stage_of(std::size_t can_be_best) const {
+    if (3 * can_be_best > 2 * _n) return 0;
+    if (3 * can_be_best > _n) return 1;
+    if (can_be_best > 5) return 2;
+    return can_be_best > 2 ? 3 : 4;
+  }
+
+  std::string stage_name(std::size_t stage) const {
+    const std::size_t third = _n / 3, two_thirds = 2 * _n / 3;
+    switch (stage) {
+      case 0:
+        return "more than " + std::to_string(two_thirds);
+      case 1:
+        return std::to_string(third + 1) + " to " + std::to_string(two_thirds);
+      case 2:
+        return "6 to " + std::to_string(third);
+      case 3:
+        return "3 to 5";
+      default:
+        return "2";
+    }
+  }
+
+  std::size_t _n;
+  std::array<std::array<int64_t, kKinds>, kStages> _counts{};
+};
+
+// Questions until the best is settled; `right` tells whether it is the true best. Counts
+// each question into `stages` when given.
+int64_t find_best(const Places& places, const std::vector<double>& weights, bool& right,
+                  QuestionStages* stages) {
   const std::size_t n = places.front().size();
   std::vector<CriterionAnswers> answers(places.size(), CriterionAnswers(n));
   int64_t asked = 0;
@@ -114,6 +176,7 @@ int64_t find_best(const Places& places, const std::vector<double>& weights, bool
       right = false;
       return asked;
     }
+    if (stages) stages->count(standing, *question);
     const std::vector<int>& place = places[question->crit];
     const bool a_better = place[question->a] < place[question->b];
     CriterionAnswers& crit = answers[question->crit];
@@ -155,16 +218,17 @@ struct Case {
 // Returns whether the goals of the case were met.
 // seed_offset 0 gives the bench table's hidden orders; others give fresh ones, to check that
 // a change to the question choice is not fitted to those.
-bool run_case(const Case& c, uint32_t seed_offset) {
+bool run_case(const Case& c, uint32_t seed_offset, bool show_stages) {
   const std::vector<double> weights = normalised(c.raw);
   std::mt19937 random(static_cast<uint32_t>(c.n * 31 + c.raw.size() + (c.correlated ? 7 : 0)) +
                       seed_offset * 1000003u);
   int64_t ours = 0, reference = 0, worst = 0;
   int right = 0;
+  QuestionStages stages(c.n);
   for (int run = 0; run < c.runs; ++run) {
     const Places places = hidden_orders(c.n, c.raw.size(), c.correlated, random);
     bool is_right = false;
-    const int64_t asked = find_best(places, weights, is_right);
+    const int64_t asked = find_best(places, weights, is_right, show_stages ? &stages : nullptr);
     ours += asked;
     worst = std::max(worst, asked);
     right += is_right ? 1 : 0;
@@ -185,6 +249,7 @@ bool run_case(const Case& c, uint32_t seed_offset) {
                            size, mean, reference_mean, "questions");
   ordinex_bench::bench_row("find the best: runs settled on the true best (vs all runs)", size,
                            right_share, 100.0, "%");
+  if (show_stages) stages.print(size, c.runs);
   return ratio <= c.goal && right == c.runs;
 }
 
@@ -245,8 +310,10 @@ bool answer_to_question(std::size_t n, const std::vector<int>& raw) {
 
 // What to run: "goals" or "timing" alone (default: both), or one goal case with
 // "--case KEY" (30x4-indep, 30x4-corr, 100x5-indep), its number of runs set by "--runs N"
-// and its hidden orders drawn afresh by "--seed S" (S > 0).
+// and its hidden orders drawn afresh by "--seed S" (S > 0); "--stages" also prints where
+// the questions of each goal case go.
 struct Choice {
+  bool stages = false;
   bool goals = true;
   bool timing = true;
   std::string only_case;
@@ -264,6 +331,8 @@ bool parse(int argc, char** argv, Choice& choice) {
     } else if (arg == "--case" && i + 1 < argc) {
       choice.only_case = argv[++i];
       choice.timing = false;
+    } else if (arg == "--stages") {
+      choice.stages = true;
     } else if (arg == "--runs" && i + 1 < argc) {
       choice.runs = std::atoi(argv[++i]);
       if (choice.runs <= 0) return false;
@@ -285,7 +354,7 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, choice)) {
     std::fprintf(stderr,
                  "usage: best_bench [goals | timing] [--case 30x4-indep|30x4-corr|100x5-indep] "
-                 "[--runs N] [--seed S]\n");
+                 "[--runs N] [--seed S] [--stages]\n");
     return 2;
   }
   svc::ctlr = std::make_unique<ordinex::Controller>();
@@ -303,7 +372,7 @@ int main(int argc, char** argv) {
       if (!choice.only_case.empty() && choice.only_case != c.key) continue;
       known = true;
       if (choice.runs > 0) c.runs = choice.runs;
-      missed += run_case(c, choice.seed) ? 0 : 1;
+      missed += run_case(c, choice.seed, choice.stages) ? 0 : 1;
     }
     if (!known) {
       std::fprintf(stderr, "best_bench: no case %s\n", choice.only_case.c_str());

@@ -69,6 +69,12 @@ double lead_key(double lowest, double highest) { return 0.25 * lowest + 0.75 * h
 // out (the benchmark asked fewest questions near this share).
 constexpr double kLeaderShare = 0.6;
 
+// When another task turns out best, the leader itself has to be ruled out: its highest
+// score must fall below that task's lowest. What it lacks for that counts at this share, as
+// the leader is the task likeliest to be best (the benchmark asked about as few questions
+// anywhere from 0.3 to 0.7, and more with none or at full weight).
+constexpr double kLeaderOwnShare = 0.5;
+
 class BestChooser {
  public:
   BestChooser(const std::vector<CriterionAnswers>& answers, const std::vector<double>& weights,
@@ -90,13 +96,19 @@ class BestChooser {
     // One point of the overall score in these units (wins times weight).
     const double point = 0.01 * static_cast<double>(_n);
     _lacks.assign(_n, 0);
-    _is_contender = BitMatrix(_n);  // row 0 only: the contenders as bits
+    _may_fall = BitMatrix(_n);  // row 0 only: the tasks whose highest is worth lowering
     for (std::size_t t = 0; t < _n; ++t) {
       if (t == _leader || !standing.may_be_best[t]) continue;
       _contender.push_back(t);
-      _is_contender.set(0, t);
+      _may_fall.set(0, t);
       _lacks[t] = std::max(0.0, highest[t] - lowest[_leader]) + point;
     }
+    if (_contender.empty()) return;
+    double others_lowest = 0;
+    for (std::size_t t = 0; t < _n; ++t)
+      if (t != _leader) others_lowest = std::max(others_lowest, lowest[t]);
+    _may_fall.set(0, _leader);
+    _lacks[_leader] = kLeaderOwnShare * (std::max(0.0, highest[_leader] - others_lowest) + point);
   }
 
   std::optional<BestQuestion> choose(const BestGuide::SetAside& set_aside) {
@@ -108,7 +120,8 @@ class BestChooser {
   }
 
  private:
-  bool is_contender(std::size_t t) const { return _is_contender.test(0, t); }
+  bool is_contender(std::size_t t) const { return t != _leader && may_fall(t); }
+  bool may_fall(std::size_t t) const { return _may_fall.test(0, t); }
 
   // How much nearer a contender comes to being ruled out when what it lacks shrinks by
   // `by`: the cube favours the contenders that lack most, whose answers also bound the
@@ -120,8 +133,8 @@ class BestChooser {
   }
 
   // What the answer "better over worse" under view brings: the leader (if at or above
-  // `better`) gains the wins over `worse` and all below it; every contender at or below
-  // `worse` gains the losses to `better` and all above it.
+  // `better`) gains the wins over `worse` and all below it; every contender (and the
+  // leader) at or below `worse` gains the losses to `better` and all above it.
   double gain(const BestCritView& view, std::size_t better, std::size_t worse) const {
     double value = 0;
     if (better == _leader || view.below->test(_leader, better)) {
@@ -134,11 +147,11 @@ class BestChooser {
                                                                             better, view.above, t));
       value += shrink(t, lowered);
     };
-    if (is_contender(worse)) lower(worse);
+    if (may_fall(worse)) lower(worse);
     const BitMatrix::Word* below = view.below->row(worse);
-    const BitMatrix::Word* contenders = _is_contender.row(0);
-    for (std::size_t w = 0; w < _is_contender.words(); ++w) {
-      for (BitMatrix::Word bits = below[w] & contenders[w]; bits != 0; bits &= bits - 1)
+    const BitMatrix::Word* falling = _may_fall.row(0);
+    for (std::size_t w = 0; w < _may_fall.words(); ++w) {
+      for (BitMatrix::Word bits = below[w] & falling[w]; bits != 0; bits &= bits - 1)
         lower(w * BitMatrix::kWordBits + static_cast<std::size_t>(std::countr_zero(bits)));
     }
     return value;
@@ -168,8 +181,10 @@ class BestChooser {
   std::vector<BestCritView> _views;
   std::size_t _leader = 0;
   std::vector<std::size_t> _contender;
-  BitMatrix _is_contender;
-  std::vector<double> _lacks;  // per contender: how far its highest is above the leader's lowest
+  BitMatrix _may_fall;
+  // Per contender: how far its highest is above the leader's lowest; the leader's own: how
+  // far its highest is above the best lowest of the others, at its share.
+  std::vector<double> _lacks;
   std::optional<BestQuestion> _best, _best_set_aside;
   double _best_value = 0, _best_set_aside_value = 0;
 };

@@ -9,11 +9,14 @@
 // its answers, with transitivity:
 //  - "x better than y" raises W's lowest score, when W is x or above x, by the criterion's
 //    weight times the tasks newly below W (y and all below y);
-//  - it lowers the highest score of every contender at or below y by the weight times the
-//    tasks newly above it (x and all above x).
+//  - it lowers the highest score of every contender (and of W) at or below y by the
+//    weight times the tasks newly above it (x and all above x).
 // Each gain counts as the drop of (what the contender lacks)^3, so that the contenders
 // lacking most, whose answers also bound the others through transitivity, come first;
-// W's gain counts once for every contender, at a share (0.6). The chance of each answer comes from
+// W's gain counts once for every contender, at a share (0.6). W itself lacks the distance
+// from its highest possible score to the best lowest of the others (plus one point), at half
+// weight: if another task is best, W has to be ruled out too, and a pair of two tasks that
+// cannot be best may do it when W is below one of them. The chance of each answer comes from
 // where the two tasks can still stand under the criterion (the middles and widths of their open
 // places). The question with the greatest expected gain is asked. Tasks that cannot win
 // are never ordered for their own sake; they only need to lose enough. Pairs set aside

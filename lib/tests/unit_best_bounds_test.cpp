@@ -11,6 +11,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mvc_model/best_bounds.h"
@@ -300,6 +301,38 @@ TEST(BestGuide, SetAsidePairsComeLastAndTwiceSetAsideNever) {
     answers[0].set_better(std::min(q->a, q->b), std::max(q->a, q->b));  // lower number better
     fill(answers[0]);
   }
+  EXPECT_EQ(BestBounds::standing(answers, weights).best, (std::vector<std::size_t>{0}));
+}
+
+// Criterion 0: 3 > 1 > 0 > 4 and 2 > 0, pairs 2-3 and 2-1 open; criterion 1: 0 > 1 > 4 > 3 > 2.
+// Task 1 leads (its range reaches above task 0's fixed score) while task 0 can still be best.
+// With 2-1 set aside for good, only 2-3 can settle it: "2 better" puts 2 above 1 too and
+// drops 1 below 0, though neither 2 nor 3 can be best.
+TEST(BestGuide, ALeaderIsRuledOutThroughAPairOfTwoOtherTasks) {
+  const std::vector<double> weights = normalised({2, 3});
+  std::vector<CriterionAnswers> answers(2, CriterionAnswers(5));
+  for (const auto& [better, worse] :
+       std::vector<std::pair<std::size_t, std::size_t>>{{3, 1}, {1, 0}, {0, 4}, {2, 0}})
+    answers[0].set_better(better, worse);
+  for (const auto& [better, worse] :
+       std::vector<std::pair<std::size_t, std::size_t>>{{0, 1}, {1, 4}, {4, 3}, {3, 2}})
+    answers[1].set_better(better, worse);
+  for (CriterionAnswers& crit : answers) fill(crit);
+  const BestStanding before = BestBounds::standing(answers, weights);
+  ASSERT_TRUE(before.best.empty());
+  ASSERT_TRUE(before.may_be_best[0]);
+  ASSERT_GT(before.ranges[1].highest, before.ranges[0].lowest);
+  ASSERT_LT(before.ranges[1].lowest, before.ranges[0].lowest);
+  const auto leader_pair_aside = [](std::size_t crit, std::size_t a, std::size_t b) {
+    return crit == 0 && std::min(a, b) == 1 && std::max(a, b) == 2 ? 2 : 0;
+  };
+  const auto q = BestGuide::next(answers, weights, before, leader_pair_aside);
+  ASSERT_TRUE(q.has_value());
+  EXPECT_EQ(q->crit, 0u);
+  EXPECT_EQ(std::min(q->a, q->b), 2u);
+  EXPECT_EQ(std::max(q->a, q->b), 3u);
+  answers[0].set_better(2, 3);
+  fill(answers[0]);
   EXPECT_EQ(BestBounds::standing(answers, weights).best, (std::vector<std::size_t>{0}));
 }
 
