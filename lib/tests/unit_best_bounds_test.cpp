@@ -364,17 +364,18 @@ TEST(BestGuide, ChancesFollowAgreeingCriteria) {
 // from it (first under the others, known below most tasks here) still gets a chance
 // between the bounds, on either side.
 TEST(BestGuide, ChancesStayFiniteWhenCriteriaAgreeAlmostFully) {
-  const std::size_t n = 80;
+  const std::size_t n = 100;
+  const std::size_t alike = 10;
   const CriterionAnswers order = full_order(n, false);
-  std::vector<CriterionAnswers> answers(6, order);
+  std::vector<CriterionAnswers> answers(alike, order);
   answers.emplace_back(n);
-  for (std::size_t t = 1; t + 2 < n; ++t) answers[6].set_better(t, 0);
-  ASSERT_GT(BestGuide::agreement(answers), 0.98);
+  for (std::size_t t = 1; t + 2 < n; ++t) answers[alike].set_better(t, 0);
+  ASSERT_GT(BestGuide::agreement(answers), 0.99);
   for (const std::size_t other : {n - 2, n - 1}) {
-    const double chance = BestGuide::chance_better(answers, 6, 0, other);
+    const double chance = BestGuide::chance_better(answers, alike, 0, other);
     EXPECT_GE(chance, 0.02) << other;
     EXPECT_LE(chance, 0.98) << other;
-    EXPECT_NEAR(BestGuide::chance_better(answers, 6, other, 0), 1 - chance, 1e-12) << other;
+    EXPECT_NEAR(BestGuide::chance_better(answers, alike, other, 0), 1 - chance, 1e-12) << other;
   }
 }
 
