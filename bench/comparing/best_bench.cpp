@@ -158,10 +158,19 @@ class QuestionStages {
   std::array<std::array<int64_t, kKinds>, kStages> _counts{};
 };
 
+// How well the chances of the answers foretold them: per question asked, the chance the
+// choice gave to the likelier answer, and whether that answer came true.
+struct Foretold {
+  double predicted = 0;
+  int64_t came_true = 0;
+  int64_t asked = 0;
+};
+
 // Questions until the best is settled; `right` tells whether it is the true best. Counts
-// each question into `stages` when given.
+// each question into `stages` and how well its chances foretold it into `foretold`, when
+// given.
 int64_t find_best(const Places& places, const std::vector<double>& weights, bool& right,
-                  QuestionStages* stages) {
+                  QuestionStages* stages, Foretold* foretold) {
   const std::size_t n = places.front().size();
   std::vector<CriterionAnswers> answers(places.size(), CriterionAnswers(n));
   int64_t asked = 0;
@@ -179,6 +188,13 @@ int64_t find_best(const Places& places, const std::vector<double>& weights, bool
     if (stages) stages->count(standing, *question);
     const std::vector<int>& place = places[question->crit];
     const bool a_better = place[question->a] < place[question->b];
+    if (foretold) {
+      const double chance =
+          ordinex::BestGuide::chance_better(answers, question->crit, question->a, question->b);
+      foretold->predicted += std::max(chance, 1 - chance);
+      foretold->came_true += (chance >= 0.5) == a_better ? 1 : 0;
+      ++foretold->asked;
+    }
     CriterionAnswers& crit = answers[question->crit];
     crit.set_better(a_better ? question->a : question->b, a_better ? question->b : question->a);
     fill(crit);
@@ -218,17 +234,19 @@ struct Case {
 // Returns whether the goals of the case were met.
 // seed_offset 0 gives the bench table's hidden orders; others give fresh ones, to check that
 // a change to the question choice is not fitted to those.
-bool run_case(const Case& c, uint32_t seed_offset, bool show_stages) {
+bool run_case(const Case& c, uint32_t seed_offset, bool show_stages, bool chances) {
   const std::vector<double> weights = normalised(c.raw);
   std::mt19937 random(static_cast<uint32_t>(c.n * 31 + c.raw.size() + (c.correlated ? 7 : 0)) +
                       seed_offset * 1000003u);
   int64_t ours = 0, reference = 0, worst = 0;
   int right = 0;
   QuestionStages stages(c.n);
+  Foretold foretold;
   for (int run = 0; run < c.runs; ++run) {
     const Places places = hidden_orders(c.n, c.raw.size(), c.correlated, random);
     bool is_right = false;
-    const int64_t asked = find_best(places, weights, is_right, show_stages ? &stages : nullptr);
+    const int64_t asked = find_best(places, weights, is_right, show_stages ? &stages : nullptr,
+                                    chances ? &foretold : nullptr);
     ours += asked;
     worst = std::max(worst, asked);
     right += is_right ? 1 : 0;
@@ -250,6 +268,16 @@ bool run_case(const Case& c, uint32_t seed_offset, bool show_stages) {
   ordinex_bench::bench_row("find the best: runs settled on the true best (vs all runs)", size,
                            right_share, 100.0, "%");
   if (show_stages) stages.print(size, c.runs);
+  if (foretold.asked > 0) {
+    const double came_true = 100.0 * static_cast<double>(foretold.came_true) / foretold.asked;
+    const double predicted = 100.0 * foretold.predicted / static_cast<double>(foretold.asked);
+    std::printf(
+        "find the best, %s: the likelier answer came true in %.1f %% of questions, "
+        "foretold %.1f %%\n",
+        size.c_str(), came_true, predicted);
+    ordinex_bench::bench_row("find the best: likelier answer came true (vs its mean chance)", size,
+                             came_true, predicted, "%");
+  }
   return ratio <= c.goal && right == c.runs;
 }
 
@@ -311,7 +339,8 @@ bool answer_to_question(std::size_t n, const std::vector<int>& raw) {
 // What to run: "goals" or "timing" alone (default: both), or one goal case with
 // "--case KEY" (30x4-indep, 30x4-corr, 100x5-indep), its number of runs set by "--runs N"
 // and its hidden orders drawn afresh by "--seed S" (S > 0); "--stages" also prints where
-// the questions of each goal case go.
+// the questions of each goal case go, "--chances" how often the likelier answer of each
+// question came true against the chance it was given.
 struct Choice {
   bool stages = false;
   bool goals = true;
@@ -319,6 +348,7 @@ struct Choice {
   std::string only_case;
   int runs = 0;
   uint32_t seed = 0;
+  bool chances = false;
 };
 
 bool parse(int argc, char** argv, Choice& choice) {
@@ -336,6 +366,8 @@ bool parse(int argc, char** argv, Choice& choice) {
     } else if (arg == "--runs" && i + 1 < argc) {
       choice.runs = std::atoi(argv[++i]);
       if (choice.runs <= 0) return false;
+    } else if (arg == "--chances") {
+      choice.chances = true;
     } else if (arg == "--seed" && i + 1 < argc) {
       const int seed = std::atoi(argv[++i]);
       if (seed <= 0) return false;
@@ -354,7 +386,7 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, choice)) {
     std::fprintf(stderr,
                  "usage: best_bench [goals | timing] [--case 30x4-indep|30x4-corr|100x5-indep] "
-                 "[--runs N] [--seed S] [--stages]\n");
+                 "[--runs N] [--seed S] [--stages] [--chances]\n");
     return 2;
   }
   svc::ctlr = std::make_unique<ordinex::Controller>();
@@ -372,7 +404,7 @@ int main(int argc, char** argv) {
       if (!choice.only_case.empty() && choice.only_case != c.key) continue;
       known = true;
       if (choice.runs > 0) c.runs = choice.runs;
-      missed += run_case(c, choice.seed, choice.stages) ? 0 : 1;
+      missed += run_case(c, choice.seed, choice.stages, choice.chances) ? 0 : 1;
     }
     if (!known) {
       std::fprintf(stderr, "best_bench: no case %s\n", choice.only_case.c_str());

@@ -14,6 +14,10 @@ struct BestCritView {
   BitMatrix above;                   // row t: the tasks better than t
   std::vector<double> middle;        // expected number of tasks above
   std::vector<double> width;         // places still open
+  // The same as the chances of the answers see them: moved by what the other criteria say
+  // of the task, as far as the criteria agree.
+  std::vector<double> chance_middle;
+  std::vector<double> chance_width;
   double weight = 0;
 };
 
@@ -31,7 +35,115 @@ BestCritView best_view_of(const CriterionAnswers& answers, double weight) {
     view.middle.push_back((lowest_place + highest_place) / 2);
     view.width.push_back(highest_place - lowest_place);
   }
+  view.chance_middle = view.middle;
+  view.chance_width = view.width;
   return view;
+}
+
+// Pairs answered under two criteria that weigh as much as the belief, before any answer,
+// that the criteria are unrelated.
+constexpr double kAgreementPrior = 50;
+
+// The normal score of each of n places (0 the best): the standard normal quantile of
+// 1 - (place + 0.5) / n, found by bisection.
+std::vector<double> normal_scores(std::size_t n) {
+  std::vector<double> score(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const double share = 1.0 - (static_cast<double>(k) + 0.5) / static_cast<double>(n);
+    double low = -10, high = 10;
+    for (int step = 0; step < 50; ++step) {
+      const double mid = (low + high) / 2;
+      (0.5 * std::erfc(-mid / std::sqrt(2.0)) < share ? low : high) = mid;
+    }
+    score[k] = (low + high) / 2;
+  }
+  return score;
+}
+
+// Each task's mean normal score over its open places under one criterion (prefix: running
+// sums of the scores by place).
+std::vector<double> mean_scores(const BestCritView& view, const std::vector<double>& prefix) {
+  std::vector<double> mean(view.middle.size());
+  for (std::size_t t = 0; t < mean.size(); ++t) {
+    const auto first = static_cast<std::size_t>(std::lround(view.middle[t] - view.width[t] / 2));
+    const auto last = static_cast<std::size_t>(std::lround(view.middle[t] + view.width[t] / 2));
+    mean[t] = (prefix[last + 1] - prefix[first]) / static_cast<double>(last - first + 1);
+  }
+  return mean;
+}
+
+// Moves one criterion's chance middles and widths toward what the other criteria say: the
+// criteria's normal scores are taken as correlated by `agreement`, so a task's score under
+// this criterion is expected near `slope` times its mean score under the others, with
+// `spread` left; that belief, narrowed to the task's open places, gives its expected place
+// and how widely it spreads. With agreement 0 every open place is as likely as any other,
+// and the middles and widths stay as they are.
+void blend_view(BestCritView& view, const std::vector<double>& score,
+                const std::vector<double>& others_mean, double slope, double spread) {
+  for (std::size_t t = 0; t < view.middle.size(); ++t) {
+    const auto first = static_cast<std::size_t>(std::lround(view.middle[t] - view.width[t] / 2));
+    const auto last = static_cast<std::size_t>(std::lround(view.middle[t] + view.width[t] / 2));
+    if (last <= first) continue;
+    const double expected = slope * others_mean[t];
+    // The log of the belief against the even spread of places every normal score stands
+    // for; the largest is taken off before exp, so that a sharp belief far from the open
+    // places still leaves finite weights.
+    auto log_odds = [&](std::size_t k) {
+      const double z = score[k];
+      return z * z / 2 - (z - expected) * (z - expected) / (2 * spread);
+    };
+    double top = log_odds(first);
+    for (std::size_t k = first + 1; k <= last; ++k) top = std::max(top, log_odds(k));
+    double total = 0, sum = 0, sum_squares = 0;
+    for (std::size_t k = first; k <= last; ++k) {
+      const double odds = std::exp(log_odds(k) - top);
+      const double place = static_cast<double>(k - first);
+      total += odds;
+      sum += odds * place;
+      sum_squares += odds * place * place;
+    }
+    const double mean = sum / total;
+    const double variance = std::max(0.0, sum_squares / total - mean * mean);
+    const double open = static_cast<double>(last - first + 1);
+    const double even_variance = (open * open - 1) / 12;
+    view.chance_middle[t] = static_cast<double>(first) + mean;
+    view.chance_width[t] = view.width[t] * std::sqrt(variance / even_variance);
+  }
+}
+
+// Blends every criterion's chances with what the other criteria say of each task, as far
+// as the criteria agree.
+void blend_views(std::vector<BestCritView>& views, double agreement) {
+  const std::size_t crits = views.size();
+  if (agreement <= 0 || crits < 2) return;
+  const std::size_t n = views.front().middle.size();
+  const std::vector<double> score = normal_scores(n);
+  std::vector<double> prefix(n + 1, 0);
+  for (std::size_t k = 0; k < n; ++k) prefix[k + 1] = prefix[k] + score[k];
+  std::vector<std::vector<double>> mean(crits);
+  for (std::size_t c = 0; c < crits; ++c) mean[c] = mean_scores(views[c], prefix);
+  // The regression of one normal score on the mean of the others', each two correlated
+  // by `agreement`.
+  const double others = static_cast<double>(crits - 1);
+  const double slope = agreement * others / (1 + (others - 1) * agreement);
+  const double spread = 1 - agreement * slope;
+  for (std::size_t c = 0; c < crits; ++c) {
+    std::vector<double> others_mean(n, 0);
+    for (std::size_t d = 0; d < crits; ++d) {
+      if (d == c) continue;
+      for (std::size_t t = 0; t < n; ++t) others_mean[t] += mean[d][t] / others;
+    }
+    blend_view(views[c], score, others_mean, slope, spread);
+  }
+}
+
+std::vector<BestCritView> chance_views(const std::vector<CriterionAnswers>& answers,
+                                       const std::vector<double>& weights) {
+  std::vector<BestCritView> views;
+  const std::size_t crits = std::min(answers.size(), weights.size());
+  for (std::size_t c = 0; c < crits; ++c) views.push_back(best_view_of(answers[c], weights[c]));
+  blend_views(views, BestGuide::agreement(answers));
+  return views;
 }
 
 // Tasks in `extra` (plus `task` itself) that `mine` lacks.
@@ -49,14 +161,15 @@ std::size_t newly_gained(const BitMatrix& extra, std::size_t from, std::size_t t
   return count;
 }
 
-// The chance that a is answered better than b: from the middles of their open places and
-// a spread of half what places spread evenly over them would give (the sharper guess asked
-// fewer questions in the benchmark).
+// The chance that a is answered better than b: a normal guess from the chance middles of
+// their open places and the spread that places spread evenly over them would give.
 double best_chance_better(const BestCritView& view, std::size_t a, std::size_t b) {
-  const double spread =
-      0.5 *
-      std::sqrt((view.width[a] * view.width[a] + view.width[b] * view.width[b]) / 12.0 + 0.25);
-  const double p = 0.5 * std::erfc(-(view.middle[b] - view.middle[a]) / (spread * std::sqrt(2.0)));
+  const double spread = std::sqrt(
+      (view.chance_width[a] * view.chance_width[a] + view.chance_width[b] * view.chance_width[b]) /
+          12.0 +
+      0.25);
+  const double p =
+      0.5 * std::erfc(-(view.chance_middle[b] - view.chance_middle[a]) / (spread * std::sqrt(2.0)));
   return std::clamp(p, 0.02, 0.98);
 }
 
@@ -79,9 +192,7 @@ class BestChooser {
  public:
   BestChooser(const std::vector<CriterionAnswers>& answers, const std::vector<double>& weights,
               const BestStanding& standing)
-      : _n(answers.front().size()) {
-    const std::size_t crits = std::min(answers.size(), weights.size());
-    for (std::size_t c = 0; c < crits; ++c) _views.push_back(best_view_of(answers[c], weights[c]));
+      : _n(answers.front().size()), _views(chance_views(answers, weights)) {
     std::vector<double> lowest(_n, 0), highest(_n, 0);
     for (const BestCritView& view : _views) {
       for (std::size_t t = 0; t < _n; ++t) {
@@ -190,6 +301,32 @@ class BestChooser {
 };
 
 }  // namespace
+
+double BestGuide::agreement(const std::vector<CriterionAnswers>& answers) {
+  double same = 0, other = 0;
+  for (std::size_t c = 0; c < answers.size(); ++c) {
+    const BitMatrix& wins_c = answers[c].wins();
+    for (std::size_t d = c + 1; d < answers.size(); ++d) {
+      const BitMatrix& wins_d = answers[d].wins();
+      const BitMatrix losses_d = wins_d.transposed();
+      for (std::size_t t = 0; t < answers[c].size(); ++t) {
+        same += static_cast<double>(wins_c.count_common(t, wins_d, t));
+        other += static_cast<double>(wins_c.count_common(t, losses_d, t));
+      }
+    }
+  }
+  const double known = same + other;
+  if (known == 0) return 0;
+  const double tau = (same - other) / known;
+  return std::max(0.0, tau * known / (known + kAgreementPrior));
+}
+
+double BestGuide::chance_better(const std::vector<CriterionAnswers>& answers, std::size_t crit,
+                                std::size_t a, std::size_t b) {
+  const std::vector<BestCritView> views =
+      chance_views(answers, std::vector<double>(answers.size(), 1.0));
+  return best_chance_better(views.at(crit), a, b);
+}
 
 std::optional<BestQuestion> BestGuide::next(const std::vector<CriterionAnswers>& answers,
                                             const std::vector<double>& weights,

@@ -16,13 +16,19 @@
 // W's gain counts once for every contender, at a share (0.6). W itself lacks the distance
 // from its highest possible score to the best lowest of the others (plus one point), at half
 // weight: if another task is best, W has to be ruled out too, and a pair of two tasks that
-// cannot be best may do it when W is below one of them. The chance of each answer comes from
-// where the two tasks can still stand under the criterion (the middles and widths of their open
-// places). The question with the greatest expected gain is asked. Tasks that cannot win
+// cannot be best may do it when W is below one of them. The chance of each answer is a
+// normal guess from where the two tasks can still stand under the criterion (the middles
+// of their open places, and the spread that places spread evenly over them would give).
+// Where criteria agree, each task's open places are weighed by what the other criteria
+// say of it: the criteria's normal scores taken as correlated by their agreement (Kendall's
+// tau over the pairs answered under two criteria, shrunk toward 0 while few are known;
+// never below 0, so criteria that disagree change nothing). The
+// question with the greatest expected gain is asked. Tasks that cannot win
 // are never ordered for their own sake; they only need to lose enough. Pairs set aside
 // ("Not sure") are asked only when no other pair that holds W or a contender is left.
 // One choice reads every pair once: O(C n^2) pairs, each with a few row operations of
-// n / 64 words. Knows no screen.
+// n / 64 words; the agreement reads every two criteria's answers as bit rows, and the
+// weighing of open places is O(C n^2) sums at most. Knows no screen.
 #pragma once
 
 #include <cstddef>
@@ -54,6 +60,15 @@ class BestGuide {
   static std::optional<BestQuestion> next(const std::vector<CriterionAnswers>& answers,
                                           const std::vector<double>& weights,
                                           const BestStanding& standing, const SetAside& set_aside);
+
+  // How far the criteria agree: over the pairs answered under two criteria, the share
+  // answered the same way less the share answered the other way, shrunk toward 0 while
+  // few such pairs are known; 0 when they agree no more than by chance.
+  static double agreement(const std::vector<CriterionAnswers>& answers);
+  // The chance the choice gives to the answer "a better than b" under criterion crit (an
+  // undecided pair).
+  static double chance_better(const std::vector<CriterionAnswers>& answers, std::size_t crit,
+                              std::size_t a, std::size_t b);
 };
 
 }  // namespace ordinex

@@ -336,6 +336,82 @@ TEST(BestGuide, ALeaderIsRuledOutThroughAPairOfTwoOtherTasks) {
   EXPECT_EQ(BestBounds::standing(answers, weights).best, (std::vector<std::size_t>{0}));
 }
 
+// n tasks fully ordered: 0 the best, or (reversed) n - 1 the best.
+CriterionAnswers full_order(std::size_t n, bool reversed) {
+  CriterionAnswers answers(n);
+  for (std::size_t a = 0; a < n; ++a)
+    for (std::size_t b = a + 1; b < n; ++b) answers.set_better(reversed ? b : a, reversed ? a : b);
+  return answers;
+}
+
+// How far the criteria agree: read from the pairs answered under two criteria, never
+// below 0, and small while few such pairs are known.
+TEST(BestGuide, AgreementOfCriteria) {
+  const std::size_t n = 12;  // 66 pairs
+  const CriterionAnswers order = full_order(n, false);
+  const CriterionAnswers reverse = full_order(n, true);
+  struct Case {
+    const char* name;
+    std::vector<CriterionAnswers> answers;
+    double low, high;
+  };
+  const std::vector<Case> cases{
+      {"nothing answered", {CriterionAnswers(n), CriterionAnswers(n)}, 0, 0},
+      {"a single criterion", {order}, 0, 0},
+      {"different pairs answered", {answers_of(n, "0>1"), answers_of(n, "2>3")}, 0, 0},
+      {"as many pairs the same as not", {answers_of(n, "0>1 2>3"), answers_of(n, "0>1 3>2")}, 0, 0},
+      {"reversed orders", {order, reverse}, 0, 0},
+      {"one pair the same", {answers_of(n, "0>1"), answers_of(n, "0>1")}, 0.005, 0.05},
+      {"the same full order twice", {order, order}, 0.5, 0.65},
+      {"the same full order three times", {order, order, order}, 0.75, 0.9},
+  };
+  for (const Case& c : cases) {
+    const double agreement = BestGuide::agreement(c.answers);
+    EXPECT_GE(agreement, c.low) << c.name;
+    EXPECT_LE(agreement, c.high) << c.name;
+  }
+}
+
+// Under a criterion without answers, the chance of an answer follows what the other
+// criteria say as far as they agree, and stays even when they do not agree.
+TEST(BestGuide, ChancesFollowAgreeingCriteria) {
+  const std::size_t n = 12;
+  const CriterionAnswers order = full_order(n, false);
+  const std::vector<CriterionAnswers> agreeing{order, order, CriterionAnswers(n)};
+  const double first_over_last = BestGuide::chance_better(agreeing, 2, 0, n - 1);
+  const double first_over_second = BestGuide::chance_better(agreeing, 2, 0, 1);
+  EXPECT_GT(first_over_last, 0.75);
+  EXPECT_NEAR(BestGuide::chance_better(agreeing, 2, n - 1, 0), 1 - first_over_last, 1e-12);
+  EXPECT_GT(first_over_second, 0.5);
+  EXPECT_LT(first_over_second, first_over_last);
+
+  const std::vector<CriterionAnswers> disagreeing{order, full_order(n, true), CriterionAnswers(n)};
+  EXPECT_DOUBLE_EQ(BestGuide::chance_better(disagreeing, 2, 0, n - 1), 0.5);
+  // With nothing from the other criteria, the places still open decide: task 1 is known
+  // above three tasks, task 2 below three.
+  std::vector<CriterionAnswers> own{CriterionAnswers(n), answers_of(n, "1>3 1>4 1>5 6>2 7>2 8>2")};
+  EXPECT_GT(BestGuide::chance_better(own, 1, 1, 2), 0.75);
+}
+
+// Criteria that agree almost fully make a sharp belief; a task whose open places are far
+// from it (first under the others, known below most tasks here) still gets a chance
+// between the bounds, on either side.
+TEST(BestGuide, ChancesStayFiniteWhenCriteriaAgreeAlmostFully) {
+  const std::size_t n = 100;
+  const std::size_t alike = 10;
+  const CriterionAnswers order = full_order(n, false);
+  std::vector<CriterionAnswers> answers(alike, order);
+  answers.emplace_back(n);
+  for (std::size_t t = 1; t + 2 < n; ++t) answers[alike].set_better(t, 0);
+  ASSERT_GT(BestGuide::agreement(answers), 0.99);
+  for (const std::size_t other : {n - 2, n - 1}) {
+    const double chance = BestGuide::chance_better(answers, alike, 0, other);
+    EXPECT_GE(chance, 0.02) << other;
+    EXPECT_LE(chance, 0.98) << other;
+    EXPECT_NEAR(BestGuide::chance_better(answers, alike, other, 0), 1 - chance, 1e-12) << other;
+  }
+}
+
 class FindBestTest : public ModelTest {
  protected:
   // Answers the sitting's question as the hidden places say (0 best), k times.
