@@ -12,12 +12,12 @@ namespace {
 using Weights = std::vector<std::vector<int64_t>>;
 
 // Local search: start from weighted wins, then move single tasks while that lowers the
-// cost. Each accepted move lowers the (integer) cost, so it ends.
-std::vector<std::size_t> good_order(const Weights& w) {
-  const std::size_t k = w.size();
+// cost. Each accepted move lowers the (integer) cost, so it ends. net[i * k + j] is
+// w[i][j] - w[j][i]: what task i gains by standing before j.
+std::vector<std::size_t> good_order(const std::vector<int64_t>& net, std::size_t k) {
   std::vector<int64_t> score(k, 0);
   for (std::size_t i = 0; i < k; ++i)
-    for (std::size_t j = 0; j < k; ++j) score[i] += w[i][j] - w[j][i];
+    for (std::size_t j = 0; j < k; ++j) score[i] += net[i * k + j];
   std::vector<std::size_t> order(k);
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
@@ -26,26 +26,32 @@ std::vector<std::size_t> good_order(const Weights& w) {
     improved = false;
     for (std::size_t from = 0; from < k; ++from) {
       const std::size_t task = order[from];
-      std::vector<std::size_t> rest = order;
-      rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(from));
-      // Cost change of putting task at each place of rest, relative to the front.
-      int64_t best_delta = 0, delta = 0;
-      std::size_t best_place = 0;
-      for (std::size_t place = 0; place < rest.size(); ++place) {
-        // Moving task past rest[place]: the answer task over rest[place] now points
-        // backwards, the answer rest[place] over task no longer does.
-        delta += w[task][rest[place]] - w[rest[place]][task];
+      const int64_t* gain = net.data() + task * k;
+      // The cost change of putting task at each place among the others, relative to the
+      // front: moving it past another task, its answer over that task now points
+      // backwards, and that task's answer over it no longer does. Where it stands now
+      // (place `from`), the change is `current`.
+      int64_t best_delta = 0, delta = 0, current = 0;
+      std::size_t best_place = 0, place = 0;
+      for (std::size_t i = 0; i < k; ++i) {
+        if (i == from) continue;
+        delta += gain[order[i]];
+        ++place;
         if (delta < best_delta) {
           best_delta = delta;
-          best_place = place + 1;
+          best_place = place;
         }
+        if (place == from) current = delta;
       }
-      int64_t current = 0;
-      for (std::size_t place = 0; place < from; ++place)
-        current += w[task][rest[place]] - w[rest[place]][task];
       if (best_delta < current) {
-        rest.insert(rest.begin() + static_cast<std::ptrdiff_t>(best_place), task);
-        order = std::move(rest);
+        const auto at = order.begin();
+        const auto here = static_cast<std::ptrdiff_t>(from);
+        const auto there = static_cast<std::ptrdiff_t>(best_place);
+        if (best_place < from) {
+          std::rotate(at + there, at + here, at + here + 1);
+        } else {
+          std::rotate(at + here, at + here + 1, at + there + 1);
+        }
         improved = true;
       }
     }
@@ -131,7 +137,10 @@ std::vector<FeedbackArc> FeedbackArcs::candidates(
     }
     return found;
   }
-  const std::vector<std::size_t> order = good_order(w);
+  std::vector<int64_t> net(k * k, 0);
+  for (std::size_t i = 0; i < k; ++i)
+    for (std::size_t j = 0; j < k; ++j) net[i * k + j] = w[i][j] - w[j][i];
+  const std::vector<std::size_t> order = good_order(net, k);
   for (std::size_t x = 0; x < k; ++x)
     for (std::size_t y = x + 1; y < k; ++y)
       if (w[order[y]][order[x]] > 0) found.push_back({group[order[y]], group[order[x]]});

@@ -116,6 +116,8 @@ class FrameCompare : public tk::Widget {
   const std::vector<std::unique_ptr<CompRow>>& table() const { return _table; }
   // Brings pair r into view; false when there is no such pair.
   bool see_pair(int r);
+  // The place of pair r in table(), or -1 when there is no such pair.
+  int index_of_pair(int r) const;
   // The pairs (r) in view, top to bottom.
   std::vector<int> shown_pairs() const;
   // The slot showing pair r, or nullptr when it is not in view.
@@ -139,6 +141,8 @@ class FrameCompare : public tk::Widget {
   void build_header();
   void fill_rows();
   void redraw();
+  // Sorts the table in redraw order and notes where each pair went.
+  void sort_table();
   void measure();
   void fit_list(int screen_width);
   void on_resize(int width);
@@ -158,6 +162,7 @@ class FrameCompare : public tk::Widget {
   Model& _model;
   ScreenHost& _host;
   std::vector<std::unique_ptr<CompRow>> _table;
+  std::vector<int> _index_of_row;  // by pair r: its place in _table
   std::vector<std::unique_ptr<PairSlot>> _slots;
   std::string _critid = "unset";
   std::string _crit = "unset";
