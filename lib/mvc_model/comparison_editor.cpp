@@ -64,6 +64,30 @@ class StepBuilder {
   std::unordered_map<std::string, std::size_t> _index;
 };
 
+// The circular triads through the answer better > worse: the tasks c with worse > c > better.
+int64_t triads_through(const CriterionAnswers& answers, std::size_t better, std::size_t worse) {
+  int64_t count = 0;
+  for (std::size_t c = 0; c < answers.size(); ++c)
+    if (answers.better(worse, c) && answers.better(c, better)) ++count;
+  return count;
+}
+
+// A change of one pair changes only the triads through that pair: those through its old
+// answer go, those through its new one come.
+int64_t set_pair_counting_triads(CriterionAnswers& answers, std::size_t a, std::size_t b,
+                                 const std::optional<std::size_t>& better) {
+  int64_t change = 0;
+  if (answers.better(a, b)) change -= triads_through(answers, a, b);
+  if (answers.better(b, a)) change -= triads_through(answers, b, a);
+  if (!better) {
+    answers.set_undecided(a, b);
+    return change;
+  }
+  const std::size_t worse = *better == a ? b : a;
+  answers.set_better(*better, worse);
+  return change + triads_through(answers, *better, worse);
+}
+
 std::optional<int> result_in(const CriterionAnswers& answers, std::size_t a, std::size_t b) {
   if (!answers.decided(a, b)) return std::nullopt;
   return answers.result_for_win(answers.better(a, b) ? a : b, answers.better(a, b) ? b : a);
@@ -211,7 +235,9 @@ CompareConsistency ComparisonEditor::consistency(const std::string& critid) cons
   const CriterionAnswers given = answers(critid);
   CompareConsistency result;
   result.tasks = given.size();
-  result.triads = CircularTriads::count(given);
+  AnswersCache& cache = _answers_cache;  // answers() left it up to date
+  if (!cache.triads) cache.triads = CircularTriads::count(given);
+  result.triads = *cache.triads;
   result.max_triads = CircularTriads::max_count(given.size());
   result.zeta = CircularTriads::zeta(given.size(), result.triads);
   return result;
@@ -237,6 +263,7 @@ CriterionAnswers ComparisonEditor::answers(const std::string& critid) const {
     cache.answers = CriterionAnswers::from_map(taskids, _model.comps.comps_for_crit(critid));
     cache.task_numbers.clear();
     for (std::size_t i = 0; i < taskids.size(); ++i) cache.task_numbers.emplace(taskids[i], i);
+    cache.triads.reset();
     cache.critid = critid;
     cache.results_version = version;
   }
@@ -244,7 +271,9 @@ CriterionAnswers ComparisonEditor::answers(const std::string& critid) const {
 }
 
 // The kept answers follow the stored results as reading the map again would: a pair
-// naming an unknown task is left out, 1 means the left task better, 0 the right one.
+// naming an unknown task is left out, 1 means the left task better, 0 the right one. The
+// count of circular triads follows them while few pairs change; after a larger step it is
+// counted again when asked.
 void ComparisonEditor::_store(const std::string& critid, Results results) {
   const uint64_t before = _model.comps.results_version();
   _model.comps.set_results(critid, results);
@@ -252,6 +281,8 @@ void ComparisonEditor::_store(const std::string& critid, Results results) {
   AnswersCache& cache = _answers_cache;
   if (cache.answers && cache.critid == critid && cache.results_version == before &&
       after == before + 1) {
+    constexpr std::size_t kTriadsFollowed = 64;  // pairs changed, each costing one pass
+    if (results.size() > kTriadsFollowed) cache.triads.reset();
     for (const auto& [compid, result] : results) {
       std::size_t left_len = 0;
       if (!model_support::split_compid(compid, left_len)) continue;
@@ -260,13 +291,11 @@ void ComparisonEditor::_store(const std::string& critid, Results results) {
       if (left == cache.task_numbers.end() || right == cache.task_numbers.end() ||
           left->second == right->second)
         continue;
-      if (!result) {
-        cache.answers->set_undecided(left->second, right->second);
-      } else if (*result == 1) {
-        cache.answers->set_better(left->second, right->second);
-      } else {
-        cache.answers->set_better(right->second, left->second);
-      }
+      std::optional<std::size_t> better;
+      if (result) better = *result == 1 ? left->second : right->second;
+      const int64_t change =
+          set_pair_counting_triads(*cache.answers, left->second, right->second, better);
+      if (cache.triads) *cache.triads += change;
     }
     cache.results_version = after;
   }

@@ -131,6 +131,7 @@ class ComparisonEditor {
     uint64_t results_version = 0;
     std::optional<CriterionAnswers> answers;
     std::unordered_map<std::string, std::size_t> task_numbers;
+    std::optional<int64_t> triads;  // the circular triads of answers, once counted
   };
   mutable AnswersCache _answers_cache;
   // The last results stored: on which criterion, and the results_version before and after.

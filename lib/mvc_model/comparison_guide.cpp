@@ -356,8 +356,8 @@ std::vector<int> ComparisonGuide::confirmed_groups(const BitMatrix& person) cons
 // repeated on its re-ask would otherwise stand, and the third answer decides by majority.
 // Each answer is asked a last time at most once. better > worse is one of the person's
 // answers; confirmed_group comes from confirmed_groups over those answers.
-bool ComparisonGuide::may_ask_last_time(const std::vector<int>& confirmed_group,
-                                        std::size_t better, std::size_t worse) const {
+bool ComparisonGuide::may_ask_last_time(const std::vector<int>& confirmed_group, std::size_t better,
+                                        std::size_t worse) const {
   if (times_reasked(better, worse) != 1 || !_confirmed.count(key(better, worse))) return false;
   return confirmed_group[better] >= 0 && confirmed_group[better] == confirmed_group[worse];
 }
@@ -453,23 +453,22 @@ GuideStatus ComparisonGuide::status(const CriterionAnswers& answers) const {
 }
 
 // The pairs only inference decided whose result no longer follows from the person's
-// answers (or follows the other way).
+// answers (or follows the other way). Such a pair is one the person left undecided, so
+// it follows exactly when the order their answers imply holds it.
 std::vector<std::pair<std::size_t, std::size_t>> ComparisonGuide::stale_inferences(
     const CriterionAnswers& after) const {
-  const std::size_t n = after.size();
+  constexpr std::size_t bits = BitMatrix::kWordBits;
   const BitMatrix person = person_answers(after);
-  CriterionAnswers given(n);
-  for (std::size_t a = 0; a < n; ++a)
-    for (std::size_t b = 0; b < n; ++b)
-      if (person.test(a, b)) given.set_better(a, b);
-  BitMatrix follows(n);
-  for (const ImpliedAnswer& implied : TransitiveInference::implied(given))
-    follows.set(implied.better, implied.worse);
+  const BitMatrix follows = TransitiveInference::order(person);
+  const BitMatrix& wins = after.wins();
   std::vector<std::pair<std::size_t, std::size_t>> stale;
-  for (std::size_t a = 0; a < n; ++a) {
-    for (std::size_t b = 0; b < n; ++b) {
-      if (!after.better(a, b) || person.test(a, b)) continue;
-      if (!follows.test(a, b)) stale.emplace_back(a, b);
+  for (std::size_t a = 0; a < after.size(); ++a) {
+    const BitMatrix::Word* won = wins.row(a);
+    const BitMatrix::Word* said = person.row(a);
+    const BitMatrix::Word* follow = follows.row(a);
+    for (std::size_t w = 0; w < wins.words(); ++w) {
+      for (BitMatrix::Word left = won[w] & ~said[w] & ~follow[w]; left != 0; left &= left - 1)
+        stale.emplace_back(a, w * bits + static_cast<std::size_t>(std::countr_zero(left)));
     }
   }
   return stale;

@@ -31,18 +31,20 @@ std::vector<std::size_t> good_order(const std::vector<int64_t>& net, std::size_t
       // front: moving it past another task, its answer over that task now points
       // backwards, and that task's answer over it no longer does. Where it stands now
       // (place `from`), the change is `current`.
-      int64_t best_delta = 0, delta = 0, current = 0;
-      std::size_t best_place = 0, place = 0;
-      for (std::size_t i = 0; i < k; ++i) {
-        if (i == from) continue;
-        delta += gain[order[i]];
-        ++place;
-        if (delta < best_delta) {
-          best_delta = delta;
-          best_place = place;
+      int64_t best_delta = 0, delta = 0;
+      std::size_t best_place = 0;
+      auto walk = [&](std::size_t begin, std::size_t end, std::size_t place) {
+        for (std::size_t i = begin; i < end; ++i) {
+          delta += gain[order[i]];
+          if (delta < best_delta) {
+            best_delta = delta;
+            best_place = place + (i - begin) + 1;
+          }
         }
-        if (place == from) current = delta;
-      }
+      };
+      walk(0, from, 0);
+      const int64_t current = delta;
+      walk(from + 1, k, from);
       if (best_delta < current) {
         const auto at = order.begin();
         const auto here = static_cast<std::ptrdiff_t>(from);
@@ -57,6 +59,30 @@ std::vector<std::size_t> good_order(const std::vector<int64_t>& net, std::size_t
     }
   }
   return order;
+}
+
+// Beyond the exact size: the answers pointing backwards in a good order of the group.
+// Weights are kept in flat k x k tables, as the local search walks them k times k often.
+std::vector<FeedbackArc> heuristic_candidates(
+    const BitMatrix& wins, const std::vector<std::size_t>& group,
+    const std::function<int64_t(std::size_t, std::size_t)>& weight) {
+  const std::size_t k = group.size();
+  std::vector<int64_t> w(k * k, 0), net(k * k, 0);
+  for (std::size_t i = 0; i < k; ++i) {
+    for (std::size_t j = 0; j < k; ++j) {
+      if (i == j || !wins.test(group[i], group[j])) continue;
+      const int64_t cost = weight(group[i], group[j]);
+      w[i * k + j] = cost;
+      net[i * k + j] += cost;
+      net[j * k + i] -= cost;
+    }
+  }
+  const std::vector<std::size_t> order = good_order(net, k);
+  std::vector<FeedbackArc> found;
+  for (std::size_t x = 0; x < k; ++x)
+    for (std::size_t y = x + 1; y < k; ++y)
+      if (w[order[y] * k + order[x]] > 0) found.push_back({group[order[y]], group[order[x]]});
+  return found;
 }
 
 }  // namespace
@@ -112,6 +138,7 @@ std::vector<FeedbackArc> FeedbackArcs::candidates(
     const BitMatrix& wins, const std::vector<std::size_t>& group,
     const std::function<int64_t(std::size_t, std::size_t)>& weight) {
   const std::size_t k = group.size();
+  if (k > kExactTasks) return heuristic_candidates(wins, group, weight);
   Weights w(k);
   for (auto& row : w) row.assign(k, 0);
   int64_t total = 0;
@@ -123,27 +150,17 @@ std::vector<FeedbackArc> FeedbackArcs::candidates(
     }
   }
   std::vector<FeedbackArc> found;
-  if (k <= kExactTasks) {
-    const int64_t cheapest = cheapest_cost(w);
-    for (std::size_t i = 0; i < k; ++i) {
-      for (std::size_t j = 0; j < k; ++j) {
-        if (w[i][j] == 0) continue;
-        // Is there a cheapest order with j before i? Placing i before j is made dearer
-        // than any order.
-        Weights forced = w;
-        forced[j][i] += total + 1;
-        if (cheapest_cost(forced) == cheapest) found.push_back({group[i], group[j]});
-      }
+  const int64_t cheapest = cheapest_cost(w);
+  for (std::size_t i = 0; i < k; ++i) {
+    for (std::size_t j = 0; j < k; ++j) {
+      if (w[i][j] == 0) continue;
+      // Is there a cheapest order with j before i? Placing i before j is made dearer
+      // than any order.
+      Weights forced = w;
+      forced[j][i] += total + 1;
+      if (cheapest_cost(forced) == cheapest) found.push_back({group[i], group[j]});
     }
-    return found;
   }
-  std::vector<int64_t> net(k * k, 0);
-  for (std::size_t i = 0; i < k; ++i)
-    for (std::size_t j = 0; j < k; ++j) net[i * k + j] = w[i][j] - w[j][i];
-  const std::vector<std::size_t> order = good_order(net, k);
-  for (std::size_t x = 0; x < k; ++x)
-    for (std::size_t y = x + 1; y < k; ++y)
-      if (w[order[y]][order[x]] > 0) found.push_back({group[order[y]], group[order[x]]});
   return found;
 }
 

@@ -20,9 +20,14 @@ BitMatrix acyclic_answers(const BitMatrix& wins) {
 
 }  // namespace
 
-std::vector<ImpliedAnswer> TransitiveInference::implied(const CriterionAnswers& answers) {
-  BitMatrix order = acyclic_answers(answers.wins());
+BitMatrix TransitiveInference::order(const BitMatrix& wins) {
+  BitMatrix order = acyclic_answers(wins);
   order.close_transitively();
+  return order;
+}
+
+std::vector<ImpliedAnswer> TransitiveInference::implied(const CriterionAnswers& answers) {
+  const BitMatrix order = TransitiveInference::order(answers.wins());
   std::vector<ImpliedAnswer> found;
   const std::size_t n = answers.size();
   for (std::size_t a = 0; a < n; ++a) {

@@ -30,6 +30,9 @@ class TransitiveInference {
   // Every undecided pair whose answer follows from the given answers, ordered by the pair's
   // lower task number, then its higher one.
   static std::vector<ImpliedAnswer> implied(const CriterionAnswers& answers);
+  // What follows from answers given as a "better than" relation (bit (a, b): a better
+  // than b): the transitive closure of the answers that lie on no cycle.
+  static BitMatrix order(const BitMatrix& wins);
 };
 
 }  // namespace ordinex

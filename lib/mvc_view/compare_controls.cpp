@@ -216,9 +216,8 @@ void CompareControls::on_layout() {
   for (int r : _screen.shown_pairs()) {
     const PairSlot* slot = _screen.slot_of(r);
     if (!slot) continue;
-    bool current = r == _current;
-    slot->button().configure({"-relief", current ? "solid" : "raised", "-background",
-                              current ? current_background : _plain_background});
+    const bool current = r == _current;
+    slot->mark(current ? "solid" : "raised", current ? current_background : _plain_background);
   }
 }
 

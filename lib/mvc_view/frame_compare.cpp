@@ -101,10 +101,21 @@ void PairSlot::show(const CompRow& row, const std::string& left_text,
   const auto& look = look_of(row.result());
   _left = row.leftname();
   _right = row.rightname();
+  Shown shown{row.row(), &look, left_text, right_text};
+  if (shown == _shown) return;
+  const bool same_row = shown.row == _shown.row;
+  _shown = std::move(shown);
   _cells.at(0).widget.configure({"-text", left_text, "-background", look.left_bg});
   _cells.at(1).widget.configure({"-text", look.text});
   _cells.at(2).widget.configure({"-text", right_text, "-background", look.right_bg});
-  _names.set_name(_cells.at(1).widget, "compare-" + std::to_string(row.row()));
+  if (!same_row) _names.set_name(_cells.at(1).widget, "compare-" + std::to_string(row.row()));
+}
+
+void PairSlot::mark(const std::string& relief, const std::string& background) const {
+  if (relief == _relief && background == _background) return;
+  _cells.at(1).widget.configure({"-relief", relief, "-background", background});
+  _relief = relief;
+  _background = background;
 }
 
 void PairSlot::place_at(int y, int left_width, int button_width, int right_width,
@@ -416,7 +427,7 @@ void FrameCompare::sort_table() {
 // through it.
 int FrameCompare::index_of_pair(int r) const {
   if (r < 0) return -1;
-  if ( static_cast<size_t>(r) < _index_of_row.size()) {
+  if (static_cast<size_t>(r) < _index_of_row.size()) {
     const int index = _index_of_row[r];
     if (index >= 0 && static_cast<size_t>(index) < _table.size() && _table[index]->row() == r)
       return index;

@@ -68,14 +68,26 @@ class PairSlot : public TableRow {
   ~PairSlot() override;
 
   // Texts, colours and the button's automation name of row; the names as given (cut to
-  // their column), the full names kept for the tooltip.
+  // their column), the full names kept for the tooltip. What the widgets show already is
+  // not configured again.
   void show(const CompRow& row, const std::string& left_text, const std::string& right_text);
+  // The button's relief and background (the current pair's mark), unless it has them.
+  void mark(const std::string& relief, const std::string& background) const;
   // The full name behind the name label at column (0 or 2).
   const std::string& full_name(int column) const { return column == 0 ? _left : _right; }
 
  private:
   AutomationNames& _names;
   std::string _left, _right;
+  // What the widgets show: the pair, its look and the texts; the button's mark.
+  struct Shown {
+    int row = -1;
+    const void* look = nullptr;
+    std::string left_text, right_text;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown _shown;
+  mutable std::string _relief, _background;
 
  public:
   // Places the widgets at y, with the columns' widths.
