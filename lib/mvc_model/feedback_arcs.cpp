@@ -87,22 +87,88 @@ std::vector<FeedbackArc> heuristic_candidates(
 
 }  // namespace
 
-std::vector<std::vector<std::size_t>> FeedbackArcs::cyclic_groups(const BitMatrix& wins) {
-  BitMatrix reach = wins;
-  reach.close_transitively();
+namespace {
+
+// Depth first from every task not yet reached, in task order; each next task is the first
+// of the current one's row not yet reached. Calls done(task) as each task is finished.
+template <typename Done>
+void depth_first(const BitMatrix& edges, const std::vector<std::size_t>& starts, Done done) {
+  constexpr std::size_t bits = BitMatrix::kWordBits;
+  const std::size_t n = edges.size();
+  std::vector<BitMatrix::Word> open(edges.words(), 0);
+  for (std::size_t t = 0; t < n; ++t) open[t / bits] |= BitMatrix::Word{1} << (t % bits);
+  std::vector<std::pair<std::size_t, std::size_t>> stack;  // task, next word of its row
+  for (std::size_t start : starts) {
+    if (!(open[start / bits] >> (start % bits) & 1U)) continue;
+    open[start / bits] &= ~(BitMatrix::Word{1} << (start % bits));
+    stack.emplace_back(start, 0);
+    while (!stack.empty()) {
+      const std::size_t task = stack.back().first;
+      const BitMatrix::Word* row = edges.row(task);
+      std::size_t w = stack.back().second;
+      while (w < open.size() && (row[w] & open[w]) == 0) ++w;
+      stack.back().second = w;
+      if (w == open.size()) {
+        done(task);
+        stack.pop_back();
+        continue;
+      }
+      const std::size_t next =
+          w * bits + static_cast<std::size_t>(std::countr_zero(row[w] & open[w]));
+      open[w] &= ~(BitMatrix::Word{1} << (next % bits));
+      stack.emplace_back(next, 0);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::size_t> FeedbackArcs::components(const BitMatrix& wins) {
   const std::size_t n = wins.size();
-  std::vector<bool> grouped(n, false);
-  std::vector<std::vector<std::size_t>> groups;
-  for (std::size_t a = 0; a < n; ++a) {
-    if (grouped[a] || !reach.test(a, a)) continue;
-    std::vector<std::size_t> group;
-    for (std::size_t b = a; b < n; ++b) {
-      if (b == a || (reach.test(a, b) && reach.test(b, a))) {
-        group.push_back(b);
-        grouped[b] = true;
+  std::vector<std::size_t> tasks(n);
+  std::iota(tasks.begin(), tasks.end(), 0);
+  std::vector<std::size_t> finished;
+  finished.reserve(n);
+  depth_first(wins, tasks, [&](std::size_t task) { finished.push_back(task); });
+  // Against the answers, from the task finished last on: each search reaches exactly the
+  // component of its start among the tasks not numbered yet.
+  std::reverse(finished.begin(), finished.end());
+  const BitMatrix against = wins.transposed();
+  std::vector<std::size_t> component(n, n);
+  std::size_t number = 0;
+  for (std::size_t start : finished) {
+    if (component[start] != n) continue;
+    std::vector<std::size_t> open{start};
+    component[start] = number;
+    while (!open.empty()) {
+      const std::size_t task = open.back();
+      open.pop_back();
+      const BitMatrix::Word* row = against.row(task);
+      for (std::size_t w = 0; w < against.words(); ++w) {
+        for (BitMatrix::Word left = row[w]; left != 0; left &= left - 1) {
+          const std::size_t next =
+              w * BitMatrix::kWordBits + static_cast<std::size_t>(std::countr_zero(left));
+          if (component[next] != n) continue;
+          component[next] = number;
+          open.push_back(next);
+        }
       }
     }
-    if (group.size() >= 3) groups.push_back(std::move(group));
+    ++number;
+  }
+  return component;
+}
+
+std::vector<std::vector<std::size_t>> FeedbackArcs::cyclic_groups(const BitMatrix& wins) {
+  const std::size_t n = wins.size();
+  const std::vector<std::size_t> component = components(wins);
+  std::vector<std::vector<std::size_t>> members(n);
+  for (std::size_t t = 0; t < n; ++t) members[component[t]].push_back(t);
+  // Groups in the order of their first task, each in task order.
+  std::vector<std::vector<std::size_t>> groups;
+  for (std::size_t t = 0; t < n; ++t) {
+    std::vector<std::size_t>& group = members[component[t]];
+    if (group.size() >= 3 && group.front() == t) groups.push_back(std::move(group));
   }
   return groups;
 }
