@@ -13,7 +13,7 @@
 namespace ordinex {
 
 namespace {
-using Results = std::vector<std::pair<std::string, std::optional<int>>>;
+using Results = std::vector<ComparisonEditor::StoredResult>;
 }  // namespace
 
 ComparisonEditor::ComparisonEditor(ModelParts& model)
@@ -33,7 +33,7 @@ bool ComparisonEditor::answer(const std::string& critid, const std::string& left
   if (result && rightid < leftid) stored = 1 - *result;  // the map holds it from rightid
   const std::optional<int> before = _model.comps.result_of(critid, compid);
   if (before == stored) return false;
-  _model.comps.set_results(critid, {{compid, stored}});
+  _store(critid, {{compid, stored}});
   _history.record(critid, {{compid, before, stored}});
   return true;
 }
@@ -63,6 +63,30 @@ class StepBuilder {
   ComparisonStep _step;
   std::unordered_map<std::string, std::size_t> _index;
 };
+
+// The circular triads through the answer better > worse: the tasks c with worse > c > better.
+int64_t triads_through(const CriterionAnswers& answers, std::size_t better, std::size_t worse) {
+  int64_t count = 0;
+  for (std::size_t c = 0; c < answers.size(); ++c)
+    if (answers.better(worse, c) && answers.better(c, better)) ++count;
+  return count;
+}
+
+// A change of one pair changes only the triads through that pair: those through its old
+// answer go, those through its new one come.
+int64_t set_pair_counting_triads(CriterionAnswers& answers, std::size_t a, std::size_t b,
+                                 const std::optional<std::size_t>& better) {
+  int64_t change = 0;
+  if (answers.better(a, b)) change -= triads_through(answers, a, b);
+  if (answers.better(b, a)) change -= triads_through(answers, b, a);
+  if (!better) {
+    answers.set_undecided(a, b);
+    return change;
+  }
+  const std::size_t worse = *better == a ? b : a;
+  answers.set_better(*better, worse);
+  return change + triads_through(answers, *better, worse);
+}
 
 std::optional<int> result_in(const CriterionAnswers& answers, std::size_t a, std::size_t b) {
   if (!answers.decided(a, b)) return std::nullopt;
@@ -133,7 +157,7 @@ AnswerReport ComparisonEditor::answer_and_fill(const std::string& critid, Criter
   }
   report.changed = true;
   for (const std::string& compid : filled) report.filled += in_step.count(compid) ? 1 : 0;
-  _model.comps.set_results(critid, results);
+  _store(critid, std::move(results));
   _history.record(critid, std::move(changes));
   return report;
 }
@@ -150,9 +174,10 @@ int ComparisonEditor::fill_implied(const std::string& critid) {
     step.push_back({compid, std::nullopt, stored});
   }
   if (results.empty()) return 0;
-  _model.comps.set_results(critid, results);
+  const auto count = static_cast<int>(results.size());
+  _store(critid, std::move(results));
   _history.record(critid, std::move(step));
-  return static_cast<int>(results.size());
+  return count;
 }
 
 bool ComparisonEditor::undo(const std::string& critid) {
@@ -173,7 +198,7 @@ bool ComparisonEditor::_replay(const std::string& critid, const std::optional<Co
   for (const ComparisonChange& change : *step) {
     results.emplace_back(change.compid, forward ? change.after : change.before);
   }
-  _model.comps.set_results(critid, results);
+  _store(critid, std::move(results));
   return true;
 }
 
@@ -210,7 +235,9 @@ CompareConsistency ComparisonEditor::consistency(const std::string& critid) cons
   const CriterionAnswers given = answers(critid);
   CompareConsistency result;
   result.tasks = given.size();
-  result.triads = CircularTriads::count(given);
+  AnswersCache& cache = _answers_cache;  // answers() left it up to date
+  if (!cache.triads) cache.triads = CircularTriads::count(given);
+  result.triads = *cache.triads;
   result.max_triads = CircularTriads::max_count(given.size());
   result.zeta = CircularTriads::zeta(given.size(), result.triads);
   return result;
@@ -232,12 +259,55 @@ CriterionAnswers ComparisonEditor::answers(const std::string& critid) const {
   AnswersCache& cache = _answers_cache;
   const uint64_t version = _model.comps.results_version();
   if (!cache.answers || cache.critid != critid || cache.results_version != version) {
-    cache.answers =
-        CriterionAnswers::from_map(_model.tasks.ids(), _model.comps.comps_for_crit(critid));
+    const std::vector<std::string> taskids = _model.tasks.ids();
+    cache.answers = CriterionAnswers::from_map(taskids, _model.comps.comps_for_crit(critid));
+    cache.task_numbers.clear();
+    for (std::size_t i = 0; i < taskids.size(); ++i) cache.task_numbers.emplace(taskids[i], i);
+    cache.triads.reset();
     cache.critid = critid;
     cache.results_version = version;
   }
   return *cache.answers;
+}
+
+// The kept answers follow the stored results as reading the map again would: a pair
+// naming an unknown task is left out, 1 means the left task better, 0 the right one. The
+// count of circular triads follows them while few pairs change; after a larger step it is
+// counted again when asked.
+void ComparisonEditor::_store(const std::string& critid, Results results) {
+  const uint64_t before = _model.comps.results_version();
+  _model.comps.set_results(critid, results);
+  const uint64_t after = _model.comps.results_version();
+  AnswersCache& cache = _answers_cache;
+  if (cache.answers && cache.critid == critid && cache.results_version == before &&
+      after == before + 1) {
+    constexpr std::size_t kTriadsFollowed = 64;  // pairs changed, each costing one pass
+    if (results.size() > kTriadsFollowed) cache.triads.reset();
+    for (const auto& [compid, result] : results) {
+      std::size_t left_len = 0;
+      if (!model_support::split_compid(compid, left_len)) continue;
+      const auto left = cache.task_numbers.find(compid.substr(0, left_len));
+      const auto right = cache.task_numbers.find(compid.substr(left_len + 1));
+      if (left == cache.task_numbers.end() || right == cache.task_numbers.end() ||
+          left->second == right->second)
+        continue;
+      std::optional<std::size_t> better;
+      if (result) better = *result == 1 ? left->second : right->second;
+      const int64_t change =
+          set_pair_counting_triads(*cache.answers, left->second, right->second, better);
+      if (cache.triads) *cache.triads += change;
+    }
+    cache.results_version = after;
+  }
+  _last_store = LastStore{critid, before, after, std::move(results)};
+}
+
+std::optional<std::vector<ComparisonEditor::StoredResult>> ComparisonEditor::stored_since(
+    const std::string& critid, uint64_t version) const {
+  if (_last_store.critid != critid || _last_store.before != version ||
+      _model.comps.results_version() != _last_store.after)
+    return std::nullopt;
+  return _last_store.results;
 }
 
 }  // namespace ordinex

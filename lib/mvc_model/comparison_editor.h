@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "comparison_history.h"
@@ -104,21 +106,42 @@ class ComparisonEditor {
   // The criterion's answers over the model's tasks, in the model's task order.
   CriterionAnswers answers(const std::string& critid) const;
 
+  // A pair's result as the comparison map stores it (1 left better, 0 right, none).
+  using StoredResult = std::pair<std::string, std::optional<int>>;
+  // The results this editor stored last on the criterion, when that was the only change of
+  // any result since the comparisons' results_version was `version`; none otherwise (a
+  // reader that kept the results of `version` must then read them all again).
+  std::optional<std::vector<StoredResult>> stored_since(const std::string& critid,
+                                                        uint64_t version) const;
+
  private:
   // Forgets the history when the comparisons changed shape since it was written.
   void _check_shape() const;
   bool _replay(const std::string& critid, const std::optional<ComparisonStep>& step, bool forward);
+  // Stores results on the criterion (one change), keeping the answers read before it.
+  void _store(const std::string& critid, std::vector<StoredResult> results);
 
   ModelParts& _model;
   mutable ComparisonHistory _history;
   // The last criterion's answers read from the model, while its results stay unchanged:
   // at 300 tasks reading them takes longer than everything one answer computes.
+  // A result this editor stores is applied to it, so it need not be read again.
   struct AnswersCache {
     std::string critid;
     uint64_t results_version = 0;
     std::optional<CriterionAnswers> answers;
+    std::unordered_map<std::string, std::size_t> task_numbers;
+    std::optional<int64_t> triads;  // the circular triads of answers, once counted
   };
   mutable AnswersCache _answers_cache;
+  // The last results stored: on which criterion, and the results_version before and after.
+  struct LastStore {
+    std::string critid;
+    uint64_t before = 0;
+    uint64_t after = 0;
+    std::vector<StoredResult> results;
+  };
+  LastStore _last_store;
   mutable uint64_t _shape_version = 0;
 };
 

@@ -44,7 +44,12 @@ int64_t ComparisonGuide::insertion_bound(int64_t chain_length) {
   return ceil_log2(chain_length + 1) + checks_for(chain_length);
 }
 
-int ComparisonGuide::checks_allowed() const { return _reasked.empty() ? 1 : 2; }
+std::size_t ComparisonGuide::pair_index(std::size_t a, std::size_t b) const {
+  if (b < a) std::swap(a, b);
+  return a * _order.size() + b;
+}
+
+int ComparisonGuide::checks_allowed() const { return _any_reasked ? 2 : 1; }
 
 int ComparisonGuide::checks_done(std::size_t task) const {
   const auto found = _checked.find(task);
@@ -69,16 +74,19 @@ void ComparisonGuide::begin(const CriterionAnswers& answers) {
   std::stable_sort(_order.begin(), _order.end(),
                    [&](std::size_t a, std::size_t b) { return decided[a] > decided[b]; });
   _set_aside.clear();
-  _reasked.clear();
+  _reasked.assign(n * n, 0);
+  _any_reasked = false;
   _confirmed.clear();
   _reasks_answered = 0;
   _checked.clear();
   _cap.reset();
+  changed();
 }
 
 void ComparisonGuide::restore(Memory memory) {
   if (memory.said.size() == _order.size()) _memory = std::move(memory);
   _cap.reset();
+  changed();
 }
 
 int ComparisonGuide::set_aside_count(std::size_t a, std::size_t b) const {
@@ -90,6 +98,7 @@ void ComparisonGuide::record_not_sure(std::size_t a, std::size_t b) {
   int& count = _set_aside[key(a, b)];
   count = std::min(count + 1, 2);
   _cap.reset();
+  changed();
 }
 
 bool ComparisonGuide::said(const CriterionAnswers& answers, std::size_t a, std::size_t b) const {
@@ -175,7 +184,7 @@ ComparisonGuide::Step ComparisonGuide::place(const CriterionAnswers& answers, in
   // has come up in this sitting).
   const int last = step - 1;
   const int steps_after = last - std::min(lo_step, hi_step);
-  const bool careful = !_reasked.empty();
+  const bool careful = _any_reasked;
   const int needed = careful ? 1 : kSteadySteps;
   const int done = checks_done(task);
   if (may_check && lo_step >= 0 && hi_step >= 0 && done < checks_allowed() &&
@@ -314,34 +323,43 @@ ComparisonGuide::Replay ComparisonGuide::replay(const CriterionAnswers& answers,
 }
 
 int ComparisonGuide::times_reasked(std::size_t a, std::size_t b) const {
-  const auto found = _reasked.find(key(a, b));
-  return found == _reasked.end() ? 0 : found->second;
+  return _reasked[pair_index(a, b)];
+}
+
+// The confirmed answers among the person's answers lead from task to task; each task that
+// such a path leads back to itself is numbered by its group (tasks that reach each other),
+// the others get -1. An answer better > worse of the person is confirmed only once; a path
+// of confirmed answers from worse back to better exists exactly when both lie in one group,
+// given that the answer itself is confirmed (the person never answered worse > better too).
+std::vector<int> ComparisonGuide::confirmed_groups(const BitMatrix& person) const {
+  const std::size_t n = person.size();
+  std::vector<int> group_of(n, -1);
+  if (_confirmed.empty()) return group_of;
+  BitMatrix confirmed(n);
+  for (const auto& entry : _confirmed) {
+    const auto a = static_cast<std::size_t>(entry.first >> 32);
+    const auto b = static_cast<std::size_t>(entry.first & 0xffffffffU);
+    if (a >= n || b >= n) continue;
+    if (person.test(a, b)) confirmed.set(a, b);
+    if (person.test(b, a)) confirmed.set(b, a);
+  }
+  int number = 0;
+  for (const auto& group : FeedbackArcs::cyclic_groups(confirmed)) {
+    for (std::size_t task : group) group_of[task] = number;
+    ++number;
+  }
+  return group_of;
 }
 
 // A confirmed answer (asked again once, repeated) may be asked a last time when it still
 // closes a cycle whose other answers were all asked again and confirmed too: a slip
 // repeated on its re-ask would otherwise stand, and the third answer decides by majority.
-// Each answer is asked a last time at most once.
-bool ComparisonGuide::may_ask_last_time(const BitMatrix& person, std::size_t better,
+// Each answer is asked a last time at most once. better > worse is one of the person's
+// answers; confirmed_group comes from confirmed_groups over those answers.
+bool ComparisonGuide::may_ask_last_time(const std::vector<int>& confirmed_group, std::size_t better,
                                         std::size_t worse) const {
   if (times_reasked(better, worse) != 1 || !_confirmed.count(key(better, worse))) return false;
-  // A path of confirmed answers from worse back to better.
-  const std::size_t n = person.size();
-  std::vector<bool> seen(n, false);
-  std::deque<std::size_t> open{worse};
-  seen[worse] = true;
-  while (!open.empty()) {
-    const std::size_t u = open.front();
-    open.pop_front();
-    for (std::size_t v = 0; v < n; ++v) {
-      if (seen[v] || !person.test(u, v) || (u == worse && v == better)) continue;
-      if (!_confirmed.count(key(u, v))) continue;
-      if (v == better) return true;
-      seen[v] = true;
-      open.push_back(v);
-    }
-  }
-  return false;
+  return confirmed_group[better] >= 0 && confirmed_group[better] == confirmed_group[worse];
 }
 
 // The person's answers on cycles: the likeliest wrong one among those not yet re-asked;
@@ -351,6 +369,7 @@ ComparisonGuide::Reask ComparisonGuide::reask(const CriterionAnswers& answers) c
   const BitMatrix person = person_answers(answers);
   const auto groups = FeedbackArcs::cyclic_groups(person);
   if (groups.empty()) return found;
+  const std::vector<int> confirmed_group = confirmed_groups(person);
   const uint64_t newest = _memory.answers_given;
   auto when = [&](std::size_t a, std::size_t b) -> uint64_t {
     const auto at = _memory.said_when.find(key(a, b));
@@ -367,12 +386,12 @@ ComparisonGuide::Reask ComparisonGuide::reask(const CriterionAnswers& answers) c
     for (std::size_t a : group) {
       for (std::size_t b : group) {
         if (!person.test(a, b)) continue;
-        if (times_reasked(a, b) == 0 || may_ask_last_time(person, a, b)) ++found.due;
+        if (times_reasked(a, b) == 0 || may_ask_last_time(confirmed_group, a, b)) ++found.due;
       }
     }
     for (const FeedbackArc& arc : FeedbackArcs::candidates(person, group, weight)) {
       const bool fresh = times_reasked(arc.better, arc.worse) == 0;
-      if (!fresh && !may_ask_last_time(person, arc.better, arc.worse)) continue;
+      if (!fresh && !may_ask_last_time(confirmed_group, arc.better, arc.worse)) continue;
       const uint64_t at =
           fresh ? when(arc.better, arc.worse) : ~_confirmed.at(key(arc.better, arc.worse));
       const auto rank =
@@ -419,32 +438,37 @@ GuideStatus ComparisonGuide::fresh_status(const CriterionAnswers& answers) const
 
 GuideStatus ComparisonGuide::status(const CriterionAnswers& answers) const {
   if (answers.size() != _order.size()) return {};  // not begun over these tasks
+  const BitMatrix& wins = answers.wins();
+  const std::size_t words = wins.size() * wins.words();
+  if (_last_status && _last_status->revision == _revision &&
+      std::equal(wins.row(0), wins.row(0) + words, _last_status->wins.row(0)))
+    return _last_status->status;
   GuideStatus status = fresh_status(answers);
   if (status.question) {
     if (_cap) status.bound = std::min(status.bound, *_cap);
     status.bound = std::max<int64_t>(status.bound, 1);
   }
+  _last_status = LastStatus{_revision, wins, status};
   return status;
 }
 
 // The pairs only inference decided whose result no longer follows from the person's
-// answers (or follows the other way).
+// answers (or follows the other way). Such a pair is one the person left undecided, so
+// it follows exactly when the order their answers imply holds it.
 std::vector<std::pair<std::size_t, std::size_t>> ComparisonGuide::stale_inferences(
     const CriterionAnswers& after) const {
-  const std::size_t n = after.size();
+  constexpr std::size_t bits = BitMatrix::kWordBits;
   const BitMatrix person = person_answers(after);
-  CriterionAnswers given(n);
-  for (std::size_t a = 0; a < n; ++a)
-    for (std::size_t b = 0; b < n; ++b)
-      if (person.test(a, b)) given.set_better(a, b);
-  BitMatrix follows(n);
-  for (const ImpliedAnswer& implied : TransitiveInference::implied(given))
-    follows.set(implied.better, implied.worse);
+  const BitMatrix follows = TransitiveInference::order(person);
+  const BitMatrix& wins = after.wins();
   std::vector<std::pair<std::size_t, std::size_t>> stale;
-  for (std::size_t a = 0; a < n; ++a) {
-    for (std::size_t b = 0; b < n; ++b) {
-      if (!after.better(a, b) || person.test(a, b)) continue;
-      if (!follows.test(a, b)) stale.emplace_back(a, b);
+  for (std::size_t a = 0; a < after.size(); ++a) {
+    const BitMatrix::Word* won = wins.row(a);
+    const BitMatrix::Word* said = person.row(a);
+    const BitMatrix::Word* follow = follows.row(a);
+    for (std::size_t w = 0; w < wins.words(); ++w) {
+      for (BitMatrix::Word left = won[w] & ~said[w] & ~follow[w]; left != 0; left &= left - 1)
+        stale.emplace_back(a, w * bits + static_cast<std::size_t>(std::countr_zero(left)));
     }
   }
   return stale;
@@ -458,8 +482,11 @@ std::vector<std::pair<std::size_t, std::size_t>> ComparisonGuide::record_answer(
   const GuideStatus asked = status(before);
   const bool to_question =
       asked.question && key(asked.question->task, asked.question->other) == key(better, worse);
+  changed();
   if (to_question && asked.question->reask) {
-    ++_reasked[key(better, worse)];
+    uint8_t& times = _reasked[pair_index(better, worse)];
+    times = static_cast<uint8_t>(std::min(times + 1, 255));
+    _any_reasked = true;
     ++_reasks_answered;
     // Repeated: the stored answer is the one asked about.
     if (before.better(better, worse) && _memory.said.test(better, worse)) {

@@ -157,11 +157,20 @@ class ComparisonGuide {
   BitMatrix person_answers(const CriterionAnswers& answers) const;
   Reask reask(const CriterionAnswers& answers) const;
   int times_reasked(std::size_t a, std::size_t b) const;
-  bool may_ask_last_time(const BitMatrix& person, std::size_t better, std::size_t worse) const;
+  // Tasks of one group of confirmed answers that lead back to each other (see
+  // may_ask_last_time); -1 outside every such group.
+  std::vector<int> confirmed_groups(const BitMatrix& person) const;
+  bool may_ask_last_time(const std::vector<int>& confirmed_group, std::size_t better,
+                         std::size_t worse) const;
   GuideStatus fresh_status(const CriterionAnswers& answers) const;
   std::vector<std::pair<std::size_t, std::size_t>> stale_inferences(
       const CriterionAnswers& after) const;
   static uint64_t key(std::size_t a, std::size_t b);
+  // A pair's place in the per-pair tables of the sitting.
+  std::size_t pair_index(std::size_t a, std::size_t b) const;
+  // Every change of what the guide remembers counts one revision, so that a status can be
+  // kept while neither the revision nor the answers change.
+  void changed() { ++_revision; }
 
   std::vector<std::size_t> _order;  // insertion order, fixed for the sitting
   Memory _memory;
@@ -170,13 +179,23 @@ class ComparisonGuide {
   // the answer (confirmed), with the number of that re-ask: a confirmed answer still on a
   // cycle of confirmed answers may be asked one last time, so that the majority of three
   // answers decides; the one blamed first comes first.
-  std::map<uint64_t, int> _reasked;
+  std::vector<uint8_t> _reasked;  // by pair_index; asked again at most twice
+  bool _any_reasked = false;
   std::map<uint64_t, uint64_t> _confirmed;
   uint64_t _reasks_answered = 0;
   // Checks asked per task: one per sitting, two once a slip has come up.
   std::map<std::size_t, int> _checked;
   // After an agreeing answer to the question asked: the bound shown before, minus one.
   std::optional<int64_t> _cap;
+  // The last status computed, for the answers it was computed on: the question asked is
+  // also needed when the answer to it comes in, before anything changed.
+  struct LastStatus {
+    uint64_t revision = 0;
+    BitMatrix wins;
+    GuideStatus status;
+  };
+  uint64_t _revision = 0;
+  mutable std::optional<LastStatus> _last_status;
 };
 
 }  // namespace ordinex

@@ -12,12 +12,12 @@ namespace {
 using Weights = std::vector<std::vector<int64_t>>;
 
 // Local search: start from weighted wins, then move single tasks while that lowers the
-// cost. Each accepted move lowers the (integer) cost, so it ends.
-std::vector<std::size_t> good_order(const Weights& w) {
-  const std::size_t k = w.size();
+// cost. Each accepted move lowers the (integer) cost, so it ends. net[i * k + j] is
+// w[i][j] - w[j][i]: what task i gains by standing before j.
+std::vector<std::size_t> good_order(const std::vector<int64_t>& net, std::size_t k) {
   std::vector<int64_t> score(k, 0);
   for (std::size_t i = 0; i < k; ++i)
-    for (std::size_t j = 0; j < k; ++j) score[i] += w[i][j] - w[j][i];
+    for (std::size_t j = 0; j < k; ++j) score[i] += net[i * k + j];
   std::vector<std::size_t> order(k);
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
@@ -26,26 +26,34 @@ std::vector<std::size_t> good_order(const Weights& w) {
     improved = false;
     for (std::size_t from = 0; from < k; ++from) {
       const std::size_t task = order[from];
-      std::vector<std::size_t> rest = order;
-      rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(from));
-      // Cost change of putting task at each place of rest, relative to the front.
+      const int64_t* gain = net.data() + task * k;
+      // The cost change of putting task at each place among the others, relative to the
+      // front: moving it past another task, its answer over that task now points
+      // backwards, and that task's answer over it no longer does. Where it stands now
+      // (place `from`), the change is `current`.
       int64_t best_delta = 0, delta = 0;
       std::size_t best_place = 0;
-      for (std::size_t place = 0; place < rest.size(); ++place) {
-        // Moving task past rest[place]: the answer task over rest[place] now points
-        // backwards, the answer rest[place] over task no longer does.
-        delta += w[task][rest[place]] - w[rest[place]][task];
-        if (delta < best_delta) {
-          best_delta = delta;
-          best_place = place + 1;
+      auto walk = [&](std::size_t begin, std::size_t end, std::size_t place) {
+        for (std::size_t i = begin; i < end; ++i) {
+          delta += gain[order[i]];
+          if (delta < best_delta) {
+            best_delta = delta;
+            best_place = place + (i - begin) + 1;
+          }
         }
-      }
-      int64_t current = 0;
-      for (std::size_t place = 0; place < from; ++place)
-        current += w[task][rest[place]] - w[rest[place]][task];
+      };
+      walk(0, from, 0);
+      const int64_t current = delta;
+      walk(from + 1, k, from);
       if (best_delta < current) {
-        rest.insert(rest.begin() + static_cast<std::ptrdiff_t>(best_place), task);
-        order = std::move(rest);
+        const auto at = order.begin();
+        const auto here = static_cast<std::ptrdiff_t>(from);
+        const auto there = static_cast<std::ptrdiff_t>(best_place);
+        if (best_place < from) {
+          std::rotate(at + there, at + here, at + here + 1);
+        } else {
+          std::rotate(at + here, at + here + 1, at + there + 1);
+        }
         improved = true;
       }
     }
@@ -53,24 +61,114 @@ std::vector<std::size_t> good_order(const Weights& w) {
   return order;
 }
 
+// Beyond the exact size: the answers pointing backwards in a good order of the group.
+// Weights are kept in flat k x k tables, as the local search walks them k times k often.
+std::vector<FeedbackArc> heuristic_candidates(
+    const BitMatrix& wins, const std::vector<std::size_t>& group,
+    const std::function<int64_t(std::size_t, std::size_t)>& weight) {
+  const std::size_t k = group.size();
+  std::vector<int64_t> w(k * k, 0), net(k * k, 0);
+  for (std::size_t i = 0; i < k; ++i) {
+    for (std::size_t j = 0; j < k; ++j) {
+      if (i == j || !wins.test(group[i], group[j])) continue;
+      const int64_t cost = weight(group[i], group[j]);
+      w[i * k + j] = cost;
+      net[i * k + j] += cost;
+      net[j * k + i] -= cost;
+    }
+  }
+  const std::vector<std::size_t> order = good_order(net, k);
+  std::vector<FeedbackArc> found;
+  for (std::size_t x = 0; x < k; ++x)
+    for (std::size_t y = x + 1; y < k; ++y)
+      if (w[order[y] * k + order[x]] > 0) found.push_back({group[order[y]], group[order[x]]});
+  return found;
+}
+
 }  // namespace
 
-std::vector<std::vector<std::size_t>> FeedbackArcs::cyclic_groups(const BitMatrix& wins) {
-  BitMatrix reach = wins;
-  reach.close_transitively();
+namespace {
+
+// Depth first from every task not yet reached, in task order; each next task is the first
+// of the current one's row not yet reached. Calls done(task) as each task is finished.
+template <typename Done>
+void depth_first(const BitMatrix& edges, const std::vector<std::size_t>& starts, Done done) {
+  constexpr std::size_t bits = BitMatrix::kWordBits;
+  const std::size_t n = edges.size();
+  std::vector<BitMatrix::Word> open(edges.words(), 0);
+  for (std::size_t t = 0; t < n; ++t) open[t / bits] |= BitMatrix::Word{1} << (t % bits);
+  std::vector<std::pair<std::size_t, std::size_t>> stack;  // task, next word of its row
+  for (std::size_t start : starts) {
+    if (!(open[start / bits] >> (start % bits) & 1U)) continue;
+    open[start / bits] &= ~(BitMatrix::Word{1} << (start % bits));
+    stack.emplace_back(start, 0);
+    while (!stack.empty()) {
+      const std::size_t task = stack.back().first;
+      const BitMatrix::Word* row = edges.row(task);
+      std::size_t w = stack.back().second;
+      while (w < open.size() && (row[w] & open[w]) == 0) ++w;
+      stack.back().second = w;
+      if (w == open.size()) {
+        done(task);
+        stack.pop_back();
+        continue;
+      }
+      const std::size_t next =
+          w * bits + static_cast<std::size_t>(std::countr_zero(row[w] & open[w]));
+      open[w] &= ~(BitMatrix::Word{1} << (next % bits));
+      stack.emplace_back(next, 0);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::size_t> FeedbackArcs::components(const BitMatrix& wins) {
   const std::size_t n = wins.size();
-  std::vector<bool> grouped(n, false);
-  std::vector<std::vector<std::size_t>> groups;
-  for (std::size_t a = 0; a < n; ++a) {
-    if (grouped[a] || !reach.test(a, a)) continue;
-    std::vector<std::size_t> group;
-    for (std::size_t b = a; b < n; ++b) {
-      if (b == a || (reach.test(a, b) && reach.test(b, a))) {
-        group.push_back(b);
-        grouped[b] = true;
+  std::vector<std::size_t> tasks(n);
+  std::iota(tasks.begin(), tasks.end(), 0);
+  std::vector<std::size_t> finished;
+  finished.reserve(n);
+  depth_first(wins, tasks, [&](std::size_t task) { finished.push_back(task); });
+  // Against the answers, from the task finished last on: each search reaches exactly the
+  // component of its start among the tasks not numbered yet.
+  std::reverse(finished.begin(), finished.end());
+  const BitMatrix against = wins.transposed();
+  std::vector<std::size_t> component(n, n);
+  std::size_t number = 0;
+  for (std::size_t start : finished) {
+    if (component[start] != n) continue;
+    std::vector<std::size_t> open{start};
+    component[start] = number;
+    while (!open.empty()) {
+      const std::size_t task = open.back();
+      open.pop_back();
+      const BitMatrix::Word* row = against.row(task);
+      for (std::size_t w = 0; w < against.words(); ++w) {
+        for (BitMatrix::Word left = row[w]; left != 0; left &= left - 1) {
+          const std::size_t next =
+              w * BitMatrix::kWordBits + static_cast<std::size_t>(std::countr_zero(left));
+          if (component[next] != n) continue;
+          component[next] = number;
+          open.push_back(next);
+        }
       }
     }
-    if (group.size() >= 3) groups.push_back(std::move(group));
+    ++number;
+  }
+  return component;
+}
+
+std::vector<std::vector<std::size_t>> FeedbackArcs::cyclic_groups(const BitMatrix& wins) {
+  const std::size_t n = wins.size();
+  const std::vector<std::size_t> component = components(wins);
+  std::vector<std::vector<std::size_t>> members(n);
+  for (std::size_t t = 0; t < n; ++t) members[component[t]].push_back(t);
+  // Groups in the order of their first task, each in task order.
+  std::vector<std::vector<std::size_t>> groups;
+  for (std::size_t t = 0; t < n; ++t) {
+    std::vector<std::size_t>& group = members[component[t]];
+    if (group.size() >= 3 && group.front() == t) groups.push_back(std::move(group));
   }
   return groups;
 }
@@ -106,6 +204,7 @@ std::vector<FeedbackArc> FeedbackArcs::candidates(
     const BitMatrix& wins, const std::vector<std::size_t>& group,
     const std::function<int64_t(std::size_t, std::size_t)>& weight) {
   const std::size_t k = group.size();
+  if (k > kExactTasks) return heuristic_candidates(wins, group, weight);
   Weights w(k);
   for (auto& row : w) row.assign(k, 0);
   int64_t total = 0;
@@ -117,24 +216,17 @@ std::vector<FeedbackArc> FeedbackArcs::candidates(
     }
   }
   std::vector<FeedbackArc> found;
-  if (k <= kExactTasks) {
-    const int64_t cheapest = cheapest_cost(w);
-    for (std::size_t i = 0; i < k; ++i) {
-      for (std::size_t j = 0; j < k; ++j) {
-        if (w[i][j] == 0) continue;
-        // Is there a cheapest order with j before i? Placing i before j is made dearer
-        // than any order.
-        Weights forced = w;
-        forced[j][i] += total + 1;
-        if (cheapest_cost(forced) == cheapest) found.push_back({group[i], group[j]});
-      }
+  const int64_t cheapest = cheapest_cost(w);
+  for (std::size_t i = 0; i < k; ++i) {
+    for (std::size_t j = 0; j < k; ++j) {
+      if (w[i][j] == 0) continue;
+      // Is there a cheapest order with j before i? Placing i before j is made dearer
+      // than any order.
+      Weights forced = w;
+      forced[j][i] += total + 1;
+      if (cheapest_cost(forced) == cheapest) found.push_back({group[i], group[j]});
     }
-    return found;
   }
-  const std::vector<std::size_t> order = good_order(w);
-  for (std::size_t x = 0; x < k; ++x)
-    for (std::size_t y = x + 1; y < k; ++y)
-      if (w[order[y]][order[x]] > 0) found.push_back({group[order[y]], group[order[x]]});
   return found;
 }
 

@@ -37,6 +37,10 @@ class FeedbackArcs {
   // Groups of at least three tasks that reach each other through the answers (bit (a, b)
   // of wins: a answered better than b); every cycle lies inside one of them.
   static std::vector<std::vector<std::size_t>> cyclic_groups(const BitMatrix& wins);
+  // The strongly connected components of the answers: tasks a and b get the same number
+  // exactly when each leads to the other (a task always to itself). Found in two depth-first
+  // passes that pick the next task from bit rows, so without a transitive closure.
+  static std::vector<std::size_t> components(const BitMatrix& wins);
 
   // The candidates of one group: answers inside the group that a cheapest set of reversed
   // answers contains. weight(better, worse) > 0 is the cost of reversing that answer.

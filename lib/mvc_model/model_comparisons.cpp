@@ -165,6 +165,8 @@ const ModelComparisons::Json& ModelComparisons::comps_for_crit(const std::string
 std::pair<int, int> ModelComparisons::comps_are_done(const std::string& critid) const {
   const Json* map = _find_map(critid);
   if (!map) svc_core::abort("comps_are_done: critid is not found: " + quoted_id(critid));
+  CritCache& cache = _cache_for(critid);
+  if (cache.done) return *cache.done;
   int undecided = 0;
   int decided = 0;
   for (const auto& member : map->items()) {
@@ -174,7 +176,8 @@ std::pair<int, int> ModelComparisons::comps_are_done(const std::string& critid) 
       ++decided;
     }
   }
-  return {undecided, decided};
+  cache.done.emplace(undecided, decided);
+  return *cache.done;
 }
 
 int ModelComparisons::rank_count(const std::string& critid, const std::string& taskid) const {
@@ -234,7 +237,7 @@ void ModelComparisons::compare(const std::string& critid, const std::string& lef
   ChangeSink::Operation operation(_changes);
   auto& members = map->get_ref<Json::object_t&>();
   Json& value = (members.begin() + static_cast<std::ptrdiff_t>(*position))->second;
-  value = stored ? Json(*stored) : Json(nullptr);
+  _store(_cache_for(critid), value, stored ? Json(*stored) : Json(nullptr));
   _cache_for(critid).wins.reset();
   ++_results_version;
   operation.changed();
@@ -277,15 +280,33 @@ void ModelComparisons::set_results(
   }
   ChangeSink::Operation operation(_changes);
   auto& members = map->get_ref<Json::object_t&>();
+  CritCache& cache = _cache_for(critid);
   for (std::size_t i = 0; i < results.size(); ++i) {
     const std::optional<int>& result = results[i].second;
     Json& value = (members.begin() + static_cast<std::ptrdiff_t>(positions[i]))->second;
-    value = result ? Json(*result) : Json(nullptr);
+    _store(cache, value, result ? Json(*result) : Json(nullptr));
   }
   _cache_for(critid).wins.reset();
   ++_results_version;
   operation.changed();
   operation.finish();
+}
+
+void ModelComparisons::_store(CritCache& cache, Json& slot, Json value) {
+  std::optional<std::pair<int, int>>& done = cache.done;
+  if (done && slot.is_null() != value.is_null()) {
+    const int step = value.is_null() ? 1 : -1;  // one more undecided, or one fewer
+    done->first += step;
+    done->second -= step;
+  }
+  slot = std::move(value);
+}
+
+std::optional<std::size_t> ModelComparisons::position_of(const std::string& critid,
+                                                         const std::string& compid) const {
+  const Json* map = _find_map(critid);
+  if (!map) svc_core::abort("position_of: critid is not found: " + quoted_id(critid));
+  return _position_of(critid, *map, compid);
 }
 
 std::optional<std::size_t> ModelComparisons::_position_of(const std::string& critid,

@@ -68,6 +68,10 @@ class ModelComparisons {
   // The stored result of one pair, by its comparison identifier: 1, 0, or none while
   // undecided. Aborts on an unknown criterion or pair.
   std::optional<int> result_of(const std::string& critid, const std::string& compid) const;
+  // The place of a pair in the criterion's map (0 for the first pair), by its comparison
+  // identifier; none for a pair that the map does not hold. Aborts on an unknown criterion.
+  std::optional<std::size_t> position_of(const std::string& critid,
+                                         const std::string& compid) const;
   // Stores several results of one criterion at once, each under its comparison
   // identifier as the map holds it (1 left preferred, 0 right, none undecided), and
   // reports the change once. Aborts on an unknown criterion or pair, as compare does.
@@ -92,7 +96,8 @@ class ModelComparisons {
 
  private:
   // Per criterion, built on first use and dropped when the maps change shape: the
-  // position of each comparison in its map, and each task's wins.
+  // position of each comparison in its map, and each task's wins; the counts of undecided
+  // and decided pairs, kept up to date as results are stored.
   // A hash that also takes a string_view, so that a key can be looked up without a copy.
   struct IdHash {
     using is_transparent = void;
@@ -102,8 +107,11 @@ class ModelComparisons {
   struct CritCache {
     std::optional<std::unordered_map<std::string, std::size_t>> positions;
     std::optional<WinCounts> wins;
+    std::optional<std::pair<int, int>> done;
   };
   static WinCounts _count_wins(const Json& map);
+  // Stores value at the criterion's pair, keeping its counts.
+  static void _store(CritCache& cache, Json& slot, Json value);
 
   Json* _find_map(const std::string& critid);
   const Json* _find_map(const std::string& critid) const;

@@ -1,18 +1,27 @@
 #include "transitive_inference.h"
 
+#include <bit>
+
+#include "feedback_arcs.h"
+
 namespace ordinex {
 
 namespace {
 
 // The answers that lie on no cycle. An answer a > b lies on a cycle exactly when b leads
-// back to a through the answers; what is left orders the tasks without contradiction.
+// back to a through the answers, that is when a and b lie in one strongly connected
+// component; what is left orders the tasks without contradiction.
 BitMatrix acyclic_answers(const BitMatrix& wins) {
-  BitMatrix reach = wins;
-  reach.close_transitively();
+  const std::vector<std::size_t> component = FeedbackArcs::components(wins);
   BitMatrix kept = wins;
   for (std::size_t a = 0; a < wins.size(); ++a) {
-    for (std::size_t b = 0; b < wins.size(); ++b) {
-      if (wins.test(a, b) && reach.test(b, a)) kept.reset(a, b);
+    const BitMatrix::Word* row = wins.row(a);
+    for (std::size_t w = 0; w < wins.words(); ++w) {
+      for (BitMatrix::Word left = row[w]; left != 0; left &= left - 1) {
+        const std::size_t b =
+            w * BitMatrix::kWordBits + static_cast<std::size_t>(std::countr_zero(left));
+        if (component[a] == component[b]) kept.reset(a, b);
+      }
     }
   }
   return kept;
@@ -20,9 +29,14 @@ BitMatrix acyclic_answers(const BitMatrix& wins) {
 
 }  // namespace
 
-std::vector<ImpliedAnswer> TransitiveInference::implied(const CriterionAnswers& answers) {
-  BitMatrix order = acyclic_answers(answers.wins());
+BitMatrix TransitiveInference::order(const BitMatrix& wins) {
+  BitMatrix order = acyclic_answers(wins);
   order.close_transitively();
+  return order;
+}
+
+std::vector<ImpliedAnswer> TransitiveInference::implied(const CriterionAnswers& answers) {
+  const BitMatrix order = TransitiveInference::order(answers.wins());
   std::vector<ImpliedAnswer> found;
   const std::size_t n = answers.size();
   for (std::size_t a = 0; a < n; ++a) {

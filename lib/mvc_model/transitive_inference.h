@@ -7,7 +7,9 @@
 // without contradiction, are followed. Hence an implied answer never contradicts a given
 // one, never creates a cycle, and a cyclic set of answers implies nothing from its cycle.
 // Given answers are never changed, and filling the implied answers leaves nothing more to
-// imply. Runs in O(n^3 / 64) word operations (two transitive closures on bit rows).
+// imply. Runs in O(n^3 / 64) word operations: the answers on cycles are found through the
+// strongly connected components (n^2 / 64 word operations and one step per answer), then
+// one transitive closure of the rest.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +32,9 @@ class TransitiveInference {
   // Every undecided pair whose answer follows from the given answers, ordered by the pair's
   // lower task number, then its higher one.
   static std::vector<ImpliedAnswer> implied(const CriterionAnswers& answers);
+  // What follows from answers given as a "better than" relation (bit (a, b): a better
+  // than b): the transitive closure of the answers that lie on no cycle.
+  static BitMatrix order(const BitMatrix& wins);
 };
 
 }  // namespace ordinex

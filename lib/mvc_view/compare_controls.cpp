@@ -192,6 +192,7 @@ std::string CompareControls::on_key(const std::string& what) {
 }
 
 void CompareControls::on_show() {
+  _results_version = _screen.model().comps.results_version();  // the screen read the rows
   _triad_from = 0;
   clear_step_lines();
   _current = -1;
@@ -215,9 +216,8 @@ void CompareControls::on_layout() {
   for (int r : _screen.shown_pairs()) {
     const PairSlot* slot = _screen.slot_of(r);
     if (!slot) continue;
-    bool current = r == _current;
-    slot->button().configure({"-relief", current ? "solid" : "raised", "-background",
-                              current ? current_background : _plain_background});
+    const bool current = r == _current;
+    slot->mark(current ? "solid" : "raised", current ? current_background : _plain_background);
   }
 }
 
@@ -361,15 +361,17 @@ void CompareControls::show_triad() {
   tk::Interp::get().call({"focus", _holder.path()});
 }
 
-int CompareControls::index_of(int r) const {
-  const auto& table = _screen.table();
-  for (std::size_t i = 0; i < table.size(); ++i)
-    if (table[i]->row() == r) return static_cast<int>(i);
-  return -1;
-}
+int CompareControls::index_of(int r) const { return _screen.index_of_pair(r); }
 
+// Pair r is the r-th comparison of the criterion's map.
 int CompareControls::index_of_compid(const std::string& compid) const {
   const auto& table = _screen.table();
+  const std::optional<std::size_t> position =
+      _screen.model().comps.position_of(_screen.critid(), compid);
+  if (position) {
+    const int index = _screen.index_of_pair(static_cast<int>(*position));
+    if (index >= 0 && table[index]->compid() == compid) return index;
+  }
   for (std::size_t i = 0; i < table.size(); ++i)
     if (table[i]->compid() == compid) return static_cast<int>(i);
   return -1;
@@ -390,8 +392,25 @@ void CompareControls::make_current(int r) {
   if (r >= 0) _screen.see_pair(r);
 }
 
-// Results by pair number r, in the order the model lists the criterion's comparisons.
 void CompareControls::reload_results() {
+  const auto& comps = _screen.model().comps;
+  if (comps.results_version() == _results_version) return;
+  const auto stored = _editor.stored_since(_screen.critid(), _results_version);
+  if (!stored) {
+    reload_all_results();
+    return;
+  }
+  const auto& table = _screen.table();
+  for (const auto& [compid, result] : *stored) {
+    const int index = index_of_compid(compid);
+    if (index >= 0) table[index]->set_result(result);
+  }
+  _results_version = comps.results_version();
+}
+
+// Results by pair number r, in the order the model lists the criterion's comparisons.
+void CompareControls::reload_all_results() {
+  _results_version = _screen.model().comps.results_version();
   std::vector<std::optional<int>> results;
   for (const auto& item : _screen.model().comps.comps_for_crit(_screen.critid()).items()) {
     const auto& value = item.value();

@@ -81,8 +81,11 @@ class CompareControls {
   // The first undecided pair at or after display index start (wrapping), or -1.
   int next_undecided(std::size_t start) const;
   void make_current(int r);
-  // Reads every pair's result from the model again (after undo, redo or fill).
+  // Brings the rows' results up to the model's (after an answer, undo, redo or fill): only
+  // the pairs that the editor's last step stored, when nothing else changed since the rows
+  // were last brought up to date; else every pair.
   void reload_results();
+  void reload_all_results();
   void after_change();
   void after_step(const std::string& changed);
   void update_lines();
@@ -107,6 +110,7 @@ class CompareControls {
   std::string _screen_tag, _pair_tag, _button_tag, _command;
   std::string _plain_background;
   int _current = -1;
+  uint64_t _results_version = 0;  // of the comparisons, when the rows last followed them
   int64_t _triad_count = 0;
   std::size_t _triad_from = 0;
 };

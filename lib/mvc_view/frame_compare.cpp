@@ -101,10 +101,21 @@ void PairSlot::show(const CompRow& row, const std::string& left_text,
   const auto& look = look_of(row.result());
   _left = row.leftname();
   _right = row.rightname();
+  Shown shown{row.row(), &look, left_text, right_text};
+  if (shown == _shown) return;
+  const bool same_row = shown.row == _shown.row;
+  _shown = std::move(shown);
   _cells.at(0).widget.configure({"-text", left_text, "-background", look.left_bg});
   _cells.at(1).widget.configure({"-text", look.text});
   _cells.at(2).widget.configure({"-text", right_text, "-background", look.right_bg});
-  _names.set_name(_cells.at(1).widget, "compare-" + std::to_string(row.row()));
+  if (!same_row) _names.set_name(_cells.at(1).widget, "compare-" + std::to_string(row.row()));
+}
+
+void PairSlot::mark(const std::string& relief, const std::string& background) const {
+  if (relief == _relief && background == _background) return;
+  _cells.at(1).widget.configure({"-relief", relief, "-background", background});
+  _relief = relief;
+  _background = background;
 }
 
 void PairSlot::place_at(int y, int left_width, int button_width, int right_width,
@@ -206,7 +217,7 @@ void FrameCompare::show(const std::string& critid) {
   // Long texts wrap instead of widening the screen.
   for (const auto& label : {_crit_label, _context_label}) label.configure({"-wraplength", "700"});
   fill_rows();
-  std::stable_sort(_table.begin(), _table.end(), sorts_before);
+  sort_table();
   _scrollable->rows().scroll_to(0);
   auto& interp = tk::Interp::get();
   interp.call({"grid", "rowconfigure", ".", "0", "-weight", "1"});
@@ -398,17 +409,39 @@ void FrameCompare::press_slot(size_t slot) {
 }
 
 void FrameCompare::redraw() {
-  std::stable_sort(_table.begin(), _table.end(), sorts_before);
+  sort_table();
   layout();
 }
 
-bool FrameCompare::see_pair(int r) {
+void FrameCompare::sort_table() {
+  std::stable_sort(_table.begin(), _table.end(), sorts_before);
+  _index_of_row.assign(_table.size(), -1);
   for (size_t i = 0; i < _table.size(); ++i) {
-    if (_table[i]->row() != r) continue;
-    _scrollable->rows().see(static_cast<int>(i));
-    return true;
+    const int r = _table[i]->row();
+    if (r >= 0 && static_cast<size_t>(r) < _index_of_row.size())
+      _index_of_row[r] = static_cast<int>(i);
   }
-  return false;
+}
+
+// From the places noted at the last sort; should the table have changed since, by a look
+// through it.
+int FrameCompare::index_of_pair(int r) const {
+  if (r < 0) return -1;
+  if (static_cast<size_t>(r) < _index_of_row.size()) {
+    const int index = _index_of_row[r];
+    if (index >= 0 && static_cast<size_t>(index) < _table.size() && _table[index]->row() == r)
+      return index;
+  }
+  for (size_t i = 0; i < _table.size(); ++i)
+    if (_table[i]->row() == r) return static_cast<int>(i);
+  return -1;
+}
+
+bool FrameCompare::see_pair(int r) {
+  const int index = index_of_pair(r);
+  if (index < 0) return false;
+  _scrollable->rows().see(index);
+  return true;
 }
 
 std::vector<int> FrameCompare::shown_pairs() const {

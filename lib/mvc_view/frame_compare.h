@@ -68,14 +68,26 @@ class PairSlot : public TableRow {
   ~PairSlot() override;
 
   // Texts, colours and the button's automation name of row; the names as given (cut to
-  // their column), the full names kept for the tooltip.
+  // their column), the full names kept for the tooltip. What the widgets show already is
+  // not configured again.
   void show(const CompRow& row, const std::string& left_text, const std::string& right_text);
+  // The button's relief and background (the current pair's mark), unless it has them.
+  void mark(const std::string& relief, const std::string& background) const;
   // The full name behind the name label at column (0 or 2).
   const std::string& full_name(int column) const { return column == 0 ? _left : _right; }
 
  private:
   AutomationNames& _names;
   std::string _left, _right;
+  // What the widgets show: the pair, its look and the texts; the button's mark.
+  struct Shown {
+    int row = -1;
+    const void* look = nullptr;
+    std::string left_text, right_text;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown _shown;
+  mutable std::string _relief, _background;
 
  public:
   // Places the widgets at y, with the columns' widths.
@@ -116,6 +128,8 @@ class FrameCompare : public tk::Widget {
   const std::vector<std::unique_ptr<CompRow>>& table() const { return _table; }
   // Brings pair r into view; false when there is no such pair.
   bool see_pair(int r);
+  // The place of pair r in table(), or -1 when there is no such pair.
+  int index_of_pair(int r) const;
   // The pairs (r) in view, top to bottom.
   std::vector<int> shown_pairs() const;
   // The slot showing pair r, or nullptr when it is not in view.
@@ -139,6 +153,8 @@ class FrameCompare : public tk::Widget {
   void build_header();
   void fill_rows();
   void redraw();
+  // Sorts the table in redraw order and notes where each pair went.
+  void sort_table();
   void measure();
   void fit_list(int screen_width);
   void on_resize(int width);
@@ -158,6 +174,7 @@ class FrameCompare : public tk::Widget {
   Model& _model;
   ScreenHost& _host;
   std::vector<std::unique_ptr<CompRow>> _table;
+  std::vector<int> _index_of_row;  // by pair r: its place in _table
   std::vector<std::unique_ptr<PairSlot>> _slots;
   std::string _critid = "unset";
   std::string _crit = "unset";

@@ -3,6 +3,8 @@
 // and Enter on Done return to the main screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gantrel_tk.h"
 #include "model.h"
 #include "mvc_view/frame_main.h"
@@ -198,6 +200,58 @@ TEST_F(CompareKeysTest, KeyCommandRefusesWhatNamesNoKey) {
     EXPECT_FALSE(key(keysym)) << keysym;
   EXPECT_FALSE(key("Left", {"Hyper"}));
   EXPECT_EQ(agent().key(Json{{"cmd", "key"}})->value("reason", ""), "member keysym is missing");
+}
+
+// The list follows each answer through the pairs it stored; a change made past the screen
+// (on the main screen, or by another editor while the screen is shown), a sort and an
+// undo must not leave a row showing an old result or the guide asking a decided pair.
+TEST_F(CompareKeysTest, RowsAndQuestionFollowChangesMadePastTheScreenAndSorts) {
+  start_with(TestDoc{{"A", "B", "C", "D"}, {{"cost", 1}}, {}});
+  open_compare();
+  // Pairs r: 0 A-B, 1 A-C, 2 A-D, 3 B-C, 4 B-D, 5 C-D.
+  const std::vector<std::string> compids{"t1-t2", "t1-t3", "t1-t4", "t2-t3", "t2-t4", "t3-t4"};
+  auto rows_follow_the_model = [&](const std::string& when) {
+    for (std::size_t r = 0; r < compids.size(); ++r) {
+      const Json result = stored(compids[r]);
+      const std::string look = result.is_null() ? " ~ " : result == 1 ? "<--" : "-->";
+      EXPECT_EQ(value(result_button(static_cast<int>(r))), look) << when << ", pair " << r;
+    }
+    // The panel asks about the marked pair: a plain question only about an undecided one.
+    const std::string left = value(ask("compare-ask-left")),
+                      right = value(ask("compare-ask-right"));
+    ASSERT_TRUE(left.size() == 1 && right.size() == 1) << when;
+    const std::string compid =
+        "t" + std::to_string(left[0] - 'A' + 1) + "-t" + std::to_string(right[0] - 'A' + 1);
+    const auto r = std::find(compids.begin(), compids.end(), compid) - compids.begin();
+    ASSERT_LT(r, 6) << when << ": " << compid;
+    EXPECT_EQ(option(result_button(static_cast<int>(r)), "-relief"), "solid") << when;
+    const bool open = state(ask("compare-ask-left")) == "normal";
+    if (open && value(ask("compare-ask-question")) == "Which is better for cost?")
+      EXPECT_TRUE(stored(compid).is_null()) << when << ": " << compid;
+  };
+  click(ask("compare-ask-left"));
+  rows_follow_the_model("first answer");
+  // C over B and D over A, past the screen's editor, while the screen is shown.
+  model().comps.set_results("c1", {{"t2-t3", 0}, {"t1-t4", 0}});
+  click(ask("compare-ask-left"));
+  rows_follow_the_model("answer after a change past the screen");
+  click({"compare", "compare-sort"});
+  click(ask("compare-ask-right"));
+  rows_follow_the_model("answer after a sort");
+  // A over D past the screen, a pair the undo does not touch.
+  model().comps.compare("c1", "t1", "t4", 1);
+  ASSERT_TRUE(key("z", {"Control"}));
+  EXPECT_EQ(value(result_button(2)), "<--");
+  rows_follow_the_model("undo after a change past the screen");
+  click({"compare", "compare-done"});
+  model().comps.compare("c1", "t3", "t4", 1);  // on the main screen
+  open_compare();
+  click(ask("compare-ask-left"));
+  rows_follow_the_model("answer after a change on the main screen");
+  EXPECT_EQ(value({"compare", "compare-controls", "compare-progress"}),
+            std::to_string(6 - std::count_if(compids.begin(), compids.end(),
+                                             [&](const auto& c) { return stored(c).is_null(); })) +
+                " of 6 pairs decided");
 }
 
 }  // namespace

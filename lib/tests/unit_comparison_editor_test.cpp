@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "mvc_model/circular_triads.h"
 #include "mvc_model/comparison_editor.h"
 #include "support/model_fixture.h"
 
@@ -188,6 +190,79 @@ TEST_F(ComparisonEditorTest, TasksNumberedPastNineStillMatchTheirPairs) {
   EXPECT_EQ(editor->fill_implied("c1"), 1);
   EXPECT_EQ(model().comps.result_of("c1", "t10-t2"), 1);
   EXPECT_EQ(model().comps.rank_count("c1", "t10"), 2);
+}
+
+// The editor keeps the answers it read and the count of circular triads, and brings both
+// up to date with what it stores itself: after every kind of step, its own and others',
+// small and large, they are what reading the model afresh gives.
+TEST_F(ComparisonEditorTest, KeptAnswersAndTriadsFollowEveryStepAsAFreshReadingWould) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 14; ++i) names.push_back("n" + std::to_string(i));
+  make_document({"cost", "speed"}, names);
+  Model& model = this->model();
+  this->editor = std::make_unique<ComparisonEditor>(model);
+  ComparisonEditor& editor = *this->editor;
+  auto id = [](int i) { return "t" + std::to_string(i + 1); };
+  auto check = [&](const std::string& what) {
+    const CriterionAnswers fresh =
+        CriterionAnswers::from_map(model.tasks.ids(), model.comps.comps_for_crit("c1"));
+    const CriterionAnswers kept = editor.answers("c1");
+    for (std::size_t a = 0; a < fresh.size(); ++a)
+      for (std::size_t b = 0; b < fresh.size(); ++b)
+        ASSERT_EQ(kept.better(a, b), fresh.better(a, b)) << what << ": " << a << " " << b;
+    EXPECT_EQ(editor.consistency("c1").triads, CircularTriads::count(fresh)) << what;
+  };
+  check("read first");
+  // A chain of 13 answers, then a fill of the 78 pairs it implies (a large step).
+  for (int i = 0; i + 1 < 14; ++i) editor.answer("c1", id(i), id(i + 1), 1);
+  check("chain");
+  ASSERT_EQ(editor.fill_implied("c1"), 78);
+  check("large fill");
+  EXPECT_TRUE(editor.undo("c1"));
+  check("large fill undone");
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> task(0, 13), what(0, 9);
+  for (int step = 0; step < 300; ++step) {
+    const int a = task(random), b = (a + 1 + task(random) % 13) % 14;
+    const int kind = what(random);
+    if (kind < 4) {
+      editor.answer_and_fill("c1", id(a), id(b), kind % 2);
+    } else if (kind < 5) {
+      editor.answer_and_fill("c1", id(a), id(b), std::nullopt);
+    } else if (kind < 6) {
+      editor.undo("c1");
+    } else if (kind < 7) {
+      editor.redo("c1");
+    } else if (kind < 8) {
+      model.comps.compare("c1", id(a), id(b), kind % 2);  // past the editor
+    } else if (kind < 9) {
+      editor.answer("c2", id(a), id(b), 1);  // another criterion
+    } else {
+      editor.fill_implied("c1");
+    }
+    check("step " + std::to_string(step));
+    if (HasFatalFailure()) break;
+  }
+}
+
+TEST_F(ComparisonEditorTest, StoredSinceTellsItsOwnLastStepOnlyWhileNothingElseChanged) {
+  const uint64_t before = model().comps.results_version();
+  editor->answer_and_fill("c1", "t1", "t2", 1);
+  const uint64_t first = model().comps.results_version();
+  using Stored = std::vector<ComparisonEditor::StoredResult>;
+  EXPECT_EQ(editor->stored_since("c1", before), (Stored{{"t1-t2", 1}}));
+  EXPECT_EQ(editor->stored_since("c2", before), std::nullopt);  // not that criterion's
+  // B over C, which fills A over C: both, as the map stores them.
+  editor->answer_and_fill("c1", "t2", "t3", 1);
+  EXPECT_EQ(editor->stored_since("c1", first), (Stored{{"t2-t3", 1}, {"t1-t3", 1}}));
+  EXPECT_EQ(editor->stored_since("c1", before), std::nullopt);  // two steps since
+  const uint64_t second = model().comps.results_version();
+  EXPECT_EQ(editor->undo_step("c1"), "t2-t3");
+  EXPECT_EQ(editor->stored_since("c1", second),
+            (Stored{{"t2-t3", std::nullopt}, {"t1-t3", std::nullopt}}));
+  const uint64_t undone = model().comps.results_version();
+  model().comps.compare("c1", "t3", "t4", 1);  // past the editor: read everything again
+  EXPECT_EQ(editor->stored_since("c1", undone), std::nullopt);
 }
 
 }  // namespace

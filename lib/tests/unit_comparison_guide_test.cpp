@@ -491,5 +491,63 @@ TEST(ComparisonGuideChain, ShortestChainLeavesOutThePairItself) {
   EXPECT_TRUE(ComparisonGuide::chain_between(answers, 1, 1).empty());
 }
 
+// What a status says, for comparing two.
+std::string said(const GuideStatus& status) {
+  std::string text = std::to_string(status.bound) + " " + std::to_string(status.undecided);
+  if (!status.question) return text + " none";
+  const GuideQuestion& q = *status.question;
+  return text + " " + std::to_string(q.task) + ">" + std::to_string(q.other) +
+         (q.check ? " check" : "") + (q.reask ? " reask" : "") +
+         (q.after_placement ? " after" : "");
+}
+
+// The guide keeps the status it computed last: a status asked on other answers, or after
+// anything the guide remembers changed, is what a guide that never computed one gives.
+TEST(ComparisonGuideKept, StatusFollowsTheAnswersAndEveryChangeOfTheGuide) {
+  CriterionAnswers none(5);
+  ComparisonGuide guide;
+  guide.begin(none);
+  const ComparisonGuide unasked = guide;
+  const GuideStatus first = guide.status(none);
+  ASSERT_TRUE(first.question);
+  const std::size_t task = first.question->task, other = first.question->other;
+  // The pair asked answered past the guide (on the main screen): another question.
+  CriterionAnswers answered = none;
+  answered.set_better(task, other);
+  const GuideStatus after = guide.status(answered);
+  EXPECT_NE(said(after), said(first));
+  EXPECT_EQ(said(after), said(ComparisonGuide(unasked).status(answered)));
+  EXPECT_EQ(said(guide.status(none)), said(first));  // taken back: the first question again
+  // "Not sure" on the pair: the same answers, another question.
+  ComparisonGuide twin = unasked;
+  guide.record_not_sure(task, other);
+  twin.record_not_sure(task, other);
+  EXPECT_NE(said(guide.status(none)), said(first));
+  EXPECT_EQ(said(guide.status(none)), said(twin.status(none)));
+  // An answer recorded: what it leaves is asked next, as the twin that recorded it too asks.
+  guide.record_answer(none, other, task);
+  twin.record_answer(none, other, task);
+  CriterionAnswers reversed = none;
+  reversed.set_better(other, task);
+  EXPECT_EQ(said(guide.status(reversed)), said(twin.status(reversed)));
+
+  // A cycle the person answered is asked again; once the memory of who answered what is
+  // restored to none (an undo past the sitting's first answer), nothing is re-asked.
+  CriterionAnswers cycle(3);
+  cycle.set_better(0, 1);
+  cycle.set_better(1, 2);
+  cycle.set_better(2, 0);
+  ComparisonGuide sitting;
+  sitting.begin(cycle);
+  ComparisonGuide restored = sitting;
+  ASSERT_TRUE(sitting.status(cycle).question);
+  EXPECT_TRUE(sitting.status(cycle).question->reask);
+  const ComparisonGuide::Memory nobody{BitMatrix(3), {}, 0};
+  sitting.restore(nobody);
+  restored.restore(nobody);
+  EXPECT_EQ(said(sitting.status(cycle)), said(restored.status(cycle)));
+  EXPECT_FALSE(sitting.status(cycle).question && sitting.status(cycle).question->reask);
+}
+
 }  // namespace
 }  // namespace ordinex::testing

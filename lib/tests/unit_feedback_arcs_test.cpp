@@ -39,6 +39,42 @@ TEST(FeedbackArcs, GroupsHoldTheTasksOfCyclesOnly) {
   EXPECT_TRUE(FeedbackArcs::cyclic_groups(wins_of(4, {{0, 1}, {1, 2}, {0, 2}, {2, 3}})).empty());
 }
 
+// Components against mutual reachability read from the transitive closure, on random
+// answers of several densities over more tasks than one word of bits holds; the groups
+// are the components of three tasks or more, in task order.
+TEST(FeedbackArcs, ComponentsAreTheTasksThatReachEachOther) {
+  for (const double density : {0.0, 0.01, 0.03, 0.08, 0.3, 0.6}) {
+    for (uint32_t seed = 0; seed < 4; ++seed) {
+      SCOPED_TRACE("density " + std::to_string(density) + " seed " + std::to_string(seed));
+      const std::size_t n = 70 + seed;
+      std::mt19937 random(seed);
+      std::bernoulli_distribution edge(density);
+      BitMatrix wins(n);
+      for (std::size_t a = 0; a < n; ++a)
+        for (std::size_t b = a + 1; b < n; ++b)
+          if (edge(random)) random() % 2 ? wins.set(a, b) : wins.set(b, a);
+      BitMatrix reach = wins;
+      reach.close_transitively();
+      const std::vector<std::size_t> component = FeedbackArcs::components(wins);
+      std::vector<std::vector<std::size_t>> groups;
+      for (std::size_t a = 0; a < n; ++a) {
+        std::vector<std::size_t> group{a};
+        for (std::size_t b = 0; b < n; ++b) {
+          if (a == b) continue;
+          const bool both = reach.test(a, b) && reach.test(b, a);
+          ASSERT_EQ(component[a] == component[b], both) << a << " " << b;
+          if (both) group.push_back(b);
+        }
+        if (group.size() >= 3 && a < group[1]) {
+          std::sort(group.begin(), group.end());
+          groups.push_back(group);
+        }
+      }
+      EXPECT_EQ(FeedbackArcs::cyclic_groups(wins), groups);
+    }
+  }
+}
+
 TEST(FeedbackArcs, CandidatesOfSmallCases) {
   struct Case {
     const char* what;

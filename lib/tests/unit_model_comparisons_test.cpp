@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/model_fixture.h"
 
 namespace ordinex::testing {
@@ -178,6 +180,56 @@ TEST_F(ComparisonsTest, SetResultsStoresSeveralOrNoneOnAnUnknownPair) {
   EXPECT_FALSE(model().needs_save());
   model().tasks.add("d");
   EXPECT_GT(model().comps.shape_version(), shape);
+}
+
+// The counts of undecided and decided pairs are kept between calls: after every kind of
+// change they are what counting the map gives.
+TEST_F(ComparisonsTest, CountsOfDecidedPairsFollowEveryChange) {
+  make_document({"cost", "speed"}, {"a", "b", "c"});
+  auto counted = [&](const std::string& critid) {
+    std::pair<int, int> counts{0, 0};
+    for (const auto& member : model().comps.comps_for_crit(critid).items())
+      ++(member.value().is_null() ? counts.first : counts.second);
+    return counts;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Step steps[] = {
+      {"read first", [] {}},
+      {"compare", [&] { model().comps.compare("c1", "t1", "t2", 1); }},
+      {"compare again, other way", [&] { model().comps.compare("c1", "t2", "t1", 1); }},
+      {"several",
+       [&] {
+         model().comps.set_results("c1", {{"t1-t3", 0}, {"t2-t3", 1}});
+       }},
+      {"one undecided again",
+       [&] {
+         model().comps.set_results("c1", {{"t1-t3", std::nullopt}});
+       }},
+      {"undecided stays undecided", [&] { model().comps.compare("c1", "t1", "t3", std::nullopt); }},
+      {"task added", [&] { model().tasks.add("d"); }},
+      {"task removed", [&] { model().tasks.remove("t2"); }},
+      {"other criterion", [&] { model().comps.compare("c2", "t1", "t3", 0); }},
+  };
+  for (const Step& step : steps) {
+    step.run();
+    EXPECT_EQ(model().comps.comps_are_done("c1"), counted("c1")) << step.what;
+    EXPECT_EQ(model().comps.comps_are_done("c2"), counted("c2")) << step.what;
+  }
+}
+
+TEST_F(ComparisonsTest, PositionOfAPairIsItsPlaceInTheMap) {
+  make_document({"cost"}, {"a", "b", "c"});
+  EXPECT_EQ(model().comps.position_of("c1", "t1-t2"), 0U);
+  EXPECT_EQ(model().comps.position_of("c1", "t2-t3"), 2U);
+  EXPECT_EQ(model().comps.position_of("c1", "t2-t1"), std::nullopt);
+  model().tasks.remove("t1");
+  EXPECT_EQ(model().comps.position_of("c1", "t2-t3"), 0U);
+  EXPECT_EQ(model().comps.position_of("c1", "t1-t2"), std::nullopt);
+  EXPECT_EQ(abort_message([&] { model().comps.position_of("c9", "t2-t3"); }),
+            "position_of: critid is not found: \"c9\"");
 }
 
 }  // namespace
