@@ -258,7 +258,10 @@ std::optional<TriadPair> ComparisonEditor::triad_pair(const std::string& critid,
 CriterionAnswers ComparisonEditor::answers(const std::string& critid) const {
   AnswersCache& cache = _answers_cache;
   const uint64_t version = _model.comps.results_version();
-  if (!cache.answers || cache.critid != critid || cache.results_version != version) {
+  // Below two tasks, a task added or removed changes no pair and so no version.
+  const auto tasks = static_cast<std::size_t>(_model.tasks.num());
+  if (!cache.answers || cache.critid != critid || cache.results_version != version ||
+      cache.answers->size() != tasks || tasks < 2) {
     const std::vector<std::string> taskids = _model.tasks.ids();
     cache.answers = CriterionAnswers::from_map(taskids, _model.comps.comps_for_crit(critid));
     cache.task_numbers.clear();

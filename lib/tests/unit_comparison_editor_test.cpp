@@ -53,6 +53,17 @@ TEST_F(ComparisonEditorTest, AnswersFollowEveryChangeOfTheModelWhoeverMakesIt) {
   EXPECT_TRUE(editor->answers("c1").better(1, 0));
 }
 
+// Below two tasks a task added or removed changes no pair; the answers follow it all the same.
+TEST_F(ComparisonEditorTest, AnswersFollowTheTasksWhileThereAreTooFewForAPair) {
+  for (const char* taskid : {"t2", "t3", "t4"}) model().tasks.remove(taskid);
+  EXPECT_EQ(editor->answers("c1").size(), 1U);
+  model().tasks.remove("t1");
+  EXPECT_EQ(editor->answers("c1").size(), 0U);
+  const std::string added = model().tasks.add("e").first;
+  ASSERT_EQ(editor->answers("c1").size(), 1U);
+  EXPECT_EQ(editor->answers("c1").taskid(0), added);
+}
+
 struct Action {
   const char* what;
   std::function<bool(ComparisonEditor&)> run;
