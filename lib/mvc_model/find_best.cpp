@@ -92,7 +92,7 @@ BestStatus FindBest::status() {
   if (!next) return out;
   const CriterionAnswers& answers = _answers[next->crit];
   const auto [leftid, rightid] = ModelComparisons::taskids_for(answers.compid(next->a, next->b));
-  out.question = BestAsk{_critids[next->crit], leftid, rightid, false};
+  out.question = BestAsk{_critids[next->crit], leftid, rightid, false, "", ""};
   return out;
 }
 

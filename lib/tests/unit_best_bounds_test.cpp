@@ -149,13 +149,16 @@ TEST_P(BestBoundsTable, BoundsAreTheExtremesOfEveryCompletion) {
   EXPECT_EQ(standing.undecided, brute.undecided);
   EXPECT_EQ(standing.best, doc.best);
   // A settled best is the set of top tasks under every completion.
-  if (!standing.best.empty())
+  if (!standing.best.empty()) {
     for (const auto& tops : brute.tops) EXPECT_EQ(tops, standing.best);
+  }
   // Every task that is top under some completion is counted as one that can be best.
   const auto could = static_cast<std::size_t>(
       std::count(brute.top_somewhere.begin(), brute.top_somewhere.end(), true));
   EXPECT_GE(standing.can_be_best, could);
-  if (standing.best.size() == 1) EXPECT_EQ(standing.can_be_best, 1U);
+  if (standing.best.size() == 1) {
+    EXPECT_EQ(standing.can_be_best, 1U);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, BestBoundsTable, ::testing::ValuesIn(documents),
@@ -184,8 +187,9 @@ TEST(BestBounds, RandomDocumentsAgreeWithBruteForce) {
       ASSERT_EQ(standing.ranges[t].lowest, brute.lowest[t]) << "seed " << seed;
       ASSERT_EQ(standing.ranges[t].highest, brute.highest[t]) << "seed " << seed;
     }
-    if (!standing.best.empty())
+    if (!standing.best.empty()) {
       for (const auto& tops : brute.tops) ASSERT_EQ(tops, standing.best) << "seed " << seed;
+    }
   }
 }
 
@@ -297,7 +301,9 @@ TEST(BestGuide, SetAsidePairsComeLastAndTwiceSetAsideNever) {
         if (!(a == 0 && b == 1) && !answers[0].decided(a, b) &&
             (standing.may_be_best[a] || standing.may_be_best[b]))
           others_open = true;
-    if (is_aside) EXPECT_FALSE(others_open);
+    if (is_aside) {
+      EXPECT_FALSE(others_open);
+    }
     answers[0].set_better(std::min(q->a, q->b), std::max(q->a, q->b));  // lower number better
     fill(answers[0]);
   }
