@@ -109,7 +109,7 @@ AnswerReport ComparisonEditor::answer_and_fill(const std::string& critid, Criter
                                                std::optional<int> result,
                                                const std::vector<std::string>& forget) {
   _check_shape();
-  std::unordered_map<std::string, std::size_t> index;
+  CriterionAnswers::TaskNumbers index;
   for (std::size_t i = 0; i < given.size(); ++i) index.emplace(given.taskid(i), i);
   AnswerReport report;
   const auto left = index.find(leftid);
@@ -130,13 +130,10 @@ AnswerReport ComparisonEditor::answer_and_fill(const std::string& critid, Criter
     given.set_undecided(a, b);
   }
   for (const std::string& compid : forget) {
-    std::size_t left_len = 0;
-    if (!model_support::split_compid(compid, left_len)) continue;
-    const auto x = index.find(compid.substr(0, left_len));
-    const auto y = index.find(compid.substr(left_len + 1));
-    if (x == index.end() || y == index.end() || x->second == y->second) continue;
-    step.change(compid, result_in(given, x->second, y->second), std::nullopt);
-    given.set_undecided(x->second, y->second);
+    const auto pair = CriterionAnswers::pair_of(compid, index);
+    if (!pair) continue;
+    step.change(compid, result_in(given, pair->first, pair->second), std::nullopt);
+    given.set_undecided(pair->first, pair->second);
   }
   std::vector<std::string> filled;
   // A pair made undecided stays so: filling would at once decide it again.
@@ -287,17 +284,12 @@ void ComparisonEditor::_store(const std::string& critid, Results results) {
     constexpr std::size_t kTriadsFollowed = 64;  // pairs changed, each costing one pass
     if (results.size() > kTriadsFollowed) cache.triads.reset();
     for (const auto& [compid, result] : results) {
-      std::size_t left_len = 0;
-      if (!model_support::split_compid(compid, left_len)) continue;
-      const auto left = cache.task_numbers.find(compid.substr(0, left_len));
-      const auto right = cache.task_numbers.find(compid.substr(left_len + 1));
-      if (left == cache.task_numbers.end() || right == cache.task_numbers.end() ||
-          left->second == right->second)
-        continue;
+      const auto pair = CriterionAnswers::pair_of(compid, cache.task_numbers);
+      if (!pair) continue;
+      const auto [left, right] = *pair;
       std::optional<std::size_t> better;
-      if (result) better = *result == 1 ? left->second : right->second;
-      const int64_t change =
-          set_pair_counting_triads(*cache.answers, left->second, right->second, better);
+      if (result) better = *result == 1 ? left : right;
+      const int64_t change = set_pair_counting_triads(*cache.answers, left, right, better);
       if (cache.triads) *cache.triads += change;
     }
     cache.results_version = after;

@@ -130,7 +130,7 @@ class ComparisonEditor {
     std::string critid;
     uint64_t results_version = 0;
     std::optional<CriterionAnswers> answers;
-    std::unordered_map<std::string, std::size_t> task_numbers;
+    CriterionAnswers::TaskNumbers task_numbers;
     std::optional<int64_t> triads;  // the circular triads of answers, once counted
   };
   mutable AnswersCache _answers_cache;

@@ -15,25 +15,33 @@ CriterionAnswers CriterionAnswers::from_map(const std::vector<std::string>& task
                                             const Json& map) {
   CriterionAnswers answers(taskids.size());
   answers._taskids = taskids;
-  std::unordered_map<std::string, std::size_t> index;
+  TaskNumbers index;
   index.reserve(taskids.size());
   for (std::size_t i = 0; i < taskids.size(); ++i) index.emplace(taskids[i], i);
   for (const auto& member : map.get_ref<const Json::object_t&>()) {
     const Json& result = member.second;
     if (!result.is_number_integer()) continue;
-    const std::string& compid = member.first;
-    std::size_t left_len = 0;
-    if (!model_support::split_compid(compid, left_len)) continue;
-    const auto left = index.find(compid.substr(0, left_len));
-    const auto right = index.find(compid.substr(left_len + 1));
-    if (left == index.end() || right == index.end() || left->second == right->second) continue;
+    const auto pair = pair_of(member.first, index);
+    if (!pair) continue;
+    const auto [left, right] = *pair;
     if (result.get<int>() == 1) {
-      answers.set_better(left->second, right->second);
+      answers.set_better(left, right);
     } else {
-      answers.set_better(right->second, left->second);
+      answers.set_better(right, left);
     }
   }
   return answers;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> CriterionAnswers::pair_of(
+    const std::string& compid, const TaskNumbers& numbers) {
+  std::size_t left_len = 0;
+  if (!model_support::split_compid(compid, left_len)) return std::nullopt;
+  const auto left = numbers.find(compid.substr(0, left_len));
+  const auto right = numbers.find(compid.substr(left_len + 1));
+  if (left == numbers.end() || right == numbers.end() || left->second == right->second)
+    return std::nullopt;
+  return std::make_pair(left->second, right->second);
 }
 
 std::string CriterionAnswers::compid(std::size_t a, std::size_t b) const {

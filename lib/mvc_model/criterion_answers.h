@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "bit_matrix.h"
@@ -25,6 +27,13 @@ class CriterionAnswers {
   // given tasks, numbered in the order of taskids. Pairs naming a task that is not in
   // taskids are left out.
   static CriterionAnswers from_map(const std::vector<std::string>& taskids, const Json& map);
+
+  // Task identifier to task number.
+  using TaskNumbers = std::unordered_map<std::string, std::size_t>;
+  // The numbers of the left and right task of a comparison identifier; none when it names
+  // no pair of two different tasks of `numbers`.
+  static std::optional<std::pair<std::size_t, std::size_t>> pair_of(const std::string& compid,
+                                                                    const TaskNumbers& numbers);
 
   std::size_t size() const { return _wins.size(); }
   const std::string& taskid(std::size_t task) const { return _taskids[task]; }
