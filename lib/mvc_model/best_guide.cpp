@@ -14,12 +14,55 @@ struct BestCritView {
   BitMatrix above;                   // row t: the tasks better than t
   std::vector<double> middle;        // expected number of tasks above
   std::vector<double> width;         // places still open
-  // The same as the chances of the answers see them: moved by what the other criteria say
-  // of the task, as far as the criteria agree.
+  // The same as the chances of the answers see them: the expected place (expected_places),
+  // moved by what the other criteria say of the task, as far as the criteria agree.
   std::vector<double> chance_middle;
   std::vector<double> chance_width;
   double weight = 0;
 };
+
+// Rounds of expected_places: the guesses hardly move after two (the benchmark asked as
+// many questions with 2, 4 or 8 rounds).
+constexpr int kExpectedPlaceRounds = 4;
+
+// The spread of a normal guess at the order of two tasks, from their open places: what
+// places spread evenly over them would give, plus half a place.
+double pair_spread(const std::vector<double>& width, std::size_t a, std::size_t b) {
+  return std::sqrt((width[a] * width[a] + width[b] * width[b]) / 12.0 + 0.25);
+}
+
+// Each task's expected place (the number of tasks above it): the tasks known above it,
+// plus, for every task whose order with it is still open, the chance that task stands
+// above it, a normal guess from the two tasks' expected places and the spread of their
+// open places. The guesses start at the middles of the open places and are refined in a
+// few rounds. The middles alone misjudge a task that beat many others: having beaten
+// them, it most likely stands near the top of its open places, not in their middle.
+std::vector<double> expected_places(const CriterionAnswers& answers, const BestCritView& view,
+                                    const std::vector<int>& losses) {
+  const std::size_t n = answers.size();
+  const BitMatrix& below = answers.wins();
+  // For each task, the later tasks whose order with it is open, with 1 / (spread sqrt 2).
+  std::vector<std::vector<std::pair<std::size_t, double>>> open(n);
+  for (std::size_t t = 0; t < n; ++t) {
+    for (std::size_t x = t + 1; x < n; ++x) {
+      if (below.test(t, x) || below.test(x, t)) continue;
+      open[t].emplace_back(x, 1.0 / (pair_spread(view.width, t, x) * std::sqrt(2.0)));
+    }
+  }
+  std::vector<double> place = view.middle, next(n);
+  for (int round = 0; round < kExpectedPlaceRounds; ++round) {
+    for (std::size_t t = 0; t < n; ++t) next[t] = static_cast<double>(losses[t]);
+    for (std::size_t t = 0; t < n; ++t) {
+      for (const auto& [x, scale] : open[t]) {
+        const double x_above = 0.5 * std::erfc((place[x] - place[t]) * scale);
+        next[t] += x_above;
+        next[x] += 1 - x_above;
+      }
+    }
+    place.swap(next);
+  }
+  return place;
+}
 
 BestCritView best_view_of(const CriterionAnswers& answers, double weight) {
   BestCritView view;
@@ -35,7 +78,7 @@ BestCritView best_view_of(const CriterionAnswers& answers, double weight) {
     view.middle.push_back((lowest_place + highest_place) / 2);
     view.width.push_back(highest_place - lowest_place);
   }
-  view.chance_middle = view.middle;
+  view.chance_middle = expected_places(answers, view, losses);
   view.chance_width = view.width;
   return view;
 }
@@ -75,9 +118,9 @@ std::vector<double> mean_scores(const BestCritView& view, const std::vector<doub
 // Moves one criterion's chance middles and widths toward what the other criteria say: the
 // criteria's normal scores are taken as correlated by `agreement`, so a task's score under
 // this criterion is expected near `slope` times its mean score under the others, with
-// `spread` left; that belief, narrowed to the task's open places, gives its expected place
-// and how widely it spreads. With agreement 0 every open place is as likely as any other,
-// and the middles and widths stay as they are.
+// `spread` left; that belief, narrowed to the task's open places, moves its expected place
+// by as much as it moves the middle of those places, and gives how widely it spreads. With
+// agreement 0 every open place is as likely as any other, and nothing moves.
 void blend_view(BestCritView& view, const std::vector<double>& score,
                 const std::vector<double>& others_mean, double slope, double spread) {
   for (std::size_t t = 0; t < view.middle.size(); ++t) {
@@ -106,7 +149,7 @@ void blend_view(BestCritView& view, const std::vector<double>& score,
     const double variance = std::max(0.0, sum_squares / total - mean * mean);
     const double open = static_cast<double>(last - first + 1);
     const double even_variance = (open * open - 1) / 12;
-    view.chance_middle[t] = static_cast<double>(first) + mean;
+    view.chance_middle[t] += static_cast<double>(first) + mean - view.middle[t];
     view.chance_width[t] = view.width[t] * std::sqrt(variance / even_variance);
   }
 }
@@ -164,10 +207,7 @@ std::size_t newly_gained(const BitMatrix& extra, std::size_t from, std::size_t t
 // The chance that a is answered better than b: a normal guess from the chance middles of
 // their open places and the spread that places spread evenly over them would give.
 double best_chance_better(const BestCritView& view, std::size_t a, std::size_t b) {
-  const double spread = std::sqrt(
-      (view.chance_width[a] * view.chance_width[a] + view.chance_width[b] * view.chance_width[b]) /
-          12.0 +
-      0.25);
+  const double spread = pair_spread(view.chance_width, a, b);
   const double p =
       0.5 * std::erfc(-(view.chance_middle[b] - view.chance_middle[a]) / (spread * std::sqrt(2.0)));
   return std::clamp(p, 0.02, 0.98);
@@ -179,8 +219,8 @@ double lead_key(double lowest, double highest) { return 0.25 * lowest + 0.75 * h
 
 // The leader's gain reaches every contender at once, but the leader itself may change
 // once contenders fall; counted in full it crowded out the questions that rule contenders
-// out (the benchmark asked fewest questions near this share).
-constexpr double kLeaderShare = 0.6;
+// out (the benchmark asked fewest questions from 0.3 to 0.4).
+constexpr double kLeaderShare = 0.4;
 
 // When another task turns out best, the leader itself has to be ruled out: its highest
 // score must fall below that task's lowest. What it lacks for that counts at this share, as

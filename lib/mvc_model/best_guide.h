@@ -13,12 +13,16 @@
 //    weight times the tasks newly above it (x and all above x).
 // Each gain counts as the drop of (what the contender lacks)^3, so that the contenders
 // lacking most, whose answers also bound the others through transitivity, come first;
-// W's gain counts once for every contender, at a share (0.6). W itself lacks the distance
+// W's gain counts once for every contender, at a share (0.4). W itself lacks the distance
 // from its highest possible score to the best lowest of the others (plus one point), at half
 // weight: if another task is best, W has to be ruled out too, and a pair of two tasks that
 // cannot be best may do it when W is below one of them. The chance of each answer is a
-// normal guess from where the two tasks can still stand under the criterion (the middles
-// of their open places, and the spread that places spread evenly over them would give).
+// normal guess from where the two tasks are expected to stand under the criterion and the
+// spread that places spread evenly over their open places would give. A task's expected
+// place counts the tasks known above it and, for each task whose order with it is open,
+// the chance that task is above, found the same way in a few rounds from the middles of
+// the open places (so a task that beat many others is expected near the top of its open
+// places).
 // Where criteria agree, each task's open places are weighed by what the other criteria
 // say of it: the criteria's normal scores taken as correlated by their agreement (Kendall's
 // tau over the pairs answered under two criteria, shrunk toward 0 while few are known;
@@ -28,7 +32,7 @@
 // ("Not sure") are asked only when no other pair that holds W or a contender is left.
 // One choice reads every pair once: O(C n^2) pairs, each with a few row operations of
 // n / 64 words; the agreement reads every two criteria's answers as bit rows, and the
-// weighing of open places is O(C n^2) sums at most. Knows no screen.
+// expected places and the weighing of open places are O(C n^2) sums each. Knows no screen.
 #pragma once
 
 #include <cstddef>

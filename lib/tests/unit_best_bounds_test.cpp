@@ -399,6 +399,57 @@ TEST(BestGuide, ChancesFollowAgreeingCriteria) {
   EXPECT_GT(BestGuide::chance_better(own, 1, 1, 2), 0.75);
 }
 
+// The chance that a is found better than b when every order that agrees with the answers
+// is as likely as any other: counted over every order of the tasks.
+double exact_chance_better(const CriterionAnswers& answers, std::size_t a, std::size_t b) {
+  std::vector<std::size_t> order(answers.size());
+  std::iota(order.begin(), order.end(), 0);
+  int agreeing = 0, a_above = 0;
+  do {
+    std::vector<std::size_t> place(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) place[order[k]] = k;
+    bool agrees = true;
+    for (std::size_t x = 0; x < order.size() && agrees; ++x)
+      for (std::size_t y = 0; y < order.size() && agrees; ++y)
+        if (answers.wins().test(x, y) && place[x] > place[y]) agrees = false;
+    if (!agrees) continue;
+    ++agreeing;
+    a_above += place[a] < place[b] ? 1 : 0;
+  } while (std::next_permutation(order.begin(), order.end()));
+  return static_cast<double>(a_above) / agreeing;
+}
+
+// Under one criterion, the chances follow where the answers make each task likely to stand,
+// against the exact chance over every order that agrees with the answers.
+TEST(BestGuide, ChancesFollowWhereTheAnswersMakeATaskLikelyToStand) {
+  const std::size_t n = 8;
+  struct Case {
+    const char* answers;
+    std::size_t a, b;
+  };
+  const std::vector<Case> cases{
+      {"0>1 0>2 0>3 0>4 0>5", 0, 6},      // a task that beat five, against an open one
+      {"0>1 0>2 0>3 0>4 0>5", 1, 6},      // one that lost to it, against an open one
+      {"0>1 0>2 0>3 0>4 5>6", 0, 5},      // two that beat others, four against one
+      {"0>1 0>2 0>3 0>4 0>5 0>6", 0, 7},  // a task that beat all but one
+      {"0>1 2>3 4>3 5>3", 0, 6},          // a task that beat one, against an open one
+  };
+  for (const Case& c : cases) {
+    std::vector<CriterionAnswers> answers{answers_of(n, c.answers)};
+    fill(answers[0]);
+    const double exact = exact_chance_better(answers[0], c.a, c.b);
+    EXPECT_NEAR(BestGuide::chance_better(answers, 0, c.a, c.b), exact, 0.1)
+        << c.answers << ": " << c.a << " over " << c.b;
+  }
+  // Tasks 0 and 2 each beat one task, so the same places are open to both; but task 2 beat
+  // a task that lost to two more, which says less of task 2 than beating a task known to
+  // nothing says of task 0.
+  std::vector<CriterionAnswers> answers{answers_of(n, "0>1 2>3 4>3 5>3")};
+  ASSERT_GT(exact_chance_better(answers[0], 0, 6), exact_chance_better(answers[0], 2, 6) + 0.02);
+  EXPECT_GT(BestGuide::chance_better(answers, 0, 0, 6),
+            BestGuide::chance_better(answers, 0, 2, 6) + 0.02);
+}
+
 // Criteria that agree almost fully make a sharp belief; a task whose open places are far
 // from it (first under the others, known below most tasks here) still gets a chance
 // between the bounds, on either side.
