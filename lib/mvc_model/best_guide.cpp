@@ -12,7 +12,7 @@ namespace {
 struct BestCritView {
   const BitMatrix* below = nullptr;  // row t: the tasks t is better than
   BitMatrix above;                   // row t: the tasks better than t
-  std::vector<double> middle;        // expected number of tasks above
+  std::vector<double> middle;        // the middle of the open places (tasks above)
   std::vector<double> width;         // places still open
   // The same as the chances of the answers see them: the expected place (expected_places),
   // moved by what the other criteria say of the task, as far as the criteria agree.
@@ -204,8 +204,8 @@ std::size_t newly_gained(const BitMatrix& extra, std::size_t from, std::size_t t
   return count;
 }
 
-// The chance that a is answered better than b: a normal guess from the chance middles of
-// their open places and the spread that places spread evenly over them would give.
+// The chance that a is answered better than b: a normal guess from where the two are
+// expected to stand (the chance middles) and the spread of their open places.
 double best_chance_better(const BestCritView& view, std::size_t a, std::size_t b) {
   const double spread = pair_spread(view.chance_width, a, b);
   const double p =
